@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace brv {
+
+enum class TReceiveMode { rmRAW, rmTERM };
+
+// What a unit link needs of its serial port. TComPort is the real one; tests
+// use a fake that records what is sent and injects received chunks. Every
+// callback runs on the user-interface thread.
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+
+    virtual void setPort(const std::string& name) = 0;
+    virtual const std::string& Port() const = 0;
+    virtual bool Opened() const = 0;
+    // Throws EComError when the port cannot be opened; nothing stays open.
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    // Queues the bytes and returns at once; dropped when the port is closed.
+    virtual void SendString(std::string_view data) = 0;
+    virtual void setReceiveMode(TReceiveMode mode) = 0;
+
+    std::function<void(const std::string& data)> ReceiveCallBack;
+    std::function<void(SerialPort& sender)> OnPortOpen;
+    std::function<void(SerialPort& sender)> OnPortClose;
+};
+
+} // namespace brv

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "device/command_table.h"
+#include "device/event_loop.h"
+#include "device/register_types.h"
+#include "device/serial_port.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace brv {
+
+class Tlvx7340r;
+
+// Every device-link event: the link that raised it and its unit number (Tag).
+using TLvxNotifyEvent = std::function<void(Tlvx7340r* sender, int unitNumber)>;
+
+enum TLinkState : std::uint8_t {
+    lsRESET = 0,
+    lsPROBE = 1,
+    lsIDENTIFIED = 2,
+    lsCONNECTED = 3,
+    lsLOADING = 4,
+    lsIDLE = 5,
+    lsPOLLING = 6,
+};
+
+// The link with one unit on one serial port: probes for the unit, keeps it
+// alive, frames its reply lines and mirrors its 158 registers.
+class Tlvx7340r {
+public:
+    // The link owns its port (switched to raw mode) and one timer of loop.
+    Tlvx7340r(EventLoop& loop, std::unique_ptr<SerialPort> port);
+    ~Tlvx7340r();
+    Tlvx7340r(const Tlvx7340r&) = delete;
+    Tlvx7340r& operator=(const Tlvx7340r&) = delete;
+
+    int Tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    // Writing closes the port, stores the name and opens it again unless the
+    // name is empty; a port that cannot be opened leaves the name empty.
+    const std::string& PortName() const { return portName_; }
+    void setPortName(const std::string& name);
+
+    bool Connected() const { return connected_; }
+    bool Ready() const { return ready_; }
+    TLinkState linkState() const { return state_; }
+
+    const std::string& receivedString() const { return receivedString_; }
+    void setReceivedString(const std::string& s) { receivedString_ = s; }
+    const std::string& sentString() const { return sentString_; }
+    void setSentString(const std::string& s) { sentString_ = s; }
+    // Bytes received and not yet framed into a line.
+    const std::string& receiveBuffer() const { return buffer_; }
+
+    void SendQuery(Reg r);
+    void SendSet(Reg r, std::uint32_t value);
+    void SendQueryAll();
+    void SendStarCommand();
+
+    // The mirror by register: the last reported value (a flag as 0 or 1..255).
+    std::uint32_t mirror(Reg r) const { return mirror_[indexOf(r)]; }
+    // A property write by register: a command register sends its set
+    // command, a mirror-only register stores, a read-only one does nothing.
+    void write(Reg r, std::uint32_t value);
+    // The per-input slot of one of the six per-input registers; inputs above
+    // 21 read false, except pRGBtype which reads 5.
+    std::uint32_t perInput(Reg r, int input) const;
+
+    bool pEnableChanAt(int input) const { return perInput(Reg::PENA, input) != 0; }
+    bool pHloadAt(int input) const { return perInput(Reg::PLOAD, input) != 0; }
+    bool pSOGenableAt(int input) const { return perInput(Reg::PSOGI, input) != 0; }
+    std::uint32_t pRGBtypeAt(int input) const { return perInput(Reg::PRGBI, input); }
+    std::uint32_t pVidStdAt(int input) const { return perInput(Reg::PISTD, input); }
+    bool pedgcAt(int input) const { return perInput(Reg::PEDG, input) != 0; }
+
+    // Named register properties: deviceType(), prevChannel(), setPrevChannel()...
+#define BRV_SETTER_Command(setter, name, type) \
+    void setter(type v) { write(Reg::name, static_cast<std::uint32_t>(v)); }
+#define BRV_SETTER_MirrorOnly BRV_SETTER_Command
+#define BRV_SETTER_ReadOnly(setter, name, type)
+#define BRV_REGISTER(index, command, prefix, name, property, setter, facade, kind, access) \
+    BRV_VALUE_TYPE(kind) property() const { return static_cast<BRV_VALUE_TYPE(kind)>(mirror(Reg::name)); } \
+    BRV_SETTER_##access(setter, name, BRV_VALUE_TYPE(kind))
+#include "device/registers.def"
+#undef BRV_SETTER_Command
+#undef BRV_SETTER_MirrorOnly
+#undef BRV_SETTER_ReadOnly
+
+    TLvxNotifyEvent OnRecString;
+    TLvxNotifyEvent OnSentString;
+    TLvxNotifyEvent OnReady;
+    TLvxNotifyEvent OnConnected;
+
+    // One change event per register: OnDEVchange, OnICHPchange, ...
+#define BRV_REGISTER(index, command, prefix, name, property, setter, facade, kind, access) \
+    TLvxNotifyEvent On##name##change;
+#include "device/registers.def"
+
+    // The change event of r, for code that handles all registers alike.
+    TLvxNotifyEvent& changeEvent(Reg r);
+
+private:
+    EventLoop& loop_;
+    std::unique_ptr<SerialPort> port_;
+    std::unique_ptr<Timer> timer_;
+    int tag_ = 0;
+    std::string portName_;
+    bool connected_ = false;
+    bool ready_ = false;
+    TLinkState state_ = lsRESET;
+    std::string buffer_;
+    std::string receivedString_;
+    std::string sentString_;
+    std::array<std::uint32_t, kRegisterCount> mirror_{};
+    std::array<std::array<std::uint32_t, kInputCount>, kPerInputRegisters.size()> perInput_{};
+
+    void DataReceived(const std::string& text);
+    void ParseReceived();
+    void TimerTick();
+    void PortOpened();
+    void PortClosed();
+    void RestartTimer(int ms);
+};
+
+} // namespace brv

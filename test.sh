@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the sanitizer builds of the core, a
+# short fuzz run of every fuzz target, then the whole suite under CTest.
+# BRV_FUZZ_SECONDS sets the time of each fuzz run (default 20).
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+
+jobs=$(nproc)
+configure() { cmake -S . -B "$1" -G Ninja -Wno-dev "${@:2}" >/dev/null; }
+
+echo "== core with AddressSanitizer and UndefinedBehaviorSanitizer"
+configure build-asan -DBRV_CORE_ONLY=ON -DBRV_BENCH=OFF -DBRV_SANITIZE=address,undefined
+cmake --build build-asan -j "$jobs"
+ctest --test-dir build-asan -L 'unit|io' -j "$jobs" --output-on-failure
+
+echo "== pseudo-terminal and thread tests with ThreadSanitizer"
+configure build-tsan -DBRV_CORE_ONLY=ON -DBRV_BENCH=OFF -DBRV_SANITIZE=thread
+cmake --build build-tsan -j "$jobs"
+# ThreadSanitizer of g++ 12 needs the address layout without randomisation.
+setarch "$(uname -m)" -R ctest --test-dir build-tsan -L io -j "$jobs" --output-on-failure
+
+echo "== fuzz targets, ${BRV_FUZZ_SECONDS:-20} s each"
+CXX=clang++ configure build-fuzz -DBRV_CORE_ONLY=ON -DBRV_FUZZ=ON
+cmake --build build-fuzz -j "$jobs"
+for target in build-fuzz/fuzz/*_fuzz; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  found=$(mktemp -d)
+  dict=(); [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
+  if ! "$target" "${dict[@]}" -max_total_time="${BRV_FUZZ_SECONDS:-20}" \
+      "$found" "fuzz/$name/corpus" >"build-fuzz/$name.log" 2>&1; then
+    tail -n 40 "build-fuzz/$name.log"; rm -rf "$found"; exit 1
+  fi
+  echo "$name: $(grep -c . "build-fuzz/$name.log") log lines, no fault"
+  rm -rf "$found"
+done
+
+echo "== all tests"
+configure build
+cmake --build build -j "$jobs"
+ctest --test-dir build -j "$jobs" --output-on-failure

@@ -1,0 +1,36 @@
+#include "tests/support/fake_port.h"
+
+namespace brv::test {
+
+void FakePort::Open() {
+    if (opened_) return;
+    if (failOpen) throw EComError("TCOMPORT : cannot open " + port_ + "\rNo such file or directory");
+    opened_ = true;
+    ++openCount;
+    if (OnPortOpen) OnPortOpen(*this);
+}
+
+void FakePort::Close() {
+    if (!opened_) return;
+    opened_ = false;
+    if (OnPortClose) OnPortClose(*this);
+}
+
+void FakePort::SendString(std::string_view data) {
+    if (!opened_) return;
+    sent += data;
+    sends.emplace_back(data);
+}
+
+void FakePort::receive(const std::string& chunk) {
+    if (opened_ && ReceiveCallBack) ReceiveCallBack(chunk);
+}
+
+std::string FakePort::takeSent() {
+    std::string s;
+    s.swap(sent);
+    sends.clear();
+    return s;
+}
+
+} // namespace brv::test
