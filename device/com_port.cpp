@@ -1,0 +1,160 @@
+#include "device/com_port.h"
+
+#include "device/com_error.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace brv {
+
+namespace {
+
+const char* const kIllegalTerminator =
+    "Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10";
+const char* const kEmptyTerminator = "Terminator string cannot be empty!";
+
+// A byte code: decimal digits only, 0 to 255.
+bool parseCode(std::string_view piece, char& out) {
+    if (piece.empty() || piece.size() > 3) return false;
+    int value = 0;
+    for (const char c : piece) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > 255) return false;
+    out = static_cast<char>(static_cast<unsigned char>(value));
+    return true;
+}
+
+} // namespace
+
+TComPort::TComPort(EventLoop& loop, std::function<std::string(const std::string&)> pathForName)
+    : loop_(loop), pathForName_(std::move(pathForName)) {}
+
+TComPort::~TComPort() {
+    Close();
+    *alive_ = false;
+}
+
+void TComPort::Open() {
+    if (opened_) return;
+    const std::string path = pathForName_ ? pathForName_(port_) : port_;
+    auto thread = std::make_unique<TCommThread>(loop_, path, port_);
+    thread->applyLine(line_); // a refusal destroys the thread: nothing stays open
+    thread->connect([this](int count) { dataAvailable(count); },
+                    [this](unsigned mask, int modemStatus) { statusChanged(mask, modemStatus); });
+    thread_ = std::move(thread);
+    pending_.clear();
+    opened_ = true;
+    thread_->start();
+    if (auto fn = OnPortOpen) fn(*this);
+}
+
+void TComPort::Close() {
+    if (!opened_) return;
+    opened_ = false;
+    thread_->disconnect();
+    thread_->stop();
+    thread_.reset(); // closes the descriptor
+    pending_.clear();
+    if (auto fn = OnPortClose) fn(*this);
+}
+
+void TComPort::SendString(std::string_view data) {
+    if (!opened_) return;
+    thread_->send(data);
+}
+
+void TComPort::setBaud(std::uint32_t baud) {
+    LineSettings next = line_;
+    next.baud = baud;
+    TCommThread::validate(next);
+    if (opened_) thread_->applyLine(next);
+    line_ = next;
+}
+
+void TComPort::setDataBits(std::uint8_t bits) {
+    LineSettings next = line_;
+    next.dataBits = bits;
+    TCommThread::validate(next);
+    line_.dataBits = bits;
+}
+
+void TComPort::setTerminator(const std::string& text) {
+    terminator_.clear();
+    std::string_view rest(text);
+    if (!rest.empty()) rest.remove_prefix(1);
+    while (!rest.empty()) {
+        const auto hash = rest.find('#');
+        const auto piece = rest.substr(0, hash);
+        char code = 0;
+        if (!parseCode(piece, code)) {
+            terminator_ = "\r\n";
+            throw EComError(kIllegalTerminator);
+        }
+        terminator_ += code;
+        if (hash == std::string_view::npos) break;
+        rest.remove_prefix(hash + 1);
+        if (rest.empty()) { // a trailing "#" with no code after it
+            terminator_ = "\r\n";
+            throw EComError(kIllegalTerminator);
+        }
+    }
+    if (terminator_.empty()) {
+        // An empty terminator would match everywhere; keep the default.
+        terminator_ = "\r\n";
+        throw EComError(kEmptyTerminator);
+    }
+}
+
+std::string TComPort::Terminator() const {
+    std::string text;
+    for (const char c : terminator_) text += "#" + std::to_string(static_cast<unsigned char>(c));
+    return text;
+}
+
+void TComPort::dataAvailable(int count) {
+    if (count <= 0 || !thread_) return;
+    std::string data(static_cast<std::size_t>(count), '\0');
+    const ssize_t got = ::read(thread_->handle(), data.data(), data.size());
+    if (got <= 0) return;
+    data.resize(static_cast<std::size_t>(got));
+    if (!opened_ || !ReceiveCallBack) return;
+
+    // A copy: the handler may close or destroy this port.
+    const auto deliver = ReceiveCallBack;
+    if (mode_ == TReceiveMode::rmRAW) {
+        deliver(data);
+        return;
+    }
+    pending_ += data;
+    const auto p = pending_.find(terminator_);
+    if (p == std::string::npos) {
+        if (pending_.size() > kMaxPending) pending_.erase(0, pending_.size() - kMaxPending);
+        return;
+    }
+    std::string message = pending_.substr(0, p + terminator_.size());
+    pending_.erase(0, message.size());
+    if (pending_.size() > kMaxPending) pending_.erase(0, pending_.size() - kMaxPending);
+    deliver(message);
+}
+
+void TComPort::statusChanged(unsigned mask, int modemStatus) {
+    // Each handler may close or destroy the port; stop once it has.
+    const auto alive = alive_;
+    auto line = [&](unsigned event, int bit, const std::function<void(bool)>& handler) {
+        if (!*alive || !opened_ || !(mask & event) || !handler) return;
+        const auto fn = handler;
+        fn((modemStatus & bit) == 0);
+    };
+    line(evCTS, TIOCM_CTS, OnCTSChanged);
+    line(evDSR, TIOCM_DSR, OnDSRChanged);
+    line(evRLSD, TIOCM_CAR, OnRLSDChanged);
+    line(evRING, TIOCM_RNG, OnRingChanged);
+    if (*alive && opened_ && (mask & evERR) && OnError) {
+        const auto fn = OnError;
+        fn(*this);
+    }
+}
+
+} // namespace brv
