@@ -40,7 +40,7 @@ void TComPort::Open() {
     if (opened_) return;
     const std::string path = pathForName_ ? pathForName_(port_) : port_;
     auto thread = std::make_unique<TCommThread>(loop_, path, port_);
-    thread->applyLine(line_); // a refusal destroys the thread: nothing stays open
+    thread->applyLine(line_, true); // a refusal destroys the thread: nothing stays open
     thread->connect([this](int count) { dataAvailable(count); },
                     [this](unsigned mask, int modemStatus) { statusChanged(mask, modemStatus); });
     thread_ = std::move(thread);
@@ -69,7 +69,7 @@ void TComPort::setBaud(std::uint32_t baud) {
     LineSettings next = line_;
     next.baud = baud;
     TCommThread::validate(next);
-    if (opened_) thread_->applyLine(next);
+    if (opened_) thread_->applyLine(next, false);
     line_ = next;
 }
 

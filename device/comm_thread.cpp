@@ -144,13 +144,15 @@ void TCommThread::closeAll() {
     exclusive_ = false;
 }
 
-void TCommThread::applyLine(const LineSettings& line) {
+void TCommThread::applyLine(const LineSettings& line, bool opening) {
     validate(line);
     auto fail = [&](const std::string& why) {
-        throw EComError("TCOMPORT : cannot set the line of " + name_ + "\r" + why);
+        throw EComError((opening ? "TCOMPORT : cannot open " : "TCOMPORT : cannot set the line of ") + name_ +
+                        "\r" + why);
     };
-    termios t{};
-    if (::tcgetattr(fd_, &t) != 0) fail(systemText(errno));
+    termios before{};
+    if (::tcgetattr(fd_, &before) != 0) fail(systemText(errno));
+    termios t = before;
     ::cfmakeraw(&t);
     t.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
     t.c_cflag &= ~kLineBits;
@@ -172,12 +174,16 @@ void TCommThread::applyLine(const LineSettings& line) {
     t.c_cc[VTIME] = 0;
     if (::tcsetattr(fd_, TCSANOW, &t) != 0) fail(systemText(errno));
 
-    // tcsetattr reports success when any one of the changes was taken.
+    // tcsetattr reports success when any one of the changes was taken: read
+    // the line back, and put the old one back when the driver left part out
+    // (a pseudo-terminal, for one, is always 8 bits without parity).
     termios back{};
     if (::tcgetattr(fd_, &back) != 0) fail(systemText(errno));
     if ((back.c_cflag & kLineBits) != (t.c_cflag & kLineBits) || ::cfgetospeed(&back) != speed ||
-        ::cfgetispeed(&back) != speed)
+        ::cfgetispeed(&back) != speed) {
+        ::tcsetattr(fd_, TCSANOW, &before);
         fail("the driver refused these line parameters");
+    }
 }
 
 void TCommThread::connect(DataAvailable onData, StatusChanged onStatus) {

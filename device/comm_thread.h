@@ -72,8 +72,9 @@ public:
     static void validate(const LineSettings& line);
 
     // Applies the line parameters, raw, without flow control, and reads them
-    // back; throws EComError when the driver did not take them.
-    void applyLine(const LineSettings& line);
+    // back; throws EComError when the driver did not take them all (the line
+    // is then left as it was). opening chooses the "cannot open" message.
+    void applyLine(const LineSettings& line, bool opening);
 
     // Sets the two handlers called on the user-interface thread. disconnect()
     // clears them; a hand-over already posted then does nothing.
