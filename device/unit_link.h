@@ -2,6 +2,7 @@
 
 #include "device/command_table.h"
 #include "device/event_loop.h"
+#include "device/reply_framing.h"
 #include "device/register_types.h"
 #include "device/serial_port.h"
 
@@ -55,7 +56,7 @@ public:
     const std::string& sentString() const { return sentString_; }
     void setSentString(const std::string& s) { sentString_ = s; }
     // Bytes received and not yet framed into a line.
-    const std::string& receiveBuffer() const { return buffer_; }
+    const std::string& receiveBuffer() const { return framer_.buffer(); }
 
     void SendQuery(Reg r);
     void SendSet(Reg r, std::uint32_t value);
@@ -113,18 +114,21 @@ private:
     bool connected_ = false;
     bool ready_ = false;
     TLinkState state_ = lsRESET;
-    std::string buffer_;
+    ReplyFramer framer_;
     std::string receivedString_;
     std::string sentString_;
     std::array<std::uint32_t, kRegisterCount> mirror_{};
     std::array<std::array<std::uint32_t, kInputCount>, kPerInputRegisters.size()> perInput_{};
 
     void DataReceived(const std::string& text);
-    void ParseReceived();
+    void ParseReceived(std::string chunk);
     void TimerTick();
     void PortOpened();
     void PortClosed();
     void RestartTimer(int ms);
+    void ProcessLine(const std::string& line);
+    void Report(Reg r, std::uint32_t value);
+    void raise(const TLvxNotifyEvent& event);
 };
 
 } // namespace brv

@@ -1,0 +1,232 @@
+#include "device/unit_link.h"
+
+#include "device/com_error.h"
+
+namespace brv {
+
+namespace {
+
+// A unit of this model answers the identification query with DEV12.
+constexpr std::uint32_t kOwnDeviceType = 12;
+
+constexpr int kFirstTick = 1;
+constexpr int kSettle = 500;   // probe after reset, identification, end of dump
+constexpr int kPoll = 2000;    // probe period, keep-alive and its timeout
+
+using EventMember = TLvxNotifyEvent Tlvx7340r::*;
+constexpr std::array<EventMember, kRegisterCount> kChangeEvents{{
+#define BRV_REGISTER(index, command, prefix, name, property, setter, facade, kind, access) \
+    &Tlvx7340r::On##name##change,
+#include "device/registers.def"
+}};
+
+} // namespace
+
+Tlvx7340r::Tlvx7340r(EventLoop& loop, std::unique_ptr<SerialPort> port)
+    : loop_(loop), port_(std::move(port)) {
+    port_->setReceiveMode(TReceiveMode::rmRAW);
+    port_->ReceiveCallBack = [this](const std::string& data) { DataReceived(data); };
+    port_->OnPortOpen = [this](SerialPort&) { PortOpened(); };
+    port_->OnPortClose = [this](SerialPort&) { PortClosed(); };
+    timer_ = loop_.createTimer([this] { TimerTick(); });
+    timer_->setEnabled(false);
+    timer_->setInterval(kFirstTick);
+}
+
+Tlvx7340r::~Tlvx7340r() {
+    // No link event may fire while the link is being taken apart.
+    port_->ReceiveCallBack = nullptr;
+    port_->OnPortOpen = nullptr;
+    port_->OnPortClose = nullptr;
+    timer_.reset();
+    port_->Close();
+    port_.reset();
+}
+
+void Tlvx7340r::setPortName(const std::string& name) {
+    try {
+        if (port_->Opened()) port_->Close();
+        portName_ = name;
+        port_->setPort(name);
+        if (!name.empty()) port_->Open();
+    } catch (const EComError&) {
+        // Callers see the failure as an empty name and a link that never
+        // connects; the configuration panel shows it.
+        portName_.clear();
+        port_->setPort(std::string());
+    }
+}
+
+void Tlvx7340r::raise(const TLvxNotifyEvent& event) {
+    if (!event) return;
+    // A handler may replace the very event it runs from (the facade takes
+    // the change events over): call a copy.
+    const TLvxNotifyEvent handler = event;
+    handler(this, tag_);
+}
+
+TLvxNotifyEvent& Tlvx7340r::changeEvent(Reg r) { return this->*kChangeEvents[indexOf(r)]; }
+
+void Tlvx7340r::SendQuery(Reg r) {
+    const std::string text = queryCommand(r);
+    port_->SendString(text);
+    sentString_ = text;
+    raise(OnSentString);
+}
+
+void Tlvx7340r::SendSet(Reg r, std::uint32_t value) {
+    const std::string text = setCommand(r, value);
+    port_->SendString(text);
+    sentString_ = text;
+    raise(OnSentString);
+}
+
+void Tlvx7340r::SendQueryAll() {
+    if (port_->Opened()) port_->SendString(kQueryAll);
+}
+
+void Tlvx7340r::SendStarCommand() {
+    if (port_->Opened()) port_->SendString(kStarCommand);
+}
+
+void Tlvx7340r::write(Reg r, std::uint32_t value) {
+    const RegisterInfo& info = registerInfo(r);
+    // A flag property is written as a Boolean: any non-zero value is on.
+    if (info.kind == RegKind::Flag) value = value != 0 ? 1 : 0;
+    switch (info.access) {
+    case RegAccess::Command: SendSet(r, value); break;
+    case RegAccess::MirrorOnly: mirror_[indexOf(r)] = value; break;
+    case RegAccess::ReadOnly: break;
+    }
+}
+
+std::uint32_t Tlvx7340r::perInput(Reg r, int input) const {
+    const int slot = perInputSlot(r);
+    if (slot < 0) return 0;
+    if (input < 0 || input >= kInputCount) return r == Reg::PRGBI ? 5 : 0;
+    return perInput_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(input)];
+}
+
+void Tlvx7340r::RestartTimer(int ms) { timer_->setInterval(ms); }
+
+void Tlvx7340r::PortOpened() {
+    // Bytes left over from before the reopen belong to no line of the new session.
+    framer_.clear();
+    state_ = lsRESET;
+    RestartTimer(kFirstTick);
+    timer_->setEnabled(true);
+}
+
+void Tlvx7340r::PortClosed() {
+    timer_->setEnabled(false);
+    mirror_[indexOf(Reg::DEV)] = 0;
+    raise(OnDEVchange);
+    ready_ = false;
+    raise(OnReady);
+    connected_ = false;
+    raise(OnConnected);
+}
+
+void Tlvx7340r::TimerTick() {
+    switch (state_) {
+    case lsRESET:
+        ready_ = false;
+        raise(OnReady);
+        connected_ = false;
+        raise(OnConnected);
+        mirror_[indexOf(Reg::DEV)] = 0;
+        raise(OnDEVchange);
+        RestartTimer(kSettle);
+        state_ = lsPROBE;
+        break;
+    case lsPROBE:
+        RestartTimer(kPoll);
+        SendQuery(Reg::DEV);
+        break;
+    case lsIDENTIFIED:
+        connected_ = true;
+        raise(OnConnected);
+        RestartTimer(kSettle);
+        state_ = lsCONNECTED;
+        break;
+    case lsCONNECTED:
+        SendQueryAll();
+        RestartTimer(kSettle);
+        state_ = lsLOADING;
+        break;
+    case lsLOADING:
+        ready_ = true;
+        raise(OnReady);
+        RestartTimer(kFirstTick);
+        state_ = lsIDLE;
+        break;
+    case lsIDLE:
+        SendQuery(Reg::DEV);
+        RestartTimer(kPoll);
+        state_ = lsPOLLING;
+        break;
+    case lsPOLLING:
+        RestartTimer(kFirstTick);
+        state_ = lsRESET;
+        break;
+    default:
+        state_ = lsRESET;
+        break;
+    }
+}
+
+void Tlvx7340r::DataReceived(const std::string& text) {
+    if (text.empty()) return;
+    ParseReceived(text);
+}
+
+void Tlvx7340r::ParseReceived(std::string chunk) {
+    // Any byte from the unit postpones the next probe, the end of the dump
+    // or the keep-alive.
+    switch (state_) {
+    case lsPROBE:
+    case lsCONNECTED:
+    case lsLOADING: RestartTimer(kSettle); break;
+    case lsIDLE:
+    case lsPOLLING: RestartTimer(kPoll); break;
+    default: break;
+    }
+    framer_.feed(chunk, [this](std::string&& line) { ProcessLine(line); });
+}
+
+void Tlvx7340r::ProcessLine(const std::string& line) {
+    if (isErrorReply(line) && (state_ == lsIDLE || state_ == lsPOLLING)) state_ = lsIDLE;
+    const std::optional<ReplyMatch> match = matchReply(line);
+    if (!match) return;
+    receivedString_ = line;
+    raise(OnRecString);
+    Report(match->reg, match->value);
+}
+
+void Tlvx7340r::Report(Reg r, std::uint32_t value) {
+    if (r == Reg::DEV) {
+        if (value != kOwnDeviceType) {
+            // Not a unit of this model: reset the link at once.
+            RestartTimer(kFirstTick);
+            state_ = lsRESET;
+        }
+        if (state_ == lsPROBE) {
+            RestartTimer(kFirstTick);
+            state_ = lsIDENTIFIED;
+        }
+        if (state_ == lsPOLLING) state_ = lsIDLE;
+    }
+    const std::uint32_t stored = storedValue(r, value);
+    mirror_[indexOf(r)] = stored;
+    if (const int slot = perInputSlot(r); slot >= 0) {
+        // Attributed to the input of the last PCHAN the unit reported;
+        // input 0 addresses them all.
+        const std::uint32_t input = mirror_[indexOf(Reg::PCHAN)];
+        auto& slots = perInput_[static_cast<std::size_t>(slot)];
+        if (input == 0) slots.fill(stored);
+        else if (input < slots.size()) slots[input] = stored;
+    }
+    raise(changeEvent(r));
+}
+
+} // namespace brv
