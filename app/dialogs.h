@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace brv {
+
+// Every message box, confirmation and file dialog of the program goes
+// through this interface, so that tests can script the operator's answers.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Modal messages with an OK button.
+    virtual void information(const QString& text) = 0;
+    virtual void warning(const QString& text) = 0;
+    virtual void error(const QString& text) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool confirm(const QString& text) = 0;
+    // The chosen file, or an empty text when the operator cancelled.
+    virtual QString openFileName(const QString& caption, const QString& folder,
+                                 const QString& filter) = 0;
+    virtual QString saveFileName(const QString& caption, const QString& folder,
+                                 const QString& filter) = 0;
+};
+
+// The program's dialogs: QMessageBox and QFileDialog over the parent window.
+class QtDialogs final : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    void information(const QString& text) override;
+    void warning(const QString& text) override;
+    void error(const QString& text) override;
+    bool confirm(const QString& text) override;
+    QString openFileName(const QString& caption, const QString& folder,
+                         const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& folder,
+                         const QString& filter) override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace brv

@@ -1,0 +1,459 @@
+#include "app/main_window.h"
+
+#include "app/config_panel.h"
+#include "app/dialogs.h"
+#include "app/port_names.h"
+#include "app/selection_panel.h"
+#include "app/update_form.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace brv {
+
+namespace {
+
+const QString kDefaultFirstPort = QStringLiteral("COM5");
+constexpr int kLabelKeyBase = 193; // "input.ini" key of input 0
+constexpr int kBlinkMs = 1000;
+
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')); }
+
+} // namespace
+
+const QString Tmainfich::kParamFileName = QStringLiteral("BRV7340r.ini");
+const QString Tmainfich::kLabelFileName = QStringLiteral("input.ini");
+
+const std::array<QString, Tmainfich::kInputs> Tmainfich::defaultInputLabels = [] {
+    std::array<QString, kInputs> labels;
+    labels[0] = QStringLiteral("Black");
+    for (int n = 1; n <= 8; ++n) labels[n] = QStringLiteral("RGB/YUV%1").arg(n);
+    for (int n = 9; n <= 16; ++n) labels[n] = QStringLiteral("Composite%1").arg(n);
+    for (int n = 17; n <= 20; ++n) labels[n] = QStringLiteral("S. Video%1").arg(n - 16);
+    labels[21] = QStringLiteral("SDI");
+    return labels;
+}();
+
+Tmainfich::Tmainfich(EventLoop& loop, Dialogs& dialogs, const QString& configFolder, TPortAccess ports,
+                     QWidget* parent)
+    : QMainWindow(parent), loop_(loop), dialogs_(dialogs), configFolder_(configFolder),
+      ports_(std::move(ports)) {
+    setObjectName(QStringLiteral("mainfich"));
+    setWindowTitle(QStringLiteral("Brelvana"));
+    clignotant_ = loop_.createTimer([this] {
+        for (auto& handler : blinkHandlers_) handler();
+    });
+    clignotant_->setInterval(kBlinkMs);
+    buildWindow();
+    connectFacade();
+    FormCreate();
+}
+
+Tmainfich::~Tmainfich() {
+    // The facade refers to the links; it lets go of them before they go.
+    MultiLvx.RemoveAllUnits();
+    for (auto& link : units_) link.reset();
+}
+
+// ---------------------------------------------------------------- building
+
+void Tmainfich::buildWindow() {
+    pageControl_ = new QTabWidget(this);
+    pageControl_->setObjectName(QStringLiteral("pageControl"));
+    setCentralWidget(pageControl_);
+
+    configPage_ = new QWidget;
+    configPage_->setObjectName(QStringLiteral("OngletConfiguration"));
+    settingsPage_ = new QWidget;
+    settingsPage_->setObjectName(QStringLiteral("OngletSettings"));
+    sequencesPage_ = new QWidget;
+    sequencesPage_->setObjectName(QStringLiteral("OngletSequences"));
+    playPage_ = new QWidget;
+    playPage_->setObjectName(QStringLiteral("OngletPlay"));
+    pageControl_->addTab(configPage_, QStringLiteral("&Configuration"));
+    pageControl_->addTab(settingsPage_, QStringLiteral("&Settings"));
+    pageControl_->addTab(sequencesPage_, QStringLiteral("Se&quences"));
+    pageControl_->addTab(playPage_, QStringLiteral("&Play"));
+
+    buildConfigurationTab();
+    buildSettingsTab();
+    buildMenus();
+
+    updateForm_ = new TUpdateForm(loop_, this);
+    connect(pageControl_, &QTabWidget::currentChanged, this, [this](int tab) { pageControlChange(tab); });
+    resize(1024, 760);
+}
+
+void Tmainfich::buildConfigurationTab() {
+    auto* label = new QLabel(QStringLiteral("&First Port Name"), configPage_);
+    label->setObjectName(QStringLiteral("LabelBasePort"));
+    label->setGeometry(8, 8, 120, 16);
+    maskEditBasePort_ = new QLineEdit(QStringLiteral("COM1"), configPage_);
+    maskEditBasePort_->setObjectName(QStringLiteral("MaskEditBasePort"));
+    maskEditBasePort_->setGeometry(8, 26, 120, 21);
+    maskEditBasePort_->installEventFilter(this);
+    label->setBuddy(maskEditBasePort_);
+
+    panelConfig_ = new TPanelConfig(configPage_);
+    panelConfig_->move(8, 56);
+    panelConfig_->OnLvxNameChange = [this](TPanelConfig*, int row, const QString& text) {
+        PanelConfigLvxNameChange(row, text);
+    };
+    panelConfig_->OnLvxValidClick = [this](TPanelConfig*, int row) { PanelConfigLvxValidClick(row); };
+    panelConfig_->OnLvxInvalidClick = [this](TPanelConfig*, int row) { PanelConfigLvxInvalidClick(row); };
+}
+
+void Tmainfich::buildSettingsTab() {
+    auto* layout = new QVBoxLayout(settingsPage_);
+    selectionPanel_ = new TSelectionPanel(settingsPage_);
+    selectionPanel_->OnBoxClick = [this](int unit) { CBLumivexClick(unit); };
+    layout->addWidget(selectionPanel_);
+
+    settingsSurface_ = new QWidget(settingsPage_);
+    settingsSurface_->setObjectName(QStringLiteral("SettingsSurface"));
+    layout->addWidget(settingsSurface_, 1);
+
+    auto* none = new QLabel(QStringLiteral("No Selected Lumivex"), settingsPage_);
+    none->setObjectName(QStringLiteral("no_selected_lvx"));
+    none->setAlignment(Qt::AlignCenter);
+    none->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QFont big = none->font();
+    big.setPointSize(28);
+    big.setBold(true);
+    none->setFont(big);
+    noSelectedLvx_ = none;
+    layout->addWidget(noSelectedLvx_, 1);
+}
+
+void Tmainfich::buildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    exitAction_ = file->addAction(QStringLiteral("&Exit"));
+    exitAction_->setObjectName(QStringLiteral("Exit1"));
+    connect(exitAction_, &QAction::triggered, this, &QWidget::close);
+
+    // The context menu of the "&Configuration" and "&Settings" tabs.
+    sous_menu_ = new QMenu(this);
+    sous_menu_->setObjectName(QStringLiteral("sous_menu"));
+    QAction* exit = sous_menu_->addAction(QStringLiteral("&Exit"));
+    exit->setObjectName(QStringLiteral("Exit2"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    for (QWidget* page : {configPage_, settingsPage_}) {
+        page->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(page, &QWidget::customContextMenuRequested, this,
+                [this, page](const QPoint& at) { sous_menu_->popup(page->mapToGlobal(at)); });
+    }
+}
+
+void Tmainfich::connectFacade() {
+#define BRV_REGISTER(index, command, prefix, name, property, setter, facade, kind, access) \
+    MultiLvx.On##name##change = [this](Tlvx7340r* sender, int unit) {                    \
+        for (auto& handler : facadeHandlers_[indexOf(Reg::name)]) handler(sender, unit); \
+    };
+#include "device/registers.def"
+    onFacadeChange(Reg::QUERYALL, [this](Tlvx7340r* sender, int unit) { MultiLvxQUERYALLchange(sender, unit); });
+}
+
+void Tmainfich::onFacadeChange(Reg r, TLvxNotifyEvent handler) {
+    facadeHandlers_[indexOf(r)].push_back(std::move(handler));
+}
+
+void Tmainfich::onBlink(std::function<void()> handler) { blinkHandlers_.push_back(std::move(handler)); }
+
+bool Tmainfich::blinking() const { return clignotant_->enabled(); }
+
+// ------------------------------------------------------------- start-up
+
+void Tmainfich::FormCreate() {
+    selectionSaved_ = false;
+    savedSelection_.fill(false);
+    loadParameters();
+    loadInputLabels();
+    // The live surface pages build here, then the selection hides them.
+    quellvxestla();
+    // The sequence and play pages initialise here.
+    // The input labels are applied here to every control that shows them.
+    createUnits();
+    pageControl_->setCurrentIndex(TabConfiguration);
+}
+
+void Tmainfich::loadParameters() {
+    if (paramList_.loadFromFile(paramFilePath())) return;
+    paramList_.clear();
+    paramList_.setValue(QStringLiteral("LVX_NBR"), QStringLiteral("16"));
+    paramList_.setValue(QStringLiteral("BASE_PORT"), kDefaultFirstPort);
+    for (int i = 1; i <= kMaxUnits; ++i) paramList_.setValue(unitNameKey(i), QStringLiteral("LVX") + twoDigits(i));
+    writeParamFile();
+}
+
+void Tmainfich::loadInputLabels() {
+    TParamList labels;
+    if (!labels.loadFromFile(labelFilePath())) {
+        inputLabels_ = defaultInputLabels;
+        return;
+    }
+    for (int n = 0; n < kInputs; ++n) inputLabels_[n] = labels.value(QString::number(kLabelKeyBase + n));
+}
+
+void Tmainfich::createUnits() {
+    portList_.clear();
+    bool ok = false;
+    const int count = paramList_.value(QStringLiteral("LVX_NBR")).toInt(&ok);
+    unitCount_ = ok && count >= 1 && count <= kMaxUnits ? count : kMaxUnits;
+    panelConfig_->setLvxNbr(unitCount_);
+    const QString first = paramList_.value(QStringLiteral("BASE_PORT"));
+    // A first port that is no port name counts from COM5; the file keeps it.
+    firstPort_ = isValidPortName(first, ports_.family) ? first : kDefaultFirstPort;
+    portList_ = enumeratePorts(firstPort_, ports_.family, ports_.tryOpen);
+    for (int i = 1; i <= unitCount_; ++i) {
+        auto link = std::make_unique<Tlvx7340r>(loop_, ports_.makePort());
+        link->setTag(i);
+        link->OnConnected = [this](Tlvx7340r* sender, int unit) { lvxConnectchange(sender, unit); };
+        link->OnVERIchange = [this](Tlvx7340r* sender, int unit) { lvxIDchange(sender, unit); };
+        units_[i] = std::move(link);
+        if (portList_.size() >= i) units_[i]->setPortName(portList_[i - 1].toLatin1().toStdString());
+    }
+    refreshAllUnitRows();
+}
+
+QString Tmainfich::paramFilePath() const { return configFolder_ + u'/' + kParamFileName; }
+
+QString Tmainfich::labelFilePath() const { return configFolder_ + u'/' + kLabelFileName; }
+
+QString Tmainfich::unitNameKey(int i) const { return QStringLiteral("LVX") + twoDigits(i) + QStringLiteral("_NAME"); }
+
+bool Tmainfich::writeParamFile() {
+    if (paramList_.saveToFile(paramFilePath())) return true;
+    dialogs_.error(QStringLiteral("Cannot write ") + paramFilePath());
+    return false;
+}
+
+Tlvx7340r* Tmainfich::unit(int i) const {
+    return i >= 1 && i <= kMaxUnits ? units_[i].get() : nullptr;
+}
+
+// ------------------------------------------------------------- shutdown
+
+void Tmainfich::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void Tmainfich::FormClose() {
+    if (closed_) return;
+    closed_ = true;
+    stopPlayer();
+    // The facade lets go of the links first; a closing link then raises
+    // nothing back into the window.
+    MultiLvx.RemoveAllUnits();
+    updateForm_->OnEndScan = nullptr;
+    for (int i = 1; i <= unitCount_; ++i) units_[i].reset();
+
+    TParamList labels;
+    for (int n = 0; n < kInputs; ++n) labels.setValue(QString::number(kLabelKeyBase + n), inputLabels_[n]);
+    if (!labels.saveToFile(labelFilePath())) dialogs_.error(QStringLiteral("Cannot write ") + labelFilePath());
+    writeParamFile();
+}
+
+void Tmainfich::stopPlayer() {
+    if (stopSequencePlayer) stopSequencePlayer();
+}
+
+// ------------------------------------------------------ ports and rows
+
+void Tmainfich::applyFirstPort() {
+    firstPort_ = maskEditBasePort_->text();
+    paramList_.setValue(QStringLiteral("BASE_PORT"), firstPort_);
+    writeParamFile();
+    for (int i = 1; i <= unitCount_; ++i)
+        if (portList_.size() >= i && units_[i]) units_[i]->setPortName({});
+    portList_.clear();
+    portList_ = enumeratePorts(firstPort_, ports_.family, ports_.tryOpen);
+    for (int i = 1; i <= unitCount_; ++i) {
+        if (!units_[i]) continue;
+        units_[i]->setTag(i);
+        if (portList_.size() >= i) units_[i]->setPortName(portList_[i - 1].toLatin1().toStdString());
+    }
+    refreshAllUnitRows();
+}
+
+void Tmainfich::refreshAllUnitRows() {
+    maskEditBasePort_->setText(firstPort_);
+    for (int i = 1; i <= kMaxUnits; ++i) refreshUnitRow(i);
+}
+
+void Tmainfich::refreshUnitRow(int i) {
+    if (i < 1 || i > kMaxUnits) return;
+    Tlvx7340r* link = units_[i].get();
+    panelConfig_->setPortText(i, link ? displayPortName(QString::fromLatin1(link->PortName())) : QString());
+    panelConfig_->setName(i, paramList_.value(unitNameKey(i)));
+    panelConfig_->setConnected(i, link && link->Connected());
+    if (unitValid_[i]) {
+        panelConfig_->setValid(i, true);
+        panelConfig_->enablePair(i);
+    } else {
+        panelConfig_->setValid(i, false);
+    }
+    // The usable test; the play page's eight controls of the unit follow it.
+    if (unitUsable(i)) {
+        selectionPanel_->setBoxEnabled(i, true);
+    } else {
+        selectionPanel_->setBoxEnabled(i, false);
+        selectionPanel_->setChecked(i, false);
+    }
+}
+
+bool Tmainfich::unitUsable(int i) const { return unitValid(i) && panelConfig_->connected(i); }
+
+bool Tmainfich::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == maskEditBasePort_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return MaskEditBasePortKeyPress();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool Tmainfich::MaskEditBasePortKeyPress() {
+    if (!maskEditBasePort_->isModified()) return false;
+    maskEditBasePort_->setModified(false);
+    if (isValidPortName(maskEditBasePort_->text(), ports_.family)) {
+        applyFirstPort();
+        return true;
+    }
+    maskEditBasePort_->setText(firstPort_);
+    return false;
+}
+
+void Tmainfich::PanelConfigLvxNameChange(int row, const QString& text) {
+    if (row < 1 || row > kMaxUnits) return;
+    paramList_.setValue(unitNameKey(row), text);
+    writeParamFile();
+}
+
+void Tmainfich::PanelConfigLvxValidClick(int row) {
+    stopPlayer();
+    if (row < 1 || row > kMaxUnits) return;
+    unitValid_[row] = units_[row] && units_[row]->Connected();
+    refreshUnitRow(row);
+}
+
+void Tmainfich::PanelConfigLvxInvalidClick(int row) {
+    stopPlayer();
+    if (row < 1 || row > kMaxUnits) return;
+    unitValid_[row] = false;
+    refreshUnitRow(row);
+}
+
+// ------------------------------------------------------ scan and selection
+
+void Tmainfich::lvxConnectchange(Tlvx7340r*, int unit) {
+    stopPlayer();
+    if (!this->unit(unit)) return;
+    unitValid_[unit] = units_[unit]->Connected();
+    refreshUnitRow(unit);
+}
+
+void Tmainfich::lvxIDchange(Tlvx7340r*, int unit) {
+    if (!this->unit(unit)) return;
+    unitValid_[unit] = units_[unit]->Connected();
+    refreshUnitRow(unit);
+}
+
+void Tmainfich::CBLumivexClick(int unit) {
+    Tlvx7340r* link = this->unit(unit);
+    if (link) {
+        if (selectionPanel_->checked(unit)) {
+            MultiLvx.AddUnit(link);
+        } else {
+            MultiLvx.RemoveUnit(link);
+            link->OnVERIchange = [this](Tlvx7340r* sender, int n) { lvxIDchange(sender, n); };
+        }
+    }
+    // The soft demonstration stops here.
+    quellvxestla();
+}
+
+void Tmainfich::quellvxestla() {
+    if (!selectionPanel_->anyChecked()) {
+        settingsSurface_->hide();
+        noSelectedLvx_->show();
+        clignotant_->setEnabled(false);
+        // The context menu's about entry hides here.
+    } else {
+        settingsSurface_->show();
+        noSelectedLvx_->hide();
+        clignotant_->setEnabled(true);
+        // The context menu's about entry shows and the visible extended page
+        // rebuilds here.
+    }
+}
+
+void Tmainfich::OngletSettingsShow() {
+    for (int i = 1; i <= kMaxUnits; ++i) selectionPanel_->setCaption(i, panelConfig_->name(i));
+}
+
+void Tmainfich::MultiLvxQUERYALLchange(Tlvx7340r*, int unit) {
+    updateForm_->OnEndScan = [this](QObject*) { HandleEndScan(); };
+    Tlvx7340r* link = this->unit(unit);
+    if (link && link->queryall()) {
+        pageControl_->setEnabled(false);
+        updateForm_->showScan();
+        return;
+    }
+    if (MultiLvx.queryall()) return;
+    if (MultiLvx.AllSame()) {
+        updateForm_->closeScan();
+    } else {
+        pageControl_->setEnabled(false);
+        updateForm_->showScan();
+    }
+}
+
+void Tmainfich::HandleEndScan() {
+    pageControl_->setEnabled(true);
+    // The effect panel re-runs its pressed effect key here.
+}
+
+void Tmainfich::pageControlChange(int tab) {
+    if (revertingTab_) return;
+    currentTab_ = tab;
+    if (tab == TabSettings) OngletSettingsShow();
+    // The soft demonstration stops here.
+    if ((tab == TabSettings || tab == TabConfiguration) && sequencePlaying && sequencePlaying()) {
+        dialogs_.information(QStringLiteral("Stop your sequence in play panel."));
+        revertingTab_ = true;
+        pageControl_->setCurrentIndex(TabPlay);
+        revertingTab_ = false;
+        currentTab_ = TabPlay;
+        return;
+    }
+    if (tab == TabPlay) {
+        if (!selectionSaved_) {
+            for (int i = 1; i <= kMaxUnits; ++i) savedSelection_[i] = selectionPanel_->checked(i);
+            selectionSaved_ = true;
+        }
+        MultiLvx.RemoveAllUnits();
+        // The player connects its handlers to the links and refreshes its
+        // rows here.
+    } else if (tab == TabSettings) {
+        if (selectionSaved_) {
+            // A unit that became unusable meanwhile has lost its check and
+            // stays out of the facade.
+            for (int i = 1; i <= unitCount_; ++i)
+                if (savedSelection_[i] && selectionPanel_->checked(i) && units_[i]) MultiLvx.AddUnit(units_[i].get());
+            selectionSaved_ = false;
+        }
+        stopPlayer();
+    }
+    // Entering "Se&quences", the sequence editor's take handler joins the
+    // links that have none.
+}
+
+} // namespace brv

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "app/param_list.h"
+#include "app/port_access.h"
+#include "device/command_table.h"
+#include "device/event_loop.h"
+#include "device/unit_facade.h"
+#include "device/unit_link.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+
+namespace brv {
+
+class Dialogs;
+class TPanelConfig;
+class TSelectionPanel;
+class TUpdateForm;
+
+// The main window: it owns everything that lives for the whole run (the
+// parameter list, the input labels, the port list, the unit links 1 to 16,
+// the facade MultiLvx, the per-unit valid flags) and composes the pages of
+// its four tabs. Pages get what they need from here, not the window itself.
+class Tmainfich final : public QMainWindow {
+public:
+    static constexpr int kMaxUnits = 16;
+    static constexpr int kInputs = 22;
+    enum Tab { TabConfiguration = 0, TabSettings = 1, TabSequences = 2, TabPlay = 3 };
+
+    // Reads and, when missing, writes the parameter files in configFolder,
+    // binds the units to the ports found and starts their links.
+    Tmainfich(EventLoop& loop, Dialogs& dialogs, const QString& configFolder, TPortAccess ports,
+              QWidget* parent = nullptr);
+    ~Tmainfich() override;
+
+    static const QString kParamFileName;  // "BRV7340r.ini"
+    static const QString kLabelFileName;  // "input.ini"
+    static const std::array<QString, kInputs> defaultInputLabels;
+
+    // Shared state.
+    const QString& configFolder() const { return configFolder_; }
+    QString paramFilePath() const;
+    QString labelFilePath() const;
+    TParamList& paramList() { return paramList_; }
+    bool writeParamFile();
+    std::array<QString, kInputs>& inputLabels() { return inputLabels_; }
+    const QStringList& portList() const { return portList_; }
+    int unitCount() const { return unitCount_; }
+    const QString& firstPort() const { return firstPort_; }
+    // Link i (1 to unitCount) until the window closes, else null.
+    Tlvx7340r* unit(int i) const;
+    TMultiLvx7340r& multiLvx() { return MultiLvx; }
+    bool unitValid(int i) const { return i >= 1 && i <= kMaxUnits && unitValid_[i]; }
+    // Marked valid and shown connected in its configuration row.
+    bool unitUsable(int i) const;
+
+    // Pages and controls.
+    QTabWidget* pageControl() const { return pageControl_; }
+    TPanelConfig* panelConfig() const { return panelConfig_; }
+    QLineEdit* maskEditBasePort() const { return maskEditBasePort_; }
+    TSelectionPanel* selectionPanel() const { return selectionPanel_; }
+    TUpdateForm* updateForm() const { return updateForm_; }
+    // The live surface of the "&Settings" tab: its pages go in here. It is
+    // hidden, with "No Selected Lumivex" in its place, while no unit is
+    // selected.
+    QWidget* settingsSurface() const { return settingsSurface_; }
+    QWidget* noSelectedLvx() const { return noSelectedLvx_; }
+    QWidget* sequencesPage() const { return sequencesPage_; }
+    QWidget* playPage() const { return playPage_; }
+    QMenu* contextMenu() const { return sous_menu_; }
+    QAction* exitAction() const { return exitAction_; }
+
+    // The facade's change events have one slot each; the window holds them
+    // all and passes every event to each handler registered for it, in
+    // order of registration.
+    void onFacadeChange(Reg r, TLvxNotifyEvent handler);
+    // Handlers of the 1000 ms blink timer `clignotant`, which runs while at
+    // least one unit is selected.
+    void onBlink(std::function<void()> handler);
+    bool blinking() const;
+
+    // The sequence player (set by the play page): stop it, and whether a
+    // sequence is playing.
+    std::function<void()> stopSequencePlayer;
+    std::function<bool()> sequencePlaying;
+
+    // Port binding and configuration rows.
+    void applyFirstPort();
+    void refreshAllUnitRows();
+    void refreshUnitRow(int i);
+    // Shows the surface or "No Selected Lumivex" after a selection change.
+    void quellvxestla();
+
+    // Stops the player, closes the links and writes both files. Runs once,
+    // from the window's close.
+    void FormClose();
+    bool closed() const { return closed_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    EventLoop& loop_;
+    Dialogs& dialogs_;
+    QString configFolder_;
+    TPortAccess ports_;
+
+    TParamList paramList_;
+    std::array<QString, kInputs> inputLabels_;
+    QStringList portList_;
+    int unitCount_ = kMaxUnits;
+    QString firstPort_;
+    TMultiLvx7340r MultiLvx;
+    std::array<std::unique_ptr<Tlvx7340r>, kMaxUnits + 1> units_; // index 0 unused
+    std::array<bool, kMaxUnits + 1> unitValid_{};
+    std::array<bool, kMaxUnits + 1> savedSelection_{};
+    bool selectionSaved_ = false;
+    std::array<std::vector<TLvxNotifyEvent>, kRegisterCount> facadeHandlers_;
+    std::vector<std::function<void()>> blinkHandlers_;
+    std::unique_ptr<Timer> clignotant_;
+    bool closed_ = false;
+    bool revertingTab_ = false;
+    int currentTab_ = TabConfiguration;
+
+    QTabWidget* pageControl_ = nullptr;
+    QWidget* configPage_ = nullptr;
+    QWidget* settingsPage_ = nullptr;
+    QWidget* sequencesPage_ = nullptr;
+    QWidget* playPage_ = nullptr;
+    TPanelConfig* panelConfig_ = nullptr;
+    QLineEdit* maskEditBasePort_ = nullptr;
+    TSelectionPanel* selectionPanel_ = nullptr;
+    QWidget* settingsSurface_ = nullptr;
+    QWidget* noSelectedLvx_ = nullptr;
+    TUpdateForm* updateForm_ = nullptr;
+    QMenu* sous_menu_ = nullptr;
+    QAction* exitAction_ = nullptr;
+
+    void buildWindow();
+    void buildConfigurationTab();
+    void buildSettingsTab();
+    void buildMenus();
+    void connectFacade();
+    void FormCreate();
+    void loadParameters();
+    void loadInputLabels();
+    void createUnits();
+    void bindPorts();
+    void stopPlayer();
+    QString unitNameKey(int i) const;
+
+    // Handlers.
+    void lvxConnectchange(Tlvx7340r* sender, int unit);
+    void lvxIDchange(Tlvx7340r* sender, int unit);
+    void PanelConfigLvxNameChange(int row, const QString& text);
+    void PanelConfigLvxValidClick(int row);
+    void PanelConfigLvxInvalidClick(int row);
+    bool MaskEditBasePortKeyPress();
+    void CBLumivexClick(int unit);
+    void OngletSettingsShow();
+    void MultiLvxQUERYALLchange(Tlvx7340r* sender, int unit);
+    void HandleEndScan();
+    void pageControlChange(int tab);
+};
+
+} // namespace brv

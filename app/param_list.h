@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace brv {
+
+// A key=value line file held whole in memory ("BRV7340r.ini", "input.ini").
+// Lines keep their order; a lookup takes the first line with the key (keys
+// compare without regard to ASCII case, as hand-edited files expect); lines
+// without "=" are kept as they are and never match.
+class TParamList {
+public:
+    // The whole file, Latin-1, lines ended by CR LF or LF alone. False (and
+    // the list left empty) when the file cannot be read or is larger than
+    // kMaxFileBytes, which no parameter file of the program comes near.
+    bool loadFromFile(const QString& path);
+    // Replaces the file atomically with every line followed by CR LF.
+    // False when the file could not be written.
+    bool saveToFile(const QString& path) const;
+
+    // The value of the first line with the key; empty when absent.
+    QString value(const QString& key) const;
+    bool hasKey(const QString& key) const { return indexOfKey(key) >= 0; }
+    // Replaces the value of the key's line in place, or appends key=value
+    // when absent; an empty value removes every line with the key.
+    void setValue(const QString& key, const QString& value);
+
+    int indexOfKey(const QString& key) const;
+    const QStringList& lines() const { return lines_; }
+    void clear() { lines_.clear(); }
+
+    static constexpr qint64 kMaxFileBytes = 1 << 20;
+
+private:
+    QStringList lines_;
+};
+
+} // namespace brv

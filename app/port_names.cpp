@@ -1,0 +1,92 @@
+#include "app/port_names.h"
+
+#include <climits>
+#include <filesystem>
+
+namespace brv {
+
+namespace {
+
+const QString kLongPrefix = QStringLiteral("\\\\.\\COM");
+const QString kShortPrefix = QStringLiteral("COM");
+
+// A non-empty run of decimal digits that fits an int, or -1.
+int wholeNumber(QStringView text) {
+    if (text.isEmpty() || text.size() > 9) return -1;
+    int n = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+bool startsWithNoCase(const QString& name, const QString& prefix) {
+    return name.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+int upperPortNumber(PlatformFamily family) {
+    switch (family) {
+    case PlatformFamily::Consumer: return 20;
+    case PlatformFamily::Second: return 256;
+    case PlatformFamily::Other: return 0;
+    }
+    return 0;
+}
+
+QString enumerationName(int n, PlatformFamily family) {
+    if (family == PlatformFamily::Second && n > 9) return kLongPrefix + QString::number(n);
+    return kShortPrefix + QString::number(n);
+}
+
+bool isValidPortName(const QString& name, PlatformFamily family) {
+    if (family == PlatformFamily::Second && startsWithNoCase(name, kLongPrefix))
+        return wholeNumber(QStringView(name).mid(kLongPrefix.size())) >= 10;
+    if (startsWithNoCase(name, kShortPrefix))
+        return wholeNumber(QStringView(name).mid(kShortPrefix.size())) >= 1;
+    return false;
+}
+
+int portNumberOf(const QString& name) {
+    if (startsWithNoCase(name, kLongPrefix))
+        return wholeNumber(QStringView(name).mid(kLongPrefix.size()));
+    if (startsWithNoCase(name, kShortPrefix))
+        return wholeNumber(QStringView(name).mid(kShortPrefix.size()));
+    return -1;
+}
+
+int enumerationStart(const QString& firstPort) {
+    if (startsWithNoCase(firstPort, kLongPrefix))
+        return std::max(wholeNumber(QStringView(firstPort).mid(kLongPrefix.size())), 0);
+    return std::max(wholeNumber(QStringView(firstPort).mid(3)), 0);
+}
+
+QString displayPortName(const QString& name) {
+    if (name.startsWith(QStringLiteral("\\\\.\\"))) return name.mid(4);
+    return name;
+}
+
+QStringList enumeratePorts(const QString& firstPort, PlatformFamily family,
+                           const std::function<bool(const QString& name)>& tryOpen) {
+    QStringList found;
+    const int upper = upperPortNumber(family);
+    for (int n = enumerationStart(firstPort); n <= upper; ++n) {
+        QString name = enumerationName(n, family);
+        if (tryOpen(name)) found << name;
+    }
+    return found;
+}
+
+std::string PortResolver::pathFor(const std::string& name) const {
+    const int n = portNumberOf(QString::fromLatin1(name));
+    if (n < 0) return {};
+    std::error_code ec;
+    if (!portsFolder_.empty() && std::filesystem::is_directory(portsFolder_, ec))
+        return portsFolder_ + "/com" + std::to_string(n);
+    if (n < 1) return {};
+    return "/dev/ttyS" + std::to_string(n - 1);
+}
+
+} // namespace brv

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+
+namespace brv {
+
+// Port names keep the form of the serial-port interface the parameter files
+// were written for: "COM5", and on the second platform family also the long
+// form "\\.\COM12" for numbers above 9. Linux counts as the second family.
+enum class PlatformFamily { Consumer, Second, Other };
+inline constexpr PlatformFamily kThisPlatform = PlatformFamily::Second;
+
+// The highest port number tried by the enumeration: 20, 256 or 0.
+int upperPortNumber(PlatformFamily family);
+
+// The name under which port n is opened: the long form above 9 on the
+// second family, otherwise "COM" and the number.
+QString enumerationName(int n, PlatformFamily family);
+
+// "COM" and a whole number of at least 1 (case ignored); on the second
+// family also the long form with a number of at least 10.
+bool isValidPortName(const QString& name, PlatformFamily family = kThisPlatform);
+
+// The port number of a name of either form (case ignored), or -1.
+int portNumberOf(const QString& name);
+
+// Where the enumeration starts: the number in the first port, 0 when it has
+// none. The long form counts from its own number.
+int enumerationStart(const QString& firstPort);
+
+// The name as the configuration panel shows it: without a leading "\\.\".
+QString displayPortName(const QString& name);
+
+// The ports that exist and are free now, in ascending number from the first
+// port up to the family's upper number. tryOpen opens a port exclusively and
+// closes it at once; it is false when the port is missing or busy.
+QStringList enumeratePorts(const QString& firstPort, PlatformFamily family,
+                           const std::function<bool(const QString& name)>& tryOpen);
+
+// Name to device: when portsFolder exists it is the whole port map (COMn
+// opens portsFolder/comN); otherwise COMn opens /dev/ttyS(n-1). A name that
+// is no port name maps to an empty path, which no port opens.
+class PortResolver {
+public:
+    explicit PortResolver(std::string portsFolder) : portsFolder_(std::move(portsFolder)) {}
+    std::string pathFor(const std::string& name) const;
+    const std::string& portsFolder() const { return portsFolder_; }
+
+private:
+    std::string portsFolder_;
+};
+
+} // namespace brv

@@ -1,0 +1,39 @@
+#include "tests/gui_support/scripted_dialogs.h"
+
+namespace brv::test {
+
+bool ScriptedDialogs::confirm(const QString& text) {
+    record(Kind::Confirm, text);
+    if (confirmAnswers.empty()) return false;
+    bool answer = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return answer;
+}
+
+QString ScriptedDialogs::openFileName(const QString& caption, const QString& folder,
+                                      const QString&) {
+    record(Kind::OpenFile, caption);
+    fileDialogFolders << folder;
+    if (fileAnswers.empty()) return {};
+    QString answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+QString ScriptedDialogs::saveFileName(const QString& caption, const QString& folder,
+                                      const QString&) {
+    record(Kind::SaveFile, caption);
+    fileDialogFolders << folder;
+    if (fileAnswers.empty()) return {};
+    QString answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+QStringList ScriptedDialogs::texts() const {
+    QStringList out;
+    for (const auto& m : messages) out << m.text;
+    return out;
+}
+
+} // namespace brv::test

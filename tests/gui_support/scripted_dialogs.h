@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/dialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+namespace brv::test {
+
+// Dialogs that never show anything: every message is recorded, and each
+// question or file dialog takes the next answer the test queued (No and
+// "cancelled" when none is queued).
+class ScriptedDialogs final : public Dialogs {
+public:
+    enum class Kind { Information, Warning, Error, Confirm, OpenFile, SaveFile };
+    struct Message {
+        Kind kind;
+        QString text;
+        bool operator==(const Message&) const = default;
+    };
+
+    void information(const QString& text) override { record(Kind::Information, text); }
+    void warning(const QString& text) override { record(Kind::Warning, text); }
+    void error(const QString& text) override { record(Kind::Error, text); }
+    bool confirm(const QString& text) override;
+    QString openFileName(const QString& caption, const QString& folder,
+                         const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& folder,
+                         const QString& filter) override;
+
+    std::deque<bool> confirmAnswers;
+    std::deque<QString> fileAnswers;
+    std::vector<Message> messages;
+    QStringList fileDialogFolders;
+
+    // The texts of the recorded messages, in order.
+    QStringList texts() const;
+
+private:
+    void record(Kind kind, const QString& text) { messages.push_back({kind, text}); }
+};
+
+} // namespace brv::test
