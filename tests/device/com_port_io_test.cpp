@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <cstdlib>
 #include <poll.h>
 #include <string>
 #include <sys/resource.h>
@@ -88,9 +89,13 @@ TEST(ComPortOpen, FailureNamesThePortAndTheSystemText) {
         std::string path;
         int err;
     };
+    char plainFile[] = "/tmp/brv-com-port-XXXXXX";
+    const int plain = ::mkstemp(plainFile);
+    ASSERT_GE(plain, 0);
+    ::close(plain);
     const Case cases[] = {
         {"/nonexistent-brv-dir/com99", ENOENT},
-        {"/dev/null", ENOTTY}, // opens, but is no terminal
+        {plainFile, ENOTTY}, // opens, but is no terminal
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -109,6 +114,7 @@ TEST(ComPortOpen, FailureNamesThePortAndTheSystemText) {
         EXPECT_EQ(opens, 0);
         port.SendString("ignored");
     }
+    ::unlink(plainFile);
 }
 
 TEST_F(ComPortIoTest, OpensTheLineRawAtTheConfiguredParameters) {
