@@ -1,0 +1,127 @@
+#include "model/line_file.h"
+
+#include "tests/model/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace brv {
+namespace {
+
+TEST(LineFile, NumbersReadAsDecimalAndAnythingMalformedAsZero) {
+    struct Case {
+        const char* text;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"", 0},           {"12", 12},      {"-5", -5},         {"+7", 7},
+        {" 3\t", 3},       {"007", 7},      {"0", 0},           {"-0", 0},
+        {"2147483647", 2147483647},         {"-2147483648", INT32_MIN},
+        {"2147483648", 0}, {"-2147483649", 0}, {"99999999999999999999", 0},
+        {"12a", 0},        {"a12", 0},      {"0x10", 0},        {"$10", 0},
+        {"1 2", 0},        {"--1", 0},      {"-", 0},           {"+", 0},
+        {"1.5", 0},        {"\xff", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(LineFile, LookupTakesTheFirstLineOfAKeyWhateverItsCase) {
+    const std::string text =
+        "Alpha=1\r\n"
+        "alpha=2\r\n"
+        "BETA=x=y\r\n"
+        "no equals sign\r\n"
+        "Gamma=\r\n"
+        " Delta=4\r\n"
+        "1 Pip Hpos=9\n"
+        "1 PIP HPOS=10\n"
+        "last=line without end";
+    const TKeyValueIndex index(text);
+    EXPECT_EQ(index.value("ALPHA"), "1");
+    EXPECT_EQ(index.value("beta"), "x=y");
+    EXPECT_EQ(index.value("gamma"), "");
+    EXPECT_TRUE(index.has("gamma"));
+    EXPECT_EQ(index.number("gamma"), 0);
+    EXPECT_FALSE(index.has("Delta"));
+    EXPECT_EQ(index.value(" delta"), "4");
+    EXPECT_EQ(index.value("no equals sign"), "");
+    EXPECT_FALSE(index.has("no equals sign"));
+    EXPECT_EQ(index.number("1 pip hpos"), 9);
+    EXPECT_EQ(index.value("LAST"), "line without end");
+    EXPECT_EQ(index.value("missing"), "");
+    EXPECT_TRUE(index.hasKeyStartingWith("1 "));
+    EXPECT_FALSE(index.hasKeyStartingWith("2 "));
+}
+
+TEST(LineFile, CrLfLfAndCrAloneAllEndALine) {
+    const TKeyValueIndex index("a=1\r\nb=2\nc=3\rd=4\r\n\r\ne=5");
+    EXPECT_EQ(index.value("a"), "1");
+    EXPECT_EQ(index.value("b"), "2");
+    EXPECT_EQ(index.value("c"), "3");
+    EXPECT_EQ(index.value("d"), "4");
+    EXPECT_EQ(index.value("e"), "5");
+}
+
+TEST(LineFile, JoinEndsEveryLineWithCrLf) {
+    EXPECT_EQ(joinLines({"a=1", "", "b=2"}), "a=1\r\n\r\nb=2\r\n");
+    EXPECT_EQ(joinLines({}), "");
+}
+
+TEST(LineFile, AtomicSaveReplacesTheWholeFileAndLeavesNoTemporary) {
+    test::TempFolder folder;
+    const std::string path = folder.file("show.seq");
+    saveFileAtomically(path, "a long first version\r\n");
+    saveFileAtomically(path, "v2\r\n");
+    EXPECT_EQ(test::TempFolder::readBytes(path), "v2\r\n");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(LineFile, AtomicSaveKeepsTheModeOfTheFileItReplaces) {
+    test::TempFolder folder;
+    const std::string path = folder.file("list.ebx");
+    saveFileAtomically(path, "one");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    saveFileAtomically(path, "two");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(LineFile, AtomicSaveThroughASymbolicLinkReplacesItsTarget) {
+    test::TempFolder folder;
+    const std::string target = folder.file("real.seq");
+    const std::string link = folder.file("link.seq");
+    saveFileAtomically(target, "old");
+    std::filesystem::create_symlink(target, link);
+    saveFileAtomically(link, "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(test::TempFolder::readBytes(target), "new");
+}
+
+TEST(LineFile, SaveIntoAMissingFolderRaisesAndCreatesNothing) {
+    test::TempFolder folder;
+    const std::string path = folder.file("missing/show.seq");
+    EXPECT_THROW(saveFileAtomically(path, "x"), EFileError);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("missing")));
+}
+
+TEST(LineFile, LoadRefusesWhatIsNotARegularFileAndStopsAtTheSizeLimit) {
+    test::TempFolder folder;
+    EXPECT_THROW(loadFileBytes(folder.file("absent.seq")), EFileError);
+    EXPECT_THROW(loadFileBytes(folder.path().string()), EFileError);
+    EXPECT_THROW(loadFileBytes("/dev/zero"), EFileError);
+    const std::string fifo = folder.file("pipe.seq");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_THROW(loadFileBytes(fifo), EFileError);
+
+    const std::string path = folder.file("big.seq");
+    test::TempFolder::writeBytes(path, std::string(100, 'x'));
+    EXPECT_EQ(loadFileBytes(path, 100), std::string(100, 'x'));
+    EXPECT_EQ(loadFileBytes(path, 99), std::nullopt);
+}
+
+} // namespace
+} // namespace brv
