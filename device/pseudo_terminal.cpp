@@ -44,7 +44,13 @@ PseudoTerminal::PseudoTerminal() {
 
 PseudoTerminal::~PseudoTerminal() {
     hangUp();
-    if (!link_.empty()) ::unlink(link_.c_str());
+    // The link may meanwhile name a newer pseudo-terminal (a unit that came
+    // back behind the same name): only a link to this one is removed.
+    if (!link_.empty()) {
+        char target[256];
+        const auto n = ::readlink(link_.c_str(), target, sizeof target - 1);
+        if (n >= 0 && std::string(target, static_cast<std::size_t>(n)) == slavePath_) ::unlink(link_.c_str());
+    }
 }
 
 void PseudoTerminal::linkAs(const std::string& link) {

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "device/pseudo_terminal.h"
+#include "device/steady_event_loop.h"
+#include "sim/emulated_unit.h"
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace brv::sim {
+
+struct HostOptions {
+    std::string dir;      // folder of the links comN (created when missing)
+    int first = 1;        // port number of the first unit
+    int count = 1;        // how many units
+    UnitOptions unit;     // every unit's options; unit k gets deviceId + k
+    // Ports whose units get unit.faults; empty: every unit. The others run
+    // without faults.
+    std::vector<int> faultPorts;
+};
+
+// Emulated units on pseudo-terminals, each behind the link DIR/comN for
+// N = first .. first + count - 1, run in threads of their own: one thread
+// runs the units' event loop, another waits in poll() for bytes from the
+// program. Every public call is safe from any thread.
+class UnitHost {
+public:
+    // Makes the pseudo-terminals and links; throws std::system_error when
+    // one cannot be made.
+    explicit UnitHost(HostOptions options);
+    ~UnitHost(); // stops and removes the links
+    UnitHost(const UnitHost&) = delete;
+    UnitHost& operator=(const UnitHost&) = delete;
+
+    void start();
+    // Stops both threads and returns; the units keep their state.
+    void stop();
+    bool running() const { return running_; }
+
+    int count() const { return static_cast<int>(slots_.size()); }
+    int portNumber(int k) const { return options_.first + k; }
+    std::string portName(int k) const;  // "COM5"
+    std::string linkPath(int k) const;  // "DIR/com5"
+    // The pseudo-terminal behind the link now ("" while hung up).
+    std::string slavePath(int k) const;
+
+    // Closes unit k's line: the program sees a hang-up.
+    void hangUp(int k);
+    // Gives unit k a new line behind the same link; the program reopens it.
+    void comeBack(int k);
+    bool hungUp(int k) const;
+
+    // Runs fn on the units' thread with unit k and waits until it has run
+    // (directly when the host is not running or from that thread itself).
+    void withUnit(int k, const std::function<void(EmulatedUnit&)>& fn);
+
+private:
+    struct Slot {
+        std::unique_ptr<PseudoTerminal> pty; // guarded by fdMutex_
+        std::unique_ptr<EmulatedUnit> unit;  // units' thread only (once started)
+        std::string link;
+        std::string pending;                 // bytes the line did not take yet
+        std::unique_ptr<Timer> retry;
+        bool deaf = false;                   // reader: stop polling a broken master
+    };
+    enum class Request { HangUp, ComeBack };
+
+    HostOptions options_;
+    SteadyEventLoop loop_;
+    std::vector<Slot> slots_;
+
+    mutable std::mutex fdMutex_;             // pseudo-terminals and the requests
+    std::deque<std::pair<Request, int>> requests_;
+    int wakeFd_ = -1;
+
+    std::thread loopThread_, readerThread_;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> stopping_{false};
+    std::atomic<std::thread::id> loopThreadId_{};
+
+    void write(int k, std::string_view bytes);
+    void flush(int k);
+    void request(Request r, int k);
+    void wake();
+    void readerMain();
+    void handleRequests();
+};
+
+} // namespace brv::sim
