@@ -1,0 +1,40 @@
+#pragma once
+
+#include "control/page_wiring.h"
+#include "control/switching_desk.h"
+
+#include <QWidget>
+
+class QTabWidget;
+class QVBoxLayout;
+
+namespace brv {
+
+class TMultiLvx7340r;
+class TTallyPanel;
+
+// The live surface of the "&Settings" tab: the switching desk above the
+// page control PageControl1 of the adjustment pages. Each page is its own
+// class; this one only places them and registers them with the window.
+class TSettingsSurface final : public QWidget {
+public:
+    TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk::InputLabels& labels,
+                     TSwitchingDesk::TakeStateHook takeState = {}, QWidget* parent = nullptr);
+
+    void connectTo(const PageWiring& wiring);
+
+    TSwitchingDesk* desk() const { return desk_; }
+    TTallyPanel* tallyPanel() const { return tally_; }
+    QTabWidget* pageControl1() const { return pageControl1_; }
+    // The "Output" page; its layout takes the output controls beside the
+    // tally panel.
+    QWidget* outputPage() const { return outputPage_; }
+
+private:
+    TSwitchingDesk* desk_;
+    TTallyPanel* tally_;
+    QTabWidget* pageControl1_;
+    QWidget* outputPage_;
+};
+
+} // namespace brv

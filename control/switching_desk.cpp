@@ -1,0 +1,369 @@
+#include "control/switching_desk.h"
+
+#include "control/surface_style.h"
+#include "device/unit_facade.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace brv {
+
+namespace {
+
+// A toggle button that shows a state instead of keeping one: a click only
+// reports the operator's wish, and the shown state changes when the units
+// report it.
+template <class Button> class ShownStateButton final : public Button {
+public:
+    using Button::Button;
+
+protected:
+    void nextCheckState() override {}
+};
+
+// The input buttons by family, in input order: object name (numbered from 1
+// within the family when count > 1), first input, count.
+struct InputFamily {
+    const char* name;
+    int first;
+    int count;
+};
+constexpr InputFamily kInputFamilies[] = {
+    {"SpeedButton_black", 0, 1},     {"SpeedButton_RGB_YUV", 1, 8}, {"SpeedButton_composite", 9, 8},
+    {"SpeedButton_Svideo", 17, 4}, {"SpeedButton_sdi", 21, 1},
+};
+
+// Captions before the window applies its input labels.
+QString designCaption(int input) {
+    if (input == 0) return QStringLiteral("Black");
+    if (input <= 8) return QStringLiteral("RGB/YUV%1").arg(input);
+    if (input <= 16) return QStringLiteral("Composite%1").arg(input);
+    if (input <= 20) return QStringLiteral("S. Video%1").arg(input - 16);
+    return QStringLiteral("SDI");
+}
+
+// Input numbers run below this.
+constexpr std::uint32_t kInputEnd = TSwitchingDesk::kInputs;
+constexpr std::uint32_t kIdentifiedDevice = 12;
+constexpr int kPlainKeySize = 8;
+constexpr int kActiveKeySize = 10;
+constexpr std::uint32_t kFirstPipEffect = 16; // picture-in-picture and "Holding POP"
+constexpr std::uint32_t kLastPipEffect = 20;
+
+const QString kFreezeMain = QStringLiteral("FREEZE\r\nMain");
+const QString kFreezePreview = QStringLiteral("FREEZE\r\nPreview");
+
+void setPointSize(QWidget* widget, int size) {
+    QFont f = widget->font();
+    f.setPointSize(size);
+    widget->setFont(f);
+}
+
+} // namespace
+
+TSwitchingDesk::TSwitchingDesk(TMultiLvx7340r& facade, const InputLabels& labels, TakeStateHook takeState,
+                               QWidget* parent)
+    : QWidget(parent), facade_(facade), labels_(labels), takeState_(std::move(takeState)) {
+    setObjectName(QStringLiteral("SwitchingDesk"));
+
+    connection_ = new QLabel(QStringLiteral("Device NOT connected"), this);
+    connection_->setObjectName(QStringLiteral("connection"));
+    setTextColour(connection_, kRed);
+    connection_->hide();
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(buildInputPanel());
+    row->addWidget(buildTbarPanel());
+    row->addWidget(buildInputStatus(), 0, Qt::AlignTop);
+    row->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(connection_);
+    layout->addLayout(row);
+}
+
+QWidget* TSwitchingDesk::buildInputPanel() {
+    inputPanel_ = new QFrame(this);
+    inputPanel_->setObjectName(QStringLiteral("InputPanel"));
+    inputPanel_->setToolTip(QStringLiteral("INPUT SELECT"));
+    static_cast<QFrame*>(inputPanel_)->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* grid = new QGridLayout(inputPanel_);
+    grid->setSpacing(3);
+    // One row per family; S-Video and SDI share the last row.
+    int rowOf[] = {0, 1, 2, 3, 3};
+    int columnAfter = 0;
+    for (std::size_t f = 0; f < std::size(kInputFamilies); ++f) {
+        const InputFamily& family = kInputFamilies[f];
+        if (f == 0 || rowOf[f] != rowOf[f - 1]) columnAfter = 0;
+        for (int k = 0; k < family.count; ++k) {
+            const int input = family.first + k;
+            auto* button = new ShownStateButton<QToolButton>(inputPanel_);
+            button->setObjectName(family.count > 1 ? QStringLiteral("%1%2").arg(family.name).arg(k + 1)
+                                                   : QString::fromLatin1(family.name));
+            button->setProperty("tag", input);
+            button->setCheckable(true);
+            button->setText(designCaption(input));
+            button->setMinimumSize(86, 26);
+            connect(button, &QToolButton::clicked, this, [this, input] { SpeedButton_chan_Click(input); });
+            grid->addWidget(button, rowOf[f], columnAfter++);
+            inputButtons_[static_cast<std::size_t>(input)] = button;
+        }
+    }
+    return inputPanel_;
+}
+
+QWidget* TSwitchingDesk::buildTbarPanel() {
+    tbarPanel_ = new QFrame(this);
+    tbarPanel_->setObjectName(QStringLiteral("PanelTBAR"));
+    static_cast<QFrame*>(tbarPanel_)->setFrameStyle(QFrame::Panel | QFrame::Raised);
+
+    tbar_ = new QSlider(Qt::Vertical, tbarPanel_);
+    tbar_->setObjectName(QStringLiteral("TBar"));
+    tbar_->setRange(0, 255);
+    tbar_->setTickPosition(QSlider::TicksBothSides);
+    tbar_->setTickInterval(15);
+    tbar_->setMinimumHeight(120);
+    // Only the operator moves the bar (the units' reports never do), so
+    // every action on it is the operator's. The position is already moved
+    // when the action is reported; the value follows just after.
+    connect(tbar_, &QSlider::actionTriggered, this, [this] {
+        if (tbar_->sliderPosition() != tbar_->value()) TBarChange(tbar_->sliderPosition());
+    });
+
+    auto makeKey = [this](const QString& name, const QString& caption, bool toggle) {
+        QPushButton* button = toggle ? new ShownStateButton<QPushButton>(caption, tbarPanel_)
+                                     : new QPushButton(caption, tbarPanel_);
+        button->setObjectName(name);
+        button->setCheckable(toggle);
+        button->setMinimumSize(86, toggle ? 44 : 32);
+        setEmphasis(button, kPlainKeySize, false);
+        return button;
+    };
+    cut_ = makeKey(QStringLiteral("BitBtn_Cut"), QStringLiteral("CUT"), false);
+    cut_->setToolTip(QStringLiteral("Transition"));
+    take_ = makeKey(QStringLiteral("BitBtn_Take"), QStringLiteral("TAKE"), false);
+    take_->setToolTip(QStringLiteral("Transition"));
+    freezeMain_ = makeKey(QStringLiteral("BitBtn_Freeze"), kFreezeMain, true);
+    freezePreview_ = makeKey(QStringLiteral("BitBtn_Freeze_preview"), kFreezePreview, true);
+    connect(cut_, &QPushButton::clicked, this, [this] { BitBtn_CutClick(); });
+    connect(take_, &QPushButton::clicked, this, [this] { BitBtn_TakeClick(); });
+    connect(freezeMain_, &QPushButton::clicked, this, [this] { BitBtn_Freeze_raClick(); });
+    connect(freezePreview_, &QPushButton::clicked, this, [this] { BitBtn_Freeze_preview_raClick(); });
+
+    auto* keys = new QVBoxLayout;
+    for (QPushButton* key : {cut_, take_, freezeMain_, freezePreview_}) keys->addWidget(key);
+    keys->addStretch(1);
+    auto* layout = new QHBoxLayout(tbarPanel_);
+    layout->addWidget(tbar_);
+    layout->addLayout(keys);
+    return tbarPanel_;
+}
+
+QGroupBox* TSwitchingDesk::buildInputStatus() {
+    inputStatus_ = new QGroupBox(QStringLiteral("Input Status"), this);
+    inputStatus_->setObjectName(QStringLiteral("GroupBox34"));
+    inputStatusGrid_ = new QGridLayout(inputStatus_);
+    auto addRow = [this](int row, const QString& caption, const QString& name) {
+        inputStatusGrid_->addWidget(new QLabel(caption, inputStatus_), row, 0);
+        auto* label = new QLabel(inputStatus_);
+        label->setObjectName(name);
+        label->setMinimumWidth(90);
+        inputStatusGrid_->addWidget(label, row, 1);
+        return label;
+    };
+    labelICHM_ = addRow(0, QStringLiteral("MAIN:"), QStringLiteral("Label_ICHM"));
+    labelICHP_ = addRow(1, QStringLiteral("PREVIEW:"), QStringLiteral("Label_ICHP"));
+    return inputStatus_;
+}
+
+void TSwitchingDesk::connectTo(const PageWiring& wiring) {
+    using Handler = void (TSwitchingDesk::*)(Tlvx7340r*, int);
+    const std::pair<Reg, Handler> handlers[] = {
+        {Reg::ICHM, &TSwitchingDesk::MultiLvxICHMchange},
+        {Reg::ICHP, &TSwitchingDesk::MultiLvxICHPchange},
+        {Reg::CUT, &TSwitchingDesk::MultiLvxCUTchange},
+        {Reg::TAKE, &TSwitchingDesk::MultiLvxTAKEchange},
+        {Reg::TAKEEVA, &TSwitchingDesk::MultiLvxTAKEEVAchange},
+        {Reg::EFFECT, &TSwitchingDesk::MultiLvxEFFECTchange},
+        {Reg::IFRZM, &TSwitchingDesk::MultiLvxIFRZMchange},
+        {Reg::IFRZP, &TSwitchingDesk::MultiLvxIFRZPchange},
+    };
+    for (const auto& [reg, handler] : handlers)
+        wiring.onFacadeChange(reg, [this, handler](Tlvx7340r* sender, int unit) { (this->*handler)(sender, unit); });
+    wiring.onBlink([this] { clignotantTimer(); });
+}
+
+QToolButton* TSwitchingDesk::inputButton(int input) const {
+    return input >= 0 && input < kInputs ? inputButtons_[static_cast<std::size_t>(input)] : nullptr;
+}
+
+QString TSwitchingDesk::label(std::uint32_t input) const {
+    return input < kInputEnd ? labels_[input] : QString();
+}
+
+// ------------------------------------------------------------ operator
+
+void TSwitchingDesk::SpeedButton_chan_Click(int input) {
+    facade_.setPrevChannel(static_cast<std::uint32_t>(input));
+}
+
+void TSwitchingDesk::BitBtn_CutClick() {
+    const bool ready = facade_.TakeEvalable();
+    if (ready && facade_.AllSame()) {
+        cutPending_ = false;
+        facade_.setCutCtrl(true);
+    } else {
+        cutPending_ = true;
+    }
+    if (cutPending_) {
+        setPointSize(cut_, kActiveKeySize);
+        setTextColour(cut_, kGreen);
+    }
+}
+
+void TSwitchingDesk::BitBtn_TakeClick() {
+    // A running or held take, or units that disagree on it: stop.
+    const bool running = facade_.takeCtrl();
+    if (running || !facade_.AllSame()) {
+        facade_.setTakeCtrl(false);
+        return;
+    }
+    const bool ready = facade_.TakeEvalable();
+    if (ready && facade_.AllSame()) {
+        takePending_ = false;
+        facade_.setTakeCtrl(true);
+    } else {
+        takePending_ = true;
+    }
+    if (takePending_) {
+        setPointSize(take_, kActiveKeySize);
+        setTextColour(take_, kGreen);
+    }
+}
+
+void TSwitchingDesk::TBarChange(int position) { facade_.setTbarPos(static_cast<std::uint32_t>(position)); }
+
+void TSwitchingDesk::BitBtn_Freeze_raClick() { facade_.setFreezeM(!facade_.freezeM()); }
+
+void TSwitchingDesk::BitBtn_Freeze_preview_raClick() { facade_.setFreezeP(!facade_.freezeP()); }
+
+// ------------------------------------------------------------ reports
+
+void TSwitchingDesk::refreshInputButtons() {
+    const std::uint32_t prev = facade_.prevChannel();
+    const bool samePrev = facade_.AllSame();
+    const std::uint32_t main = facade_.mainChannel();
+    const bool sameMain = facade_.AllSame();
+    for (std::uint32_t i = 0; i < kInputEnd; ++i) {
+        QToolButton* button = inputButtons_[i];
+        button->setChecked(i == main);
+        if (i == main) {
+            setTextColour(button, sameMain ? kGreen : kMixed);
+            setBold(button, true);
+        } else {
+            setTextColour(button, i != prev ? normalColour() : samePrev ? kGreen : kMixed);
+            setPlain(button);
+        }
+        button->setText(labels_[i]);
+    }
+}
+
+void TSwitchingDesk::MultiLvxICHMchange(Tlvx7340r*, int) {
+    refreshInputButtons();
+    labelICHM_->setText(label(facade_.mainChannel()));
+}
+
+void TSwitchingDesk::MultiLvxICHPchange(Tlvx7340r*, int) {
+    if (facade_.prevChannel() == 0 && hidePreviewPolarity) hidePreviewPolarity();
+    refreshInputButtons();
+    labelICHP_->setText(label(facade_.prevChannel()));
+    if (repaintScreenGrid) repaintScreenGrid();
+}
+
+void TSwitchingDesk::MultiLvxCUTchange(Tlvx7340r*, int) {
+    const bool cutting = facade_.cutCtrl();
+    setEmphasis(cut_, cutting ? kActiveKeySize : kPlainKeySize, cutting);
+    setTextColour(cut_, cutting ? kRed : normalColour());
+}
+
+void TSwitchingDesk::MultiLvxTAKEchange(Tlvx7340r* sender, int unit) {
+    take_->setText(QStringLiteral("TAKE"));
+    if (facade_.AllSame()) {
+        const bool taking = facade_.takeCtrl();
+        setEmphasis(take_, taking ? kActiveKeySize : kPlainKeySize, taking);
+        setTextColour(take_, taking ? kRed : normalColour());
+        if (setEffectKeysEnabled) setEffectKeysEnabled(!taking);
+    } else {
+        setEmphasis(take_, kActiveKeySize, true);
+        setTextColour(take_, kMixed);
+    }
+    if (takeState_ && sender) takeState_(unit, sender->takeCtrl());
+}
+
+void TSwitchingDesk::MultiLvxTAKEEVAchange(Tlvx7340r*, int) {
+    const bool ready = facade_.TakeEvalable();
+    if (!ready || !facade_.AllSame()) return;
+    // TAKE goes first when both were asked for.
+    if (takePending_) facade_.setTakeCtrl(true);
+    if (cutPending_) facade_.setCutCtrl(true);
+    takePending_ = false;
+    cutPending_ = false;
+}
+
+void TSwitchingDesk::MultiLvxEFFECTchange(Tlvx7340r*, int) {
+    const std::uint32_t effect = facade_.effect();
+    cut_->setEnabled(effect < kFirstPipEffect || effect > kLastPipEffect);
+}
+
+void TSwitchingDesk::showFreeze(QPushButton* button, const QString& caption, bool on) {
+    if (facade_.AllSame()) {
+        button->setText(caption);
+        setTextColour(button, normalColour());
+    } else {
+        button->setText(caption + QStringLiteral("\r\n"));
+        setTextColour(button, kMixed);
+    }
+    button->setChecked(on);
+}
+
+void TSwitchingDesk::MultiLvxIFRZMchange(Tlvx7340r*, int) {
+    showFreeze(freezeMain_, kFreezeMain, facade_.freezeM());
+}
+
+void TSwitchingDesk::MultiLvxIFRZPchange(Tlvx7340r*, int) {
+    showFreeze(freezePreview_, kFreezePreview, facade_.freezeP());
+}
+
+void TSwitchingDesk::clignotantTimer() {
+    const std::uint32_t prev = facade_.prevChannel();
+    if (prev < kInputEnd) toggleBold(inputButtons_[prev]);
+    const std::uint32_t sequenced = facade_.ICHSEQ();
+    if (sequenced != prev && sequenced < kInputEnd) {
+        QToolButton* button = inputButtons_[sequenced];
+        setTextColour(button, kGreen);
+        toggleBold(button);
+    }
+    if (facade_.deviceType() != kIdentifiedDevice) toggleBold(connection_);
+    for (auto [button, on] : {std::pair{freezeMain_, facade_.freezeM()}, std::pair{freezePreview_, facade_.freezeP()}}) {
+        if (on)
+            toggleBold(button);
+        else
+            setPlain(button);
+    }
+}
+
+void TSwitchingDesk::applyInputLabels() {
+    for (std::size_t i = 0; i < inputButtons_.size(); ++i) inputButtons_[i]->setText(labels_[i]);
+    labelICHM_->setText(label(facade_.mainChannel()));
+    labelICHP_->setText(label(facade_.prevChannel()));
+}
+
+} // namespace brv

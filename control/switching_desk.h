@@ -1,0 +1,133 @@
+#pragma once
+
+#include "control/page_wiring.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QAbstractButton;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QToolButton;
+
+namespace brv {
+
+class TMultiLvx7340r;
+class Tlvx7340r;
+
+// The switching desk of the "&Settings" tab: the 22 input select buttons,
+// CUT and TAKE with their hand-shake on the units' take-evaluable report,
+// the T-bar, the two FREEZE buttons, the input names of the "Input Status"
+// box and the blinking indications.
+//
+// Operator actions only write facade properties; what the controls show
+// changes only when the selected units report, through the Multi...change
+// handlers below.
+class TSwitchingDesk final : public QWidget {
+public:
+    static constexpr int kInputs = kInputCount;
+    using InputLabels = std::array<QString, kInputs>;
+    // The take state of a unit that reported it, for the edit-effect dialog.
+    using TakeStateHook = std::function<void(int unit, bool take)>;
+
+    // labels is the window's array of input names; the desk keeps the
+    // reference and reads it at every refresh.
+    TSwitchingDesk(TMultiLvx7340r& facade, const InputLabels& labels, TakeStateHook takeState = {},
+                   QWidget* parent = nullptr);
+
+    // Registers the change handlers and the blink step with the window.
+    void connectTo(const PageWiring& wiring);
+
+    // Hooks to controls of other pages, empty until those pages exist.
+    // The effect panel's five effect keys, disabled while a take runs.
+    std::function<void(bool enabled)> setEffectKeysEnabled;
+    // Hides the preview polarity indications of the "Input Status" box when
+    // the preview input is Black.
+    std::function<void()> hidePreviewPolarity;
+    // Repaints the multi-screen grid when it is visible.
+    std::function<void()> repaintScreenGrid;
+
+    // Controls.
+    QToolButton* inputButton(int input) const;
+    const std::array<QToolButton*, kInputs>& inputButtons() const { return inputButtons_; }
+    QWidget* inputPanel() const { return inputPanel_; }
+    QWidget* tbarPanel() const { return tbarPanel_; }
+    QPushButton* cutButton() const { return cut_; }
+    QPushButton* takeButton() const { return take_; }
+    QSlider* tbar() const { return tbar_; }
+    QPushButton* freezeMainButton() const { return freezeMain_; }
+    QPushButton* freezePreviewButton() const { return freezePreview_; }
+    // The "Input Status" box: the main and preview rows, for the pages that
+    // add their own indications to it.
+    QGroupBox* inputStatusBox() const { return inputStatus_; }
+    QGridLayout* inputStatusGrid() const { return inputStatusGrid_; }
+    QLabel* labelICHM() const { return labelICHM_; }
+    QLabel* labelICHP() const { return labelICHP_; }
+    // "Device NOT connected"; the selection logic decides when it shows.
+    QLabel* connection() const { return connection_; }
+
+    bool takePending() const { return takePending_; }
+    bool cutPending() const { return cutPending_; }
+
+    // Operator actions.
+    void SpeedButton_chan_Click(int input);
+    void BitBtn_CutClick();
+    void BitBtn_TakeClick();
+    void TBarChange(int position);
+    void BitBtn_Freeze_raClick();
+    void BitBtn_Freeze_preview_raClick();
+
+    // Facade change handlers.
+    void MultiLvxICHMchange(Tlvx7340r* sender, int unit);
+    void MultiLvxICHPchange(Tlvx7340r* sender, int unit);
+    void MultiLvxCUTchange(Tlvx7340r* sender, int unit);
+    void MultiLvxTAKEchange(Tlvx7340r* sender, int unit);
+    void MultiLvxTAKEEVAchange(Tlvx7340r* sender, int unit);
+    void MultiLvxEFFECTchange(Tlvx7340r* sender, int unit);
+    void MultiLvxIFRZMchange(Tlvx7340r* sender, int unit);
+    void MultiLvxIFRZPchange(Tlvx7340r* sender, int unit);
+
+    // One tick of the blink timer.
+    void clignotantTimer();
+
+    // The input buttons' captions and the two input names from the labels,
+    // after the operator renamed an input.
+    void applyInputLabels();
+
+private:
+    TMultiLvx7340r& facade_;
+    const InputLabels& labels_;
+    TakeStateHook takeState_;
+    bool takePending_ = false;
+    bool cutPending_ = false;
+
+    std::array<QToolButton*, kInputs> inputButtons_{};
+    QWidget* inputPanel_ = nullptr;
+    QWidget* tbarPanel_ = nullptr;
+    QPushButton* cut_ = nullptr;
+    QPushButton* take_ = nullptr;
+    QSlider* tbar_ = nullptr;
+    QPushButton* freezeMain_ = nullptr;
+    QPushButton* freezePreview_ = nullptr;
+    QGroupBox* inputStatus_ = nullptr;
+    QGridLayout* inputStatusGrid_ = nullptr;
+    QLabel* labelICHM_ = nullptr;
+    QLabel* labelICHP_ = nullptr;
+    QLabel* connection_ = nullptr;
+
+    QWidget* buildInputPanel();
+    QWidget* buildTbarPanel();
+    QGroupBox* buildInputStatus();
+    void refreshInputButtons();
+    void showFreeze(QPushButton* button, const QString& caption, bool on);
+    QString label(std::uint32_t input) const;
+};
+
+} // namespace brv
