@@ -208,9 +208,7 @@ void Tmainfich::createUnits() {
     const int count = paramList_.value(QStringLiteral("LVX_NBR")).toInt(&ok);
     unitCount_ = ok && count >= 1 && count <= kMaxUnits ? count : kMaxUnits;
     panelConfig_->setLvxNbr(unitCount_);
-    const QString first = paramList_.value(QStringLiteral("BASE_PORT"));
-    // A first port that is no port name counts from COM5; the file keeps it.
-    firstPort_ = isValidPortName(first, ports_.family) ? first : kDefaultFirstPort;
+    firstPort_ = firstPortFrom(paramList_, ports_.family);
     portList_ = enumeratePorts(firstPort_, ports_.family, ports_.tryOpen);
     for (int i = 1; i <= unitCount_; ++i) {
         auto link = std::make_unique<Tlvx7340r>(loop_, ports_.makePort());
@@ -221,6 +219,12 @@ void Tmainfich::createUnits() {
         if (portList_.size() >= i) units_[i]->setPortName(portList_[i - 1].toLatin1().toStdString());
     }
     refreshAllUnitRows();
+}
+
+QString Tmainfich::firstPortFrom(const TParamList& params, PlatformFamily family) {
+    const QString first = params.value(QStringLiteral("BASE_PORT"));
+    // A first port that is no port name counts from COM5; the file keeps it.
+    return isValidPortName(first, family) ? first : kDefaultFirstPort;
 }
 
 QString Tmainfich::paramFilePath() const { return configFolder_ + u'/' + kParamFileName; }

@@ -48,6 +48,10 @@ public:
     static const QString kLabelFileName;  // "input.ini"
     static const std::array<QString, kInputs> defaultInputLabels;
 
+    // The first port of a parameter list: "BASE_PORT" when it is a port
+    // name of the family, else "COM5".
+    static QString firstPortFrom(const TParamList& params, PlatformFamily family);
+
     // Shared state.
     const QString& configFolder() const { return configFolder_; }
     QString paramFilePath() const;

@@ -1,0 +1,100 @@
+// Brelvana: show control of up to sixteen Lumivex units over serial lines.
+#include "app/config_folder.h"
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "app/port_access.h"
+#include "app/port_names.h"
+#include "app/qt_event_loop.h"
+#include "app/signal_close.h"
+#include "sim/unit_host.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+constexpr int kMaxSimulated = 256;
+
+void fail(const QString& text) { std::fprintf(stderr, "brelvana: %s\n", qPrintable(text)); }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brelvana"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Brelvana"));
+    QApplication::setApplicationVersion(QStringLiteral(BRV_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Show control of Lumivex units over serial lines."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption configDir(
+        QStringLiteral("config-dir"),
+        QStringLiteral("Folder of BRV7340r.ini, input.ini and the port map ports/ "
+                       "(default $XDG_CONFIG_HOME/brelvana, else ~/.config/brelvana)."),
+        QStringLiteral("DIR"));
+    QCommandLineOption simulate(
+        QStringLiteral("simulate"),
+        QStringLiteral("Run N emulated units on the first N ports from the configured first port; "
+                       "no real serial port is opened."),
+        QStringLiteral("N"));
+    parser.addOption(configDir);
+    parser.addOption(simulate);
+    parser.process(app);
+
+    const QString folder = brv::resolveConfigFolder(parser.value(configDir));
+    if (folder.isEmpty()) {
+        fail(QStringLiteral("cannot make the configuration folder"));
+        return 1;
+    }
+
+    // Emulated units live in a private folder of their own; port names are
+    // resolved through it, so that no real port is touched.
+    std::unique_ptr<QTemporaryDir> simFolder;
+    std::unique_ptr<brv::sim::UnitHost> host;
+    std::string portsFolder = QDir(folder).filePath(QStringLiteral("ports")).toStdString();
+    if (parser.isSet(simulate)) {
+        bool ok = false;
+        const int count = parser.value(simulate).toInt(&ok);
+        if (!ok || count < 1 || count > kMaxSimulated) {
+            fail(QStringLiteral("--simulate takes a number of units from 1 to %1").arg(kMaxSimulated));
+            return 1;
+        }
+        simFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brelvana-sim-XXXXXX"));
+        if (!simFolder->isValid()) {
+            fail(QStringLiteral("cannot make a folder for the emulated units"));
+            return 1;
+        }
+        portsFolder = QDir(simFolder->path()).filePath(QStringLiteral("ports")).toStdString();
+        brv::TParamList params;
+        params.loadFromFile(QDir(folder).filePath(brv::Tmainfich::kParamFileName));
+        brv::sim::HostOptions options;
+        options.dir = portsFolder;
+        options.first = std::max(
+            1, brv::enumerationStart(brv::Tmainfich::firstPortFrom(params, brv::kThisPlatform)));
+        options.count = count;
+        try {
+            host = std::make_unique<brv::sim::UnitHost>(options);
+            host->start();
+        } catch (const std::system_error& e) {
+            fail(QStringLiteral("cannot start the emulated units: %1").arg(QString::fromLocal8Bit(e.what())));
+            return 1;
+        }
+    }
+
+    brv::QtEventLoop loop(&app);
+    brv::QtDialogs dialogs;
+    brv::Tmainfich window(loop, dialogs, folder, brv::comPortAccess(loop, brv::PortResolver(portsFolder)));
+    dialogs.setParent(&window);
+    brv::TSignalClose closeOnSignal([&window] { window.close(); });
+    window.show();
+    app.exec();
+    return 0;
+}
