@@ -89,11 +89,18 @@ int main(int argc, char** argv) {
         }
     }
 
+    // SIGINT and SIGTERM close the window as "&Exit" does. The handler is in
+    // place before the window reads and writes its files; a signal that
+    // comes during the start waits in the pipe for the event loop.
+    brv::Tmainfich* mainWindow = nullptr;
+    brv::TSignalClose closeOnSignal([&mainWindow] {
+        if (mainWindow) mainWindow->close();
+    });
     brv::QtEventLoop loop(&app);
     brv::QtDialogs dialogs;
     brv::Tmainfich window(loop, dialogs, folder, brv::comPortAccess(loop, brv::PortResolver(portsFolder)));
+    mainWindow = &window;
     dialogs.setParent(&window);
-    brv::TSignalClose closeOnSignal([&window] { window.close(); });
     window.show();
     app.exec();
     return 0;

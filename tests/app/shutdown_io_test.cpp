@@ -1,0 +1,53 @@
+// The built program under a termination signal: it closes as "&Exit" does,
+// writes its files and exits 0.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QString programPath() { return QCoreApplication::applicationDirPath() + "/../app/brelvana"; }
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs) QThread::msleep(20);
+    return done();
+}
+
+TEST(Shutdown, ATerminationSignalWritesTheFilesAndExitsZero) {
+    if (!QFileInfo(programPath()).isExecutable()) GTEST_SKIP() << "the program is not built: " << programPath().toStdString();
+    for (int signal : {SIGTERM, SIGINT}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(env);
+        program.start(programPath(), {"--config-dir", dir.path(), "--simulate", "1"});
+        ASSERT_TRUE(program.waitForStarted(5000));
+        ASSERT_TRUE(waitFor([&] { return QFile::exists(dir.filePath("BRV7340r.ini")); }, 10000))
+            << "the program never wrote its parameter file";
+        EXPECT_FALSE(QFile::exists(dir.filePath("input.ini")));
+        ::kill(static_cast<pid_t>(program.processId()), signal);
+        ASSERT_TRUE(program.waitForFinished(10000)) << "signal " << signal;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "signal " << signal;
+        EXPECT_EQ(program.exitCode(), 0) << "signal " << signal;
+        QFile labels(dir.filePath("input.ini"));
+        ASSERT_TRUE(labels.open(QIODevice::ReadOnly)) << "signal " << signal;
+        const QByteArray bytes = labels.readAll();
+        EXPECT_TRUE(bytes.startsWith("193=Black\r\n")) << bytes.left(40).constData();
+        EXPECT_EQ(bytes.count("\r\n"), 22);
+        EXPECT_FALSE(QDir(dir.path()).exists("ports")) << "the emulated ports stay out of the user's folder";
+    }
+}
+
+} // namespace
