@@ -67,6 +67,7 @@ public:
     std::uint32_t mirror(Reg r) const { return mirror_[indexOf(r)]; }
     // A property write by register: a command register sends its set
     // command, a mirror-only register stores, a read-only one does nothing.
+    // A flag is written as a Boolean (any non-zero value goes out as 1).
     void write(Reg r, std::uint32_t value);
     // The per-input slot of one of the six per-input registers; inputs above
     // 21 read false, except pRGBtype which reads 5.
