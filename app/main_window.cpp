@@ -5,6 +5,7 @@
 #include "app/port_names.h"
 #include "app/selection_panel.h"
 #include "app/update_form.h"
+#include "control/settings_surface.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -119,6 +120,10 @@ void Tmainfich::buildSettingsTab() {
     settingsSurface_ = new QWidget(settingsPage_);
     settingsSurface_->setObjectName(QStringLiteral("SettingsSurface"));
     layout->addWidget(settingsSurface_, 1);
+    auto* pages = new TSettingsSurface(MultiLvx, inputLabels_, {}, settingsSurface_);
+    (new QVBoxLayout(settingsSurface_))->addWidget(pages);
+    pages->connectTo({[this](Reg r, TLvxNotifyEvent h) { onFacadeChange(r, std::move(h)); },
+                      [this](std::function<void()> h) { onBlink(std::move(h)); }});
 
     auto* none = new QLabel(QStringLiteral("No Selected Lumivex"), settingsPage_);
     none->setObjectName(QStringLiteral("no_selected_lvx"));
