@@ -17,6 +17,8 @@ class TTallyPanel;
 // page control PageControl1 of the adjustment pages. Each page is its own
 // class; this one only places them and registers them with the window.
 class TSettingsSurface final : public QWidget {
+    Q_OBJECT
+
 public:
     TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk::InputLabels& labels,
                      TSwitchingDesk::TakeStateHook takeState = {}, QWidget* parent = nullptr);

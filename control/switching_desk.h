@@ -31,6 +31,8 @@ class Tlvx7340r;
 // changes only when the selected units report, through the Multi...change
 // handlers below.
 class TSwitchingDesk final : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr int kInputs = kInputCount;
     using InputLabels = std::array<QString, kInputs>;

@@ -17,6 +17,8 @@ class Tlvx7340r;
 // The tally assignment of the "Output" page: which input drives each of the
 // four tally outputs of the selected units, and whether each output is on.
 class TTallyPanel final : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr int kTallies = 4;
 
