@@ -5,6 +5,7 @@
 #include "device/reply_framing.h"
 #include "device/unit_link.h"
 #include "device/virtual_event_loop.h"
+#include "tests/support/fake_port.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,25 +35,6 @@ std::string dumpText() {
     return text;
 }
 
-class SinkPort final : public SerialPort {
-public:
-    void setPort(const std::string& name) override { name_ = name; }
-    const std::string& Port() const override { return name_; }
-    bool Opened() const override { return opened_; }
-    void Open() override {
-        opened_ = true;
-        if (OnPortOpen) OnPortOpen(*this);
-    }
-    void Close() override { opened_ = false; }
-    void SendString(std::string_view) override {}
-    void setReceiveMode(TReceiveMode) override {}
-    void receive(const std::string& chunk) { ReceiveCallBack(chunk); }
-
-private:
-    std::string name_;
-    bool opened_ = false;
-};
-
 void BM_MatchReply(benchmark::State& state) {
     const std::vector<std::string> lines = dumpLines();
     std::size_t bytes = 0;
@@ -73,8 +55,8 @@ void BM_LinkReceive(benchmark::State& state) {
     for (std::size_t i = 0; i < text.size(); i += chunkSize) chunks.push_back(text.substr(i, chunkSize));
 
     VirtualEventLoop loop;
-    auto owned = std::make_unique<SinkPort>();
-    SinkPort* port = owned.get();
+    auto owned = std::make_unique<test::FakePort>();
+    test::FakePort* port = owned.get();
     Tlvx7340r link(loop, std::move(owned));
     std::size_t events = 0;
     for (std::size_t i = 0; i < kRegisterCount; ++i)

@@ -9,6 +9,7 @@
 #include "device/reply_framing.h"
 #include "device/unit_link.h"
 #include "device/virtual_event_loop.h"
+#include "tests/support/fake_port.h"
 
 #include <algorithm>
 #include <array>
@@ -24,31 +25,6 @@
 namespace {
 
 using namespace brv;
-
-class InjectPort final : public SerialPort {
-public:
-    void setPort(const std::string& name) override { name_ = name; }
-    const std::string& Port() const override { return name_; }
-    bool Opened() const override { return opened_; }
-    void Open() override {
-        opened_ = true;
-        if (OnPortOpen) OnPortOpen(*this);
-    }
-    void Close() override {
-        if (!opened_) return;
-        opened_ = false;
-        if (OnPortClose) OnPortClose(*this);
-    }
-    void SendString(std::string_view) override {}
-    void setReceiveMode(TReceiveMode) override {}
-    void receive(const std::string& chunk) {
-        if (ReceiveCallBack) ReceiveCallBack(chunk);
-    }
-
-private:
-    std::string name_;
-    bool opened_ = false;
-};
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "reply_fuzz: %s\n", what);
@@ -71,8 +47,8 @@ struct Outcome {
 
 Outcome feed(const std::vector<std::string>& chunks) {
     VirtualEventLoop loop;
-    auto owned = std::make_unique<InjectPort>();
-    InjectPort* port = owned.get();
+    auto owned = std::make_unique<test::FakePort>();
+    test::FakePort* port = owned.get();
     Tlvx7340r link(loop, std::move(owned));
     link.setTag(1);
     Outcome out;

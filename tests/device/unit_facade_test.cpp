@@ -2,6 +2,8 @@
 
 #include "device/virtual_event_loop.h"
 
+#include "tests/support/fake_port.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,41 +13,11 @@
 namespace brv {
 namespace {
 
-// A port that writes what every unit is sent into one log shared by all
-// ports, so that the order across units shows.
-class LoggingPort final : public SerialPort {
-public:
-    LoggingPort(std::vector<std::string>& log, int unit) : log_(log), unit_(unit) {}
-    void setPort(const std::string& name) override { name_ = name; }
-    const std::string& Port() const override { return name_; }
-    bool Opened() const override { return opened_; }
-    void Open() override {
-        opened_ = true;
-        if (OnPortOpen) OnPortOpen(*this);
-    }
-    void Close() override {
-        if (!opened_) return;
-        opened_ = false;
-        if (OnPortClose) OnPortClose(*this);
-    }
-    void SendString(std::string_view data) override {
-        if (opened_) log_.push_back(std::to_string(unit_) + " " + std::string(data));
-    }
-    void setReceiveMode(TReceiveMode) override {}
-    void receive(const std::string& chunk) {
-        if (ReceiveCallBack) ReceiveCallBack(chunk);
-    }
-
-private:
-    std::vector<std::string>& log_;
-    int unit_;
-    std::string name_;
-    bool opened_ = false;
-};
-
 struct Unit {
     Unit(VirtualEventLoop& loop, std::vector<std::string>& log, int tag) {
-        auto owned = std::make_unique<LoggingPort>(log, tag);
+        auto owned = std::make_unique<test::FakePort>();
+        owned->wireLog = &log;
+        owned->unit = tag;
         port = owned.get();
         link = std::make_unique<Tlvx7340r>(loop, std::move(owned));
         link->setTag(tag);
@@ -53,7 +25,7 @@ struct Unit {
     }
     void reports(const std::string& lines) { port->receive(lines); }
 
-    LoggingPort* port;
+    test::FakePort* port;
     std::unique_ptr<Tlvx7340r> link;
 };
 

@@ -20,6 +20,7 @@ void FakePort::SendString(std::string_view data) {
     if (!opened_) return;
     sent += data;
     sends.emplace_back(data);
+    if (wireLog) wireLog->push_back(std::to_string(unit) + " " + std::string(data));
 }
 
 void FakePort::receive(const std::string& chunk) {

@@ -25,6 +25,11 @@ public:
     // Everything sent since the last take, then forgets it.
     std::string takeSent();
 
+    // When set, every send is also logged here as "<unit> <bytes>", so that a
+    // test sees the order across several ports.
+    std::vector<std::string>* wireLog = nullptr;
+    int unit = 0;
+
     std::string sent;                    // every byte sent since the last takeSent()
     std::vector<std::string> sends;      // one entry per SendString call
     bool failOpen = false;               // the next Open throws, as a missing port does
