@@ -17,6 +17,8 @@ QLabel* sunkenText(QWidget* parent, Qt::Alignment alignment) {
     auto* label = new QLabel(parent);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setMargin(0);
+    label->setIndent(1);
     return label;
 }
 
@@ -26,6 +28,8 @@ QString rowName(int row) { return QStringLiteral("LVX%1").arg(row, 2, 10, QChar(
 
 TPanelValidRB::TPanelValidRB(int tag, QWidget* parent) : QFrame(parent), tag_(tag) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // "valid" and "not valid" fit their 40 and 60 pixels.
+    setStyleSheet(QStringLiteral("QRadioButton { spacing: 1px; font-size: 10px; }"));
     valid_ = new QRadioButton(QStringLiteral("valid"), this);
     valid_->setObjectName(QStringLiteral("RBValid"));
     valid_->setGeometry(1, 1, 40, 15);
@@ -44,6 +48,11 @@ TPanelValidRB::TPanelValidRB(int tag, QWidget* parent) : QFrame(parent), tag_(ta
 TPanelConfig::TPanelConfig(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("PanelConfig"));
     setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // The rows keep their pixel geometry: a small font lets "16", "valid"
+    // and "not valid" fit their 17 pixel high cells.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
     // Left to right, 5 pixels apart: number, name, port, connection, pair.
     constexpr int widths[] = {16, 256, 48, 104, 114};
     for (int i = 1; i <= kRows; ++i) {

@@ -1,0 +1,79 @@
+// Start-up of the program's window on 16 emulated units behind
+// pseudo-terminals, with all 256 port names tried: the time until the window
+// is shown, and the time until every unit link is Ready (counter ready_s,
+// from the start; it is bound by the line protocol: probe, dump at
+// 960 bytes per second, 500 ms of silence).
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "app/port_access.h"
+#include "app/qt_event_loop.h"
+#include "sim/unit_host.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "gui_startup_bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+constexpr int kUnits = 16;
+
+void BM_StartupWith16Units(benchmark::State& state) {
+    QApplication& app = application();
+    double readySum = 0;
+    for (auto _ : state) {
+        QTemporaryDir config, sim;
+        {
+            QFile params(config.filePath("BRV7340r.ini"));
+            params.open(QIODevice::WriteOnly);
+            params.write("LVX_NBR=16\r\nBASE_PORT=COM1\r\n"); // COM1 up to COM256: 256 names tried
+        }
+        const std::string ports = QDir(sim.path()).filePath("ports").toStdString();
+        brv::sim::HostOptions options;
+        options.dir = ports;
+        options.first = 1;
+        options.count = kUnits;
+        brv::sim::UnitHost host(options);
+        host.start();
+        brv::QtEventLoop loop(&app);
+        brv::QtDialogs dialogs;
+
+        QElapsedTimer clock;
+        clock.start();
+        auto window = std::make_unique<brv::Tmainfich>(loop, dialogs, config.path(),
+                                                       brv::comPortAccess(loop, brv::PortResolver(ports)));
+        window->show();
+        QApplication::processEvents();
+        const double shown = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(shown);
+
+        auto allReady = [&] {
+            for (int i = 1; i <= kUnits; ++i)
+                if (!window->unit(i) || !window->unit(i)->Ready()) return false;
+            return true;
+        };
+        while (!allReady() && clock.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        readySum += clock.nsecsElapsed() / 1e9;
+        if (!allReady()) state.SkipWithError("not every unit became Ready within 60 s");
+        window->close();
+        window.reset();
+        host.stop();
+    }
+    state.counters["ready_s"] = benchmark::Counter(readySum / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_StartupWith16Units)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
