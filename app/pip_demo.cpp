@@ -44,6 +44,12 @@ void TPipDemo::PIPrandomClick() {
     }
 }
 
+void TPipDemo::clearPipDemoOn() {
+    if (!on_) return;
+    on_ = false;
+    entry_->setText(QStringLiteral("Confirm PIP demo"));
+}
+
 void TPipDemo::Timer1Timer() {
     if (!on_) {
         Timer1->setEnabled(false);

@@ -32,9 +32,9 @@ public:
     QAction* PIPrandom() const { return entry_; }
 
     bool pipDemoOn() const { return on_; }
-    // Ends the demonstration at its next tick (as leaving the soft
-    // demonstration does); the entry's caption stays as it is.
-    void clearPipDemoOn() { on_ = false; }
+    // Ends the demonstration at its next tick, as leaving the soft
+    // demonstration does; the entry offers to start it again.
+    void clearPipDemoOn();
     int pipTargetH() const { return targetH_; }
     int pipTargetV() const { return targetV_; }
     bool timerRunning() const;

@@ -21,6 +21,7 @@ struct FacadeBench {
             units.push_back(std::make_unique<LinkHarness>(loop, i));
             units.back()->bringUp("COM" + std::to_string(i));
         }
+        wire.resize(units.size());
         for (std::size_t r = 0; r < kRegisterCount; ++r)
             facade.changeEvent(static_cast<Reg>(r)) = [this, r](Tlvx7340r* sender, int unit) {
                 // A copy: a handler may register another one.
@@ -45,14 +46,43 @@ struct FacadeBench {
     Tlvx7340r* link(int n) { return units[static_cast<std::size_t>(n - 1)]->link.get(); }
     // A reply line from unit n, CR LF added.
     void report(int n, const std::string& line) { units[static_cast<std::size_t>(n - 1)]->port->receive(line + "\r\n"); }
-    // What unit n was sent since the last look.
-    std::string sent(int n) { return units[static_cast<std::size_t>(n - 1)]->port->takeSent(); }
+    // What unit n was sent since the last look, without the link's own
+    // keep-alive probes.
+    std::string sent(int n) {
+        drain();
+        std::string s;
+        s.swap(wire[static_cast<std::size_t>(n - 1)]);
+        return s;
+    }
     void takeAllSent() {
-        for (auto& u : units) u->port->takeSent();
+        drain();
+        for (auto& w : wire) w.clear();
+    }
+
+    // Moves virtual time on, a millisecond at a time, with every unit
+    // answering its link's keep-alive probes as a unit does.
+    void advance(std::int64_t ms) {
+        for (std::int64_t i = 0; i < ms; ++i) {
+            loop.advance(1);
+            drain();
+        }
+    }
+
+    void drain() {
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const std::string bytes = units[i]->port->takeSent();
+            bool probed = false;
+            for (char c : bytes) {
+                if (c == '?') probed = true;
+                else wire[i] += c;
+            }
+            if (probed) units[i]->port->receive("DEV12\r\n");
+        }
     }
 
     VirtualEventLoop loop;
     std::vector<std::unique_ptr<LinkHarness>> units;
+    std::vector<std::string> wire; // per unit, probes left out
     TMultiLvx7340r facade;
     std::array<std::vector<TLvxNotifyEvent>, kRegisterCount> fanOut;
     PageWiring wiring;

@@ -1,0 +1,23 @@
+#include "app/demo_modes.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace brv {
+
+TDemoModes::TDemoModes(TMultiLvx7340r& facade, TEffectPanel& panel, EventLoop& loop, std::function<void()> take,
+                       QWidget* labelParent, TPipDemo::RandomSource random)
+    : pip(facade, loop, std::move(random)), soft(facade, panel, pip, loop, std::move(take), labelParent) {
+    QAction* pipEntry = pip.PIPrandom();
+    QObject::connect(soft.entry(), &QAction::toggled, pipEntry, [pipEntry](bool on) { pipEntry->setVisible(on); });
+}
+
+QMenu* TDemoModes::addModeDemoMenu(QMenu* menu) {
+    QMenu* demo = menu->addMenu(QStringLiteral("&Mode demo"));
+    demo->setObjectName(QStringLiteral("Modedemo1"));
+    demo->addAction(soft.entry());
+    demo->addAction(pip.PIPrandom());
+    return demo;
+}
+
+} // namespace brv
