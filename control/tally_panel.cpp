@@ -133,6 +133,8 @@ void TTallyPanel::MultiLvxTALLYchange(int tally) {
 void TTallyPanel::MultiLvxTAONchange(Tlvx7340r*, int) {
     if (facade_.AllSame()) {
         setTextColour(choix_tally_entree_ichm_, normalColour());
+        // The text cleared while the units disagreed comes back with them.
+        choix_tallyChange();
         for (int t = 0; t < kTallies; ++t) {
             QLabel* state = states_[static_cast<std::size_t>(t)];
             const bool on = facade_.get(kTallyTable[t].on) != 0;

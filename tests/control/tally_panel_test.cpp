@@ -118,6 +118,8 @@ TEST_F(TallyTest, TallyStatesShowOnOffOrUnknown) {
     report(2, "TDON1");
     EXPECT_EQ(find<QLabel>("TDON")->text(), "ON");
     EXPECT_EQ(textColour(input()), normalColour());
+    // Agreeing again shows the chosen tally's input once more (tally 1 is on input 3).
+    EXPECT_EQ(input()->currentText(), "RGB/YUV 3");
 }
 
 } // namespace
