@@ -26,15 +26,14 @@ void fail(const QString& text) { std::fprintf(stderr, "brelvana: %s\n", qPrintab
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Brelvana"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Brelvana"));
-    QApplication::setApplicationVersion(QStringLiteral(BRV_VERSION));
-
+    // The options are read before the toolkit starts, so that --help and
+    // --version work without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Show control of Lumivex units over serial lines."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     QCommandLineOption configDir(
         QStringLiteral("config-dir"),
         QStringLiteral("Folder of BRV7340r.ini, input.ini and the port map ports/ "
@@ -47,7 +46,38 @@ int main(int argc, char** argv) {
         QStringLiteral("N"));
     parser.addOption(configDir);
     parser.addOption(simulate);
-    parser.process(app);
+    if (!parser.parse(arguments)) {
+        fail(parser.errorText());
+        return 1;
+    }
+    if (parser.isSet(help)) {
+        QString text = parser.helpText();
+        text.replace(QStringLiteral("<executable_name>"), QStringLiteral("brelvana"));
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("Brelvana %s\n", BRV_VERSION);
+        return 0;
+    }
+    int simulated = 0;
+    if (parser.isSet(simulate)) {
+        bool ok = false;
+        simulated = parser.value(simulate).toInt(&ok);
+        if (!ok || simulated < 1 || simulated > kMaxSimulated) {
+            fail(QStringLiteral("--simulate takes a number of units from 1 to %1").arg(kMaxSimulated));
+            return 1;
+        }
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brelvana"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Brelvana"));
+    QApplication::setApplicationVersion(QStringLiteral(BRV_VERSION));
 
     const QString folder = brv::resolveConfigFolder(parser.value(configDir));
     if (folder.isEmpty()) {
@@ -60,13 +90,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<QTemporaryDir> simFolder;
     std::unique_ptr<brv::sim::UnitHost> host;
     std::string portsFolder = QDir(folder).filePath(QStringLiteral("ports")).toStdString();
-    if (parser.isSet(simulate)) {
-        bool ok = false;
-        const int count = parser.value(simulate).toInt(&ok);
-        if (!ok || count < 1 || count > kMaxSimulated) {
-            fail(QStringLiteral("--simulate takes a number of units from 1 to %1").arg(kMaxSimulated));
-            return 1;
-        }
+    if (simulated > 0) {
         simFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brelvana-sim-XXXXXX"));
         if (!simFolder->isValid()) {
             fail(QStringLiteral("cannot make a folder for the emulated units"));
@@ -79,7 +103,7 @@ int main(int argc, char** argv) {
         options.dir = portsFolder;
         options.first = std::max(
             1, brv::enumerationStart(brv::Tmainfich::firstPortFrom(params, brv::kThisPlatform)));
-        options.count = count;
+        options.count = simulated;
         try {
             host = std::make_unique<brv::sim::UnitHost>(options);
             host->start();

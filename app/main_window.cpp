@@ -1,10 +1,12 @@
 #include "app/main_window.h"
 
 #include "app/config_panel.h"
+#include "app/demo_modes.h"
 #include "app/dialogs.h"
 #include "app/port_names.h"
 #include "app/selection_panel.h"
 #include "app/update_form.h"
+#include "control/effect_panel.h"
 #include "control/settings_surface.h"
 
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -124,6 +127,18 @@ void Tmainfich::buildSettingsTab() {
     (new QVBoxLayout(settingsSurface_))->addWidget(pages);
     pages->connectTo({[this](Reg r, TLvxNotifyEvent h) { onFacadeChange(r, std::move(h)); },
                       [this](std::function<void()> h) { onBlink(std::move(h)); }});
+    // The effect keys under the desk, their option sheets on the "Effects" page.
+    effectPanel_ = new TEffectPanel(MultiLvx, dialogs_, pages);
+    static_cast<QVBoxLayout*>(pages->layout())->insertWidget(1, effectPanel_);
+    pages->pageControl1()->addTab(effectPanel_->optionsPage(), QStringLiteral("Effects"));
+    effectPanel_->connectTo({[this](Reg r, TLvxNotifyEvent h) { onFacadeChange(r, std::move(h)); }, {}});
+    TSwitchingDesk* desk = pages->desk();
+    desk->setEffectKeysEnabled = [this](bool enabled) { effectPanel_->setEffectKeysEnabled(enabled); };
+    effectPanel_->enableCut = [desk] { desk->cutButton()->setEnabled(true); };
+    demoModes_ = std::make_unique<TDemoModes>(MultiLvx, *effectPanel_, loop_, [desk] { desk->BitBtn_TakeClick(); },
+                                              settingsPage_);
+    demoModes_->connectTo({[this](Reg r, TLvxNotifyEvent h) { onFacadeChange(r, std::move(h)); }, {}});
+    layout->addWidget(demoModes_->soft.demo_mode());
 
     auto* none = new QLabel(QStringLiteral("No Selected Lumivex"), settingsPage_);
     none->setObjectName(QStringLiteral("no_selected_lvx"));
@@ -150,6 +165,7 @@ void Tmainfich::buildMenus() {
     QAction* exit = sous_menu_->addAction(QStringLiteral("&Exit"));
     exit->setObjectName(QStringLiteral("Exit2"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
+    demoModes_->addModeDemoMenu(sous_menu_);
     for (QWidget* page : {configPage_, settingsPage_}) {
         page->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(page, &QWidget::customContextMenuRequested, this,
@@ -263,6 +279,7 @@ void Tmainfich::FormClose() {
     // nothing back into the window.
     MultiLvx.RemoveAllUnits();
     updateForm_->OnEndScan = nullptr;
+    updateForm_->closeScan();
     for (int i = 1; i <= unitCount_; ++i) units_[i].reset();
 
     TParamList labels;
@@ -385,7 +402,7 @@ void Tmainfich::CBLumivexClick(int unit) {
             link->OnVERIchange = [this](Tlvx7340r* sender, int n) { lvxIDchange(sender, n); };
         }
     }
-    // The soft demonstration stops here.
+    demoModes_->soft.stop();
     quellvxestla();
 }
 
@@ -427,14 +444,14 @@ void Tmainfich::MultiLvxQUERYALLchange(Tlvx7340r*, int unit) {
 
 void Tmainfich::HandleEndScan() {
     pageControl_->setEnabled(true);
-    // The effect panel re-runs its pressed effect key here.
+    effectPanel_->rerunDownKey();
 }
 
 void Tmainfich::pageControlChange(int tab) {
     if (revertingTab_) return;
     currentTab_ = tab;
     if (tab == TabSettings) OngletSettingsShow();
-    // The soft demonstration stops here.
+    demoModes_->soft.stop();
     if ((tab == TabSettings || tab == TabConfiguration) && sequencePlaying && sequencePlaying()) {
         dialogs_.information(QStringLiteral("Stop your sequence in play panel."));
         revertingTab_ = true;

@@ -27,6 +27,8 @@ class Dialogs;
 class TPanelConfig;
 class TSelectionPanel;
 class TUpdateForm;
+class TDemoModes;
+class TEffectPanel;
 
 // The main window: it owns everything that lives for the whole run (the
 // parameter list, the input labels, the port list, the unit links 1 to 16,
@@ -84,6 +86,8 @@ public:
     QWidget* playPage() const { return playPage_; }
     QMenu* contextMenu() const { return sous_menu_; }
     QAction* exitAction() const { return exitAction_; }
+    TEffectPanel* effectPanel() const { return effectPanel_; }
+    TDemoModes* demoModes() const { return demoModes_.get(); }
 
     // The facade's change events have one slot each; the window holds them
     // all and passes every event to each handler registered for it, in
@@ -151,6 +155,8 @@ private:
     TUpdateForm* updateForm_ = nullptr;
     QMenu* sous_menu_ = nullptr;
     QAction* exitAction_ = nullptr;
+    TEffectPanel* effectPanel_ = nullptr;
+    std::unique_ptr<TDemoModes> demoModes_;
 
     void buildWindow();
     void buildConfigurationTab();
