@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -102,7 +103,7 @@ void TEffectPanel::buildKeys() {
         button->setText(caption);
         button->setCheckable(true);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setFixedSize(120, 66);
+        button->setFixedSize(140, 66);
         return button;
     };
 
@@ -119,7 +120,9 @@ void TEffectPanel::buildKeys() {
         for (int item = 0; item < kHoldingPopItem; ++item)
             k.combo->addItem(QString::fromLatin1(kEffectItems[static_cast<std::size_t>(item)].comboText));
         k.combo->setMaxVisibleItems(kEffectItemCount);
-        k.combo->setFixedWidth(120);
+        k.combo->setFixedWidth(140);
+        // The list shows whole texts even where the box cuts them.
+        k.combo->view()->setMinimumWidth(230);
         // Only the operator's choice runs the change handling; the program
         // sets items through setEffectItem.
         connect(k.combo, &QComboBox::activated, this, [this, n] { choix_EffetChange(n); });
