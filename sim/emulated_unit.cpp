@@ -262,6 +262,11 @@ void EmulatedUnit::receive(std::string_view chunk) {
     for (char c : chunk) byte(c);
 }
 
+void EmulatedUnit::clearNumber() {
+    number_ = 0;
+    haveNumber_ = overflow_ = false;
+}
+
 void EmulatedUnit::byte(char c) {
     if (lineCommand_) {
         // "#" and "*" act at the end of their line; anything else in between
@@ -290,8 +295,7 @@ void EmulatedUnit::byte(char c) {
         }
         // The letters so far name no command: refuse them and read this
         // byte afresh, so that the stream resynchronises at once.
-        number_ = 0;
-        haveNumber_ = overflow_ = false;
+        clearNumber();
         error(10);
     }
     if (c >= '0' && c <= '9') {
@@ -306,15 +310,13 @@ void EmulatedUnit::byte(char c) {
     if (c == '\r' || c == '\n') {
         // Line ends separate commands; a number left without letters is an error.
         if (haveNumber_) error(10);
-        number_ = 0;
-        haveNumber_ = overflow_ = false;
+        clearNumber();
         return;
     }
     if (c == '*' || c == '#') {
         if (haveNumber_) {
             error(10);
-            number_ = 0;
-            haveNumber_ = overflow_ = false;
+            clearNumber();
             return;
         }
         lineCommand_ = c;
@@ -330,8 +332,7 @@ void EmulatedUnit::byte(char c) {
         dispatch(candidate);
         return;
     }
-    number_ = 0;
-    haveNumber_ = overflow_ = false;
+    clearNumber();
     error(10);
 }
 
@@ -340,8 +341,7 @@ void EmulatedUnit::dispatch(std::string_view letters) {
     const bool haveNumber = haveNumber_;
     const bool overflow = overflow_;
     const auto v = static_cast<std::uint32_t>(number_);
-    number_ = 0;
-    haveNumber_ = overflow_ = false;
+    clearNumber();
     if (!haveNumber) return report(r); // letters alone: a query
     if (overflow || registerInfo(r).access != RegAccess::Command) return error(10);
     execute(r, v);

@@ -124,6 +124,8 @@ private:
 
     void resetRegisters();
     void byte(char c);
+    // Forgets the digits read so far (after a command or a refusal).
+    void clearNumber();
     void dispatch(std::string_view letters);
     void execute(Reg r, std::uint32_t v);
     void lineCommand(char c);
