@@ -2,6 +2,7 @@
 // passes the facade's events and its blink ticks to the desk.
 #include "app/selection_panel.h"
 #include "control/surface_style.h"
+#include "control/effect_panel.h"
 #include "control/switching_desk.h"
 #include "tests/gui_support/shell_fixture.h"
 
@@ -78,6 +79,27 @@ TEST_F(DeskInWindowTest, TheWindowsBlinkTimerDrivesThePreviewButtonWhileUnitsAre
     const bool stopped = preview->font().bold();
     advance(3000);
     EXPECT_EQ(preview->font().bold(), stopped);
+}
+
+// The effect keys enable CUT when clicked; the units' report of a PIP effect
+// then disables it, whichever page hears the report first.
+TEST_F(DeskInWindowTest, APreparedPipLeavesCutDisabledUntilAnotherEffectIsReported) {
+    TEffectPanel* panel = window->effectPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->setEffectItem(4, 16); // PIP on key 4
+    QTest::mouseClick(panel->key(4), Qt::LeftButton);
+    advance(100);
+    ASSERT_EQ(unit1->value(Reg::EFFECT), 16u);
+    EXPECT_FALSE(desk->cutButton()->isEnabled());
+    QTest::mouseClick(desk->takeButton(), Qt::LeftButton);
+    advance(1200); // the PIP is held on
+    EXPECT_FALSE(desk->cutButton()->isEnabled());
+    QTest::mouseClick(desk->takeButton(), Qt::LeftButton); // released
+    advance(1000);
+    EXPECT_FALSE(desk->cutButton()->isEnabled());
+    QTest::mouseClick(panel->key(1), Qt::LeftButton);
+    advance(100);
+    EXPECT_TRUE(desk->cutButton()->isEnabled());
 }
 
 } // namespace
