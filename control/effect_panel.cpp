@@ -174,17 +174,17 @@ QWidget* TEffectPanel::buildGroup(int n, int item) {
         QGridLayout* maskGrid = nullptr;
         int rowIndex = 0;
         int maskRow = 0;
-        for (const TOptionBarSpec& spec : bars) {
-            if (spec.mask) {
+        for (const TOptionBarSpec& barSpec : bars) {
+            if (barSpec.mask) {
                 if (!mask) {
                     mask = new QGroupBox(QStringLiteral("Mask"), box);
                     mask->setObjectName(QStringLiteral("GroupBox_mask_") + optionGroupName(item, n).mid(12));
                     maskGrid = new QGridLayout(mask);
                     layout->addWidget(mask);
                 }
-                addOptionBar(n, item, spec, group, mask, maskGrid, maskRow++);
+                addOptionBar(n, item, barSpec, group, mask, maskGrid, maskRow++);
             } else {
-                addOptionBar(n, item, spec, group, box, grid, rowIndex++);
+                addOptionBar(n, item, barSpec, group, box, grid, rowIndex++);
             }
         }
         if (row.extra == EffectExtra::Picture) {
@@ -232,21 +232,21 @@ QWidget* TEffectPanel::buildDurationRow(int n, int item, OptionGroup& group) {
     return rowWidget;
 }
 
-void TEffectPanel::addOptionBar(int n, int item, const TOptionBarSpec& spec, OptionGroup& group, QWidget* parent,
+void TEffectPanel::addOptionBar(int n, int item, const TOptionBarSpec& barSpec, OptionGroup& group, QWidget* parent,
                                 QGridLayout* grid, int row) {
     OptionBar entry;
-    entry.spec = &spec;
+    entry.barSpec = &barSpec;
     entry.label = new QLabel(parent);
-    entry.label->setObjectName(optionLabelName(spec, item, n));
+    entry.label->setObjectName(optionLabelName(barSpec, item, n));
     entry.label->setMinimumWidth(150);
-    entry.bar = makeBar(spec.minimum, spec.maximum, spec.defaultPosition, optionBarName(spec, item, n), parent);
+    entry.bar = makeBar(barSpec.minimum, barSpec.maximum, barSpec.defaultPosition, optionBarName(barSpec, item, n), parent);
     QScrollBar* bar = entry.bar;
     QLabel* label = entry.label;
     // A bar set by the program shows its new position; only the operator's
     // scroll writes to the units.
     connect(bar, &QScrollBar::valueChanged, this,
-            [label, &spec, item](int position) { label->setText(optionLabelText(spec, item, position)); });
-    connect(bar, &QScrollBar::actionTriggered, this, [this, bar, reg = spec.reg](int action) {
+            [label, &barSpec, item](int position) { label->setText(optionLabelText(barSpec, item, position)); });
+    connect(bar, &QScrollBar::actionTriggered, this, [this, bar, reg = barSpec.reg](int action) {
         if (action != QAbstractSlider::SliderNoAction) OptionBarScroll(reg, bar);
     });
     grid->addWidget(entry.label, row, 0);
@@ -274,7 +274,7 @@ const TEffectPanel::OptionBar* TEffectPanel::barAt(int n, int item, Reg r) const
     const OptionGroup* group = groupAt(n, item);
     if (!group) return nullptr;
     for (const OptionBar& entry : group->bars)
-        if (entry.spec->reg == r) return &entry;
+        if (entry.barSpec->reg == r) return &entry;
     return nullptr;
 }
 
@@ -337,7 +337,7 @@ void TEffectPanel::SpeedButton_EffetClick(int n) {
         facade_.setEffectAdress(0);
         if (row.duration) facade_.setEffectDuration(static_cast<std::uint32_t>(group.duration->value()));
         for (const OptionBar& entry : group.bars)
-            facade_.set(entry.spec->reg, static_cast<std::uint32_t>(entry.bar->value()));
+            facade_.set(entry.barSpec->reg, static_cast<std::uint32_t>(entry.bar->value()));
     }
     pageOptionEffect_->setCurrentWidget(k->sheet);
 }
@@ -397,8 +397,8 @@ void TEffectPanel::OptionBarScroll(Reg r, QScrollBar* moved) {
     for (int n = 1; n <= kKeys; ++n)
         for (int item = 0; item < kEffectItemCount; ++item)
             for (const OptionBar& entry : groupAt(n, item)->bars)
-                if (entry.spec->reg == r)
-                    entry.label->setText(optionLabelText(*entry.spec, item, entry.bar->sliderPosition()));
+                if (entry.barSpec->reg == r)
+                    entry.label->setText(optionLabelText(*entry.barSpec, item, entry.bar->sliderPosition()));
     facade_.set(r, static_cast<std::uint32_t>(position));
 
     if (r != Reg::EFFSIZ && r != Reg::Efs) return;
@@ -441,7 +441,7 @@ void TEffectPanel::refreshLabels() {
             const OptionGroup* group = groupAt(n, item);
             if (group->duration) group->durationLabel->setText(durationLabelText(group->duration->value()));
             for (const OptionBar& entry : group->bars)
-                entry.label->setText(optionLabelText(*entry.spec, item, entry.bar->value()));
+                entry.label->setText(optionLabelText(*entry.barSpec, item, entry.bar->value()));
         }
 }
 

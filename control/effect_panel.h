@@ -103,7 +103,7 @@ public:
 
 private:
     struct OptionBar {
-        const TOptionBarSpec* spec = nullptr;
+        const TOptionBarSpec* barSpec = nullptr;
         QScrollBar* bar = nullptr;
         QLabel* label = nullptr;
     };
@@ -142,7 +142,7 @@ private:
     QWidget* buildSheet(int n);
     QWidget* buildGroup(int n, int item);
     QWidget* buildDurationRow(int n, int item, OptionGroup& group);
-    void addOptionBar(int n, int item, const TOptionBarSpec& spec, OptionGroup& group, QWidget* parent,
+    void addOptionBar(int n, int item, const TOptionBarSpec& barSpec, OptionGroup& group, QWidget* parent,
                       QGridLayout* grid, int row);
     void clickDownKey();
     void DurationChange(int n, int item);
