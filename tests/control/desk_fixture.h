@@ -4,9 +4,7 @@
 #include "control/surface_style.h"
 #include "control/switching_desk.h"
 #include "control/tally_panel.h"
-#include "device/unit_facade.h"
-#include "device/virtual_event_loop.h"
-#include "tests/support/link_harness.h"
+#include "tests/gui_support/facade_bench.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -26,25 +24,12 @@ namespace brv::test {
 
 // Three identified units on fake ports under virtual time, the first two
 // selected in a real facade, and the settings surface wired the way the
-// main window wires its pages: every facade event passed to each handler
-// registered for it, and a 1000 ms blink timer.
-// A table case that needs a fresh desk makes its own DeskBench.
-struct DeskBench {
+// main window wires its pages (the facade bench's fan-out), with a 1000 ms
+// blink timer. A table case that needs a fresh desk makes its own DeskBench.
+struct DeskBench : FacadeBench {
     static constexpr int kUnits = 3;
 
-    DeskBench() {
-        for (int i = 1; i <= kUnits; ++i) {
-            auto h = std::make_unique<LinkHarness>(loop, i);
-            h->bringUp("COM" + std::to_string(i));
-            units.push_back(std::move(h));
-        }
-        facade = std::make_unique<TMultiLvx7340r>();
-        for (std::size_t i = 0; i < kRegisterCount; ++i) {
-            const Reg r = static_cast<Reg>(i);
-            facade->changeEvent(r) = [this, i](Tlvx7340r* sender, int unit) {
-                for (auto& handler : handlers[i]) handler(sender, unit);
-            };
-        }
+    DeskBench() : FacadeBench(kUnits) {
         clignotant = loop.createTimer([this] {
             for (auto& blink : blinks) blink();
         });
@@ -57,9 +42,10 @@ struct DeskBench {
         labels[21] = "SDI";
 
         surface = std::make_unique<TSettingsSurface>(
-            *facade, labels, [this](int unit, bool take) { takeStates.push_back({unit, take}); });
-        surface->connectTo({[this](Reg r, TLvxNotifyEvent h) { handlers[indexOf(r)].push_back(std::move(h)); },
-                            [this](std::function<void()> b) { blinks.push_back(std::move(b)); }});
+            facade, labels, [this](int unit, bool take) { takeStates.push_back({unit, take}); });
+        PageWiring deskWiring = wiring;
+        deskWiring.onBlink = [this](std::function<void()> b) { blinks.push_back(std::move(b)); };
+        surface->connectTo(deskWiring);
         desk = surface->desk();
         tally = surface->tallyPanel();
         select(1);
@@ -67,37 +53,31 @@ struct DeskBench {
         surface->show();
     }
 
-    ~DeskBench() {
-        surface.reset();
-        facade.reset(); // lets go of the links before they go
-    }
+    ~DeskBench() { surface.reset(); }
 
     // Adds unit n to the selection (the unit then gets "#" CR LF, dropped).
     void select(int n) {
-        facade->AddUnit(units[static_cast<std::size_t>(n - 1)]->link.get());
-        units[static_cast<std::size_t>(n - 1)]->port->takeSent();
+        facade.AddUnit(link(n));
+        port(n)->takeSent();
         clignotant->setEnabled(true);
     }
 
-    // One reply line from unit n (CR LF added).
-    void report(int n, const std::string& line) {
-        units[static_cast<std::size_t>(n - 1)]->port->receive(line + "\r\n");
-    }
     // The same line from every selected unit, in unit order.
     void reportSelected(const std::string& line) {
-        for (Tlvx7340r* link : facade->Units()) report(link->Tag(), line);
+        for (Tlvx7340r* l : facade.Units()) report(l->Tag(), line);
     }
 
-    // What went to unit n since the last look.
-    std::string sentTo(int n) { return units[static_cast<std::size_t>(n - 1)]->port->takeSent(); }
+    // What went to unit n since the last look, exactly as sent.
+    std::string sentTo(int n) { return port(n)->takeSent(); }
     std::vector<std::string> sendsTo(int n) {
-        auto sends = units[static_cast<std::size_t>(n - 1)]->port->sends;
-        units[static_cast<std::size_t>(n - 1)]->port->takeSent();
+        auto sends = port(n)->sends;
+        port(n)->takeSent();
         return sends;
     }
     void forgetSent() {
         for (auto& u : units) u->port->takeSent();
     }
+    FakePort* port(int n) { return units[static_cast<std::size_t>(n - 1)]->port; }
 
     template <class W = QWidget> W* find(const char* name) const {
         W* w = surface->findChild<W*>(QString::fromLatin1(name));
@@ -109,10 +89,6 @@ struct DeskBench {
         if (QWidget* w = find(name)) QTest::mouseClick(w, Qt::LeftButton);
     }
 
-    VirtualEventLoop loop;
-    std::vector<std::unique_ptr<LinkHarness>> units;
-    std::unique_ptr<TMultiLvx7340r> facade;
-    std::array<std::vector<TLvxNotifyEvent>, kRegisterCount> handlers;
     std::vector<std::function<void()>> blinks;
     std::unique_ptr<Timer> clignotant;
     TSwitchingDesk::InputLabels labels;
