@@ -2,7 +2,7 @@
 
 #include "app/config_panel.h"
 #include "app/demo_modes.h"
-#include "app/dialogs.h"
+#include "ui/dialogs.h"
 #include "app/port_names.h"
 #include "app/selection_panel.h"
 #include "app/update_form.h"

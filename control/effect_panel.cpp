@@ -1,6 +1,6 @@
 #include "control/effect_panel.h"
 
-#include "app/dialogs.h"
+#include "ui/dialogs.h"
 #include "device/unit_facade.h"
 #include "model/effect.h"
 #include "model/effect_kinds.h"
