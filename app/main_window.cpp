@@ -123,7 +123,7 @@ void Tmainfich::buildSettingsTab() {
     settingsSurface_ = new QWidget(settingsPage_);
     settingsSurface_->setObjectName(QStringLiteral("SettingsSurface"));
     layout->addWidget(settingsSurface_, 1);
-    auto* pages = new TSettingsSurface(MultiLvx, inputLabels_, {}, settingsSurface_);
+    auto* pages = new TSettingsSurface(MultiLvx, inputLabels_, dialogs_, {}, settingsSurface_);
     (new QVBoxLayout(settingsSurface_))->addWidget(pages);
     pages->connectTo({[this](Reg r, TLvxNotifyEvent h) { onFacadeChange(r, std::move(h)); },
                       [this](std::function<void()> h) { onBlink(std::move(h)); }});

@@ -1,5 +1,6 @@
 #include "control/settings_surface.h"
 
+#include "control/input_page.h"
 #include "control/tally_panel.h"
 
 #include <QHBoxLayout>
@@ -9,7 +10,7 @@
 namespace brv {
 
 TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk::InputLabels& labels,
-                                   TSwitchingDesk::TakeStateHook takeState, QWidget* parent)
+                                   Dialogs& /*dialogs*/, TSwitchingDesk::TakeStateHook takeState, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("SettingsSurfacePages"));
     desk_ = new TSwitchingDesk(facade, labels, std::move(takeState), this);
@@ -23,6 +24,8 @@ TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk:
     output->addWidget(tally_, 0, Qt::AlignTop);
     output->addStretch(1);
     pageControl1_->addTab(outputPage_, QStringLiteral("Output"));
+    inputPage_ = new TInputPage(facade, labels, desk_->inputButtons());
+    pageControl1_->addTab(inputPage_, QStringLiteral("Input"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -33,6 +36,12 @@ TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk:
 void TSettingsSurface::connectTo(const PageWiring& wiring) {
     desk_->connectTo(wiring);
     tally_->connectTo(wiring);
+    inputPage_->connectTo(wiring);
+}
+
+void TSettingsSurface::applyInputLabels() {
+    desk_->applyInputLabels();
+    inputPage_->applyInputLabels();
 }
 
 } // namespace brv

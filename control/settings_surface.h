@@ -10,6 +10,8 @@ class QVBoxLayout;
 
 namespace brv {
 
+class Dialogs;
+class TInputPage;
 class TMultiLvx7340r;
 class TTallyPanel;
 
@@ -20,7 +22,7 @@ class TSettingsSurface final : public QWidget {
     Q_OBJECT
 
 public:
-    TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk::InputLabels& labels,
+    TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk::InputLabels& labels, Dialogs& dialogs,
                      TSwitchingDesk::TakeStateHook takeState = {}, QWidget* parent = nullptr);
 
     void connectTo(const PageWiring& wiring);
@@ -31,12 +33,17 @@ public:
     // The "Output" page; its layout takes the output controls beside the
     // tally panel.
     QWidget* outputPage() const { return outputPage_; }
+    TInputPage* inputPage() const { return inputPage_; }
+
+    // The input names of every page from the labels, after a rename.
+    void applyInputLabels();
 
 private:
     TSwitchingDesk* desk_;
     TTallyPanel* tally_;
     QTabWidget* pageControl1_;
     QWidget* outputPage_;
+    TInputPage* inputPage_;
 };
 
 } // namespace brv
