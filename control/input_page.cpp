@@ -103,8 +103,8 @@ TInputPage::TInputPage(TMultiLvx7340r& facade, const TSwitchingDesk::InputLabels
     grids[1]->addWidget(cv_sv_label_, 0, 0);
     grids[1]->addWidget(cv_sv_mode_, 0, 1, 1, 4);
 
-    // Column headers: RGB/YUV rows carry the signal type and the sync load,
-    // composite and S-Video rows the standard, side by side.
+    // The rows stand in blocks of four side by side, each block under its
+    // column headers; S-Video blocks follow the composite ones.
     auto header = [](QGridLayout* grid, int row, int column, const char* text) {
         auto* label = new QLabel(QString::fromLatin1(text));
         QFont f = label->font();
@@ -112,21 +112,29 @@ TInputPage::TInputPage(TMultiLvx7340r& facade, const TSwitchingDesk::InputLabels
         label->setFont(f);
         grid->addWidget(label, row, column);
     };
-    header(grids[0], 0, 2, "Signal Type");
-    header(grids[0], 0, 3, "H. SYNC LOAD");
-    header(grids[1], 1, 2, "Standard");
-    header(grids[1], 1, 5, "Standard");
+    constexpr int kRowsPerBlock = 4;
+    std::array<int, std::size(kSheetCaptions)> blocksUsed{};
 
     for (const InputFamily& family : kFamilies) {
         QGridLayout* grid = grids[static_cast<std::size_t>(family.sheet)];
         QWidget* sheet = sheets_->widget(family.sheet);
-        // S-Video rows stand beside the composite rows.
-        const int column = family.first == 17 ? 3 : 0;
-        const int firstRow = family.sheet == 1 ? 2 : 1;
+        const int width = family.kind == RowKind::SignalAndLoad ? 4 : 3;
+        const int headerRow = family.sheet == 1 ? 1 : 0;
+        const int firstBlock = blocksUsed[static_cast<std::size_t>(family.sheet)];
+        blocksUsed[static_cast<std::size_t>(family.sheet)] += (family.count + kRowsPerBlock - 1) / kRowsPerBlock;
+        for (int block = firstBlock; block < blocksUsed[static_cast<std::size_t>(family.sheet)]; ++block) {
+            if (family.kind == RowKind::SignalAndLoad) {
+                header(grid, headerRow, block * width + 2, "Signal Type");
+                header(grid, headerRow, block * width + 3, "H. SYNC LOAD");
+            } else if (family.kind == RowKind::Standard) {
+                header(grid, headerRow, block * width + 2, "Standard");
+            }
+        }
         for (int k = 1; k <= family.count; ++k) {
             const int n = family.first + k - 1;
             Row& row = rows_[static_cast<std::size_t>(n)];
-            const int r = firstRow + k - 1;
+            const int r = headerRow + 1 + (k - 1) % kRowsPerBlock;
+            const int column = (firstBlock + (k - 1) / kRowsPerBlock) * width;
             row.name = new QLabel(labels_[static_cast<std::size_t>(n)], sheet);
             row.name->setObjectName(controlName("name_", family, k));
             row.name->setMinimumWidth(90);

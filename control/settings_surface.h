@@ -5,14 +5,20 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QTabWidget;
 class QVBoxLayout;
 
 namespace brv {
 
 class Dialogs;
+class TImagePage;
 class TInputPage;
+class TInputStatus;
 class TMultiLvx7340r;
+class TOptionalVideoPage;
+class TOutputControls;
 class TTallyPanel;
 
 // The live surface of the "&Settings" tab: the switching desk above the
@@ -24,6 +30,7 @@ class TSettingsSurface final : public QWidget {
 public:
     TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk::InputLabels& labels, Dialogs& dialogs,
                      TSwitchingDesk::TakeStateHook takeState = {}, QWidget* parent = nullptr);
+    ~TSettingsSurface() override;
 
     void connectTo(const PageWiring& wiring);
 
@@ -34,6 +41,11 @@ public:
     // tally panel.
     QWidget* outputPage() const { return outputPage_; }
     TInputPage* inputPage() const { return inputPage_; }
+    TImagePage* imageMainPage() const { return imageMain_; }
+    TImagePage* imagePreviewPage() const { return imagePreview_; }
+    TInputStatus* inputStatus() const { return inputStatus_.get(); }
+    TOutputControls* outputControls() const { return outputControls_; }
+    TOptionalVideoPage* optionalVideoPage() const { return optionalVideo_; }
 
     // The input names of every page from the labels, after a rename.
     void applyInputLabels();
@@ -44,6 +56,11 @@ private:
     QTabWidget* pageControl1_;
     QWidget* outputPage_;
     TInputPage* inputPage_;
+    TImagePage* imageMain_;
+    TImagePage* imagePreview_;
+    std::unique_ptr<TInputStatus> inputStatus_;
+    TOutputControls* outputControls_;
+    TOptionalVideoPage* optionalVideo_;
 };
 
 } // namespace brv
