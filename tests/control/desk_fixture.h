@@ -16,6 +16,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,35 @@ struct DeskBench : FacadeBench {
     // The operator's mouse click on a control.
     void click(const char* name) {
         if (QWidget* w = find(name)) QTest::mouseClick(w, Qt::LeftButton);
+    }
+
+    // A table of clicks on named buttons, each with the bytes every
+    // selected unit then receives.
+    struct ClickCase {
+        const char* button;
+        std::string bytes;
+    };
+    void expectClicks(std::span<const ClickCase> cases) {
+        for (const ClickCase& c : cases) {
+            SCOPED_TRACE(c.button);
+            if (auto* button = find<QAbstractButton>(c.button)) button->click();
+            for (Tlvx7340r* l : facade.Units()) EXPECT_EQ(sentTo(l->Tag()), c.bytes) << "unit " << l->Tag();
+        }
+    }
+    // A table of lines every selected unit reports, each with the button
+    // that then shows checked.
+    struct CheckedCase {
+        const char* line;
+        const char* checked;
+    };
+    void expectChecked(std::span<const CheckedCase> cases) {
+        for (const CheckedCase& c : cases) {
+            SCOPED_TRACE(c.line);
+            reportSelected(c.line);
+            if (auto* button = find<QAbstractButton>(c.checked)) {
+                EXPECT_TRUE(button->isChecked());
+            }
+        }
     }
 
     std::vector<std::function<void()>> blinks;

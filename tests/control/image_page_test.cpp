@@ -301,39 +301,23 @@ TEST_F(ImagePageTest, PresetStoreAndRecallAskWhereTheyMustAndWriteTheAnswer) {
 TEST_F(ImagePageTest, RadioChoicesWriteAsEachOneMustAndShowTheFirstUnitsValue) {
     reportSelected("OVR0");
     reportSelected("ASP0");
-    struct Case {
-        const char* button;
-        std::string bytes;
-    };
-    const Case cases[] = {
-        {"under_scan_main", ""},       // the units already underscan
+    const ClickCase clicks[] = {
+        {"under_scan_main", ""}, // the units already underscan
         {"over_scan_main", "1QO"},
         {"letterbox_main", "1A"},
-        {"standard_main", ""},         // standard is what the units hold
+        {"standard_main", ""}, // standard is what the units hold
         {"anamorphic_prev", "2a"},
         {"yes_Lissage_horizontale_main_info", "1QH"}, // smoothing writes on every press
         {"yes_Lissage_horizontale_main_info", "1QH"},
         {"no_Lissage_verticale_prev_info", "0qv"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        find<QRadioButton>(c.button)->click();
-        EXPECT_EQ(sentTo(1), c.bytes);
-        EXPECT_EQ(sentTo(2), c.bytes);
-    }
-
-    struct Shown {
-        const char* line;
-        const char* checked;
+    expectClicks(clicks);
+    const CheckedCase reports[] = {
+        {"ASP2", "anamorphic_main"}, {"ASP7", "standard_main"},   {"ASP1", "letterbox_main"},
+        {"OVR1", "over_scan_main"},  {"OVR0", "under_scan_main"}, {"QH0", "no_Lissage_horizontale_main_info"},
+        {"QH9", "yes_Lissage_horizontale_main_info"},
     };
-    const Shown shownCases[] = {{"ASP2", "anamorphic_main"}, {"ASP7", "standard_main"}, {"ASP1", "letterbox_main"},
-                                {"OVR1", "over_scan_main"},  {"OVR0", "under_scan_main"}, {"QH0", "no_Lissage_horizontale_main_info"},
-                                {"QH9", "yes_Lissage_horizontale_main_info"}};
-    for (const Shown& s : shownCases) {
-        SCOPED_TRACE(s.line);
-        reportSelected(s.line);
-        EXPECT_TRUE(find<QRadioButton>(s.checked)->isChecked());
-    }
+    expectChecked(reports);
     reportSelected("QV1");
     report(2, "QV0");
     EXPECT_EQ(textColour(find("yes_Lissage_verticale_main_info")), kMixed);

@@ -140,18 +140,10 @@ TEST_F(OutputTest, ReferenceReportsNameTheRateAndItsFrequency) {
 }
 
 TEST_F(OutputTest, GroupReportsCheckTheFirstUnitsButtonAndColourTheCaptionOrButtons) {
-    struct Case {
-        const char* line;
-        const char* checked;
-    };
-    const Case cases[] = {{"OSYN2", "Radio_sog_main"}, {"OSYN7", "Radio_Hv_main"}, {"osyn1", "Radio_comp_prev"},
-                          {"osyn2", "Radio_HV_prev"},  {"PAT3", "Radio_on_main"},  {"pat0", "Radio_off_prev"},
-                          {"SCRN2", "Radio_seize_neuf"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        reportSelected(c.line);
-        EXPECT_TRUE(find<QRadioButton>(c.checked)->isChecked());
-    }
+    const CheckedCase reports[] = {{"OSYN2", "Radio_sog_main"}, {"OSYN7", "Radio_Hv_main"}, {"osyn1", "Radio_comp_prev"},
+                                   {"osyn2", "Radio_HV_prev"},  {"PAT3", "Radio_on_main"},  {"pat0", "Radio_off_prev"},
+                                   {"SCRN2", "Radio_seize_neuf"}};
+    expectChecked(reports);
     report(2, "OSYN1");
     QGroupBox* syncMain = out()->choiceBox(Reg::OSYNCM);
     EXPECT_EQ(syncMain->title(), "Main");
@@ -188,30 +180,13 @@ TEST_F(OutputTest, TheOptionalVideoTabShowsOnlyWhileTheUnitsAgreeOnAVersion) {
 }
 
 TEST_F(OutputTest, OptionalVideoButtonsWriteAndShowTheirGroupsValue) {
-    struct Case {
-        const char* button;
-        std::string bytes;
-    };
-    const Case cases[] = {{"RBVideoOutPal", "1Qs"},   {"RBVideoOutNTSC", "0Qs"}, {"RBAntiFlickerL2", "2Qf"},
-                          {"RBRefRateGen", "2Qr"},    {"RBRefRateInt", "0Qr"},   {"RBVideoOutUnder", "1Qo"},
-                          {"RBVideoOutOver", "0Qo"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        find<QRadioButton>(c.button)->click();
-        EXPECT_EQ(sentTo(1), c.bytes);
-        EXPECT_EQ(sentTo(2), c.bytes);
-    }
-    struct Shown {
-        const char* line;
-        const char* checked;
-    };
-    const Shown shown[] = {{"VSTD5", "RBVideoOutPal"},  {"VAF7", "RBAntiFlickerL0"}, {"VAF1", "RBAntiFlickerL1"},
-                           {"VREF2", "RBRefRateGen"},   {"VREF9", "RBRefRateInt"},    {"VOVR1", "RBVideoOutUnder"}};
-    for (const Shown& s : shown) {
-        SCOPED_TRACE(s.line);
-        reportSelected(s.line);
-        EXPECT_TRUE(find<QRadioButton>(s.checked)->isChecked());
-    }
+    const ClickCase clicks[] = {{"RBVideoOutPal", "1Qs"}, {"RBVideoOutNTSC", "0Qs"}, {"RBAntiFlickerL2", "2Qf"},
+                                {"RBRefRateGen", "2Qr"},  {"RBRefRateInt", "0Qr"},   {"RBVideoOutUnder", "1Qo"},
+                                {"RBVideoOutOver", "0Qo"}};
+    expectClicks(clicks);
+    const CheckedCase reports[] = {{"VSTD5", "RBVideoOutPal"}, {"VAF7", "RBAntiFlickerL0"}, {"VAF1", "RBAntiFlickerL1"},
+                                   {"VREF2", "RBRefRateGen"},  {"VREF9", "RBRefRateInt"},    {"VOVR1", "RBVideoOutUnder"}};
+    expectChecked(reports);
     report(2, "VAF2");
     for (const char* name : {"RBAntiFlickerL0", "RBAntiFlickerL1", "RBAntiFlickerL2"})
         EXPECT_EQ(textColour(find(name)), kMixed) << name;
