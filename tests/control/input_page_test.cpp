@@ -136,6 +136,15 @@ TEST_F(InputPageTest, AUsedReportShowsTheNameInTheMixedColourWhenTheUnitsDisagre
     EXPECT_EQ(sentTo(1) + sentTo(2), "");
 }
 
+TEST_F(InputPageTest, RenamedInputsShowOnTheRowsWhenTheSurfaceAppliesTheLabels) {
+    labels[12] = "Lectern";
+    labels[21] = "Stage SDI";
+    surface->applyInputLabels();
+    EXPECT_EQ(page()->nameLabel(12)->text(), "Lectern");
+    EXPECT_EQ(page()->nameLabel(21)->text(), "Stage SDI");
+    EXPECT_EQ(desk->inputButton(12)->text(), "Lectern");
+}
+
 TEST_F(InputPageTest, PerInputReportsShowTheFirstUnitsValueAndDisagreement) {
     reportInput(1, 3, "PLD1");
     reportInput(2, 3, "PLD1");
