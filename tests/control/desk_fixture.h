@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QComboBox>
 #include <QLabel>
 #include <QString>
 #include <QTest>
@@ -23,6 +24,12 @@
 inline void PrintTo(const QColor& c, std::ostream* os) { *os << c.name().toStdString(); }
 
 namespace brv::test {
+
+// The operator picks an item of a combo.
+inline void pick(QComboBox* combo, int item) {
+    combo->setCurrentIndex(item);
+    emit combo->activated(item);
+}
 
 // Three identified units on fake ports under virtual time, the first two
 // selected in a real facade, and the settings surface wired the way the

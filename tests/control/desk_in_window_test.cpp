@@ -22,10 +22,7 @@ protected:
         unit2 = &ports.addUnit("COM6", test::EmulatedPorts::fastUnit());
         start();
         advance(4000);
-        window->pageControl()->setCurrentIndex(Tmainfich::TabSettings);
-        window->selectionPanel()->box(1)->click();
-        window->selectionPanel()->box(2)->click();
-        advance(1000); // both dumps in
+        selectOnSettingsTab({1, 2});
         desk = window->findChild<TSwitchingDesk*>();
         ASSERT_NE(desk, nullptr);
     }

@@ -15,14 +15,11 @@ namespace brv {
 namespace {
 
 using test::DeskTest;
+using test::pick;
 
 class InputPageTest : public DeskTest {
 protected:
     TInputPage* page() { return surface->inputPage(); }
-    void pick(QComboBox* combo, int item) {
-        combo->setCurrentIndex(item);
-        emit combo->activated(item);
-    }
     // Unit n reports input's per-input register line.
     void reportInput(int n, int input, const std::string& line) {
         report(n, "PCH" + std::to_string(input));

@@ -14,14 +14,11 @@ namespace brv {
 namespace {
 
 using test::DeskTest;
+using test::pick;
 
 class OutputTest : public DeskTest {
 protected:
     TOutputControls* out() { return surface->outputControls(); }
-    void pick(QComboBox* combo, int item) {
-        combo->setCurrentIndex(item);
-        emit combo->activated(item);
-    }
     bool optionalTabShown() {
         QTabWidget* pages = surface->pageControl1();
         return pages->isTabVisible(pages->indexOf(surface->optionalVideoPage()));

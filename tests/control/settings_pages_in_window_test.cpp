@@ -30,10 +30,7 @@ protected:
         }
         start();
         advance(4000);
-        window->pageControl()->setCurrentIndex(Tmainfich::TabSettings);
-        window->selectionPanel()->box(1)->click();
-        window->selectionPanel()->box(2)->click();
-        advance(1000); // both dumps in
+        selectOnSettingsTab({1, 2});
         surface = window->findChild<TSettingsSurface*>();
         ASSERT_NE(surface, nullptr);
     }

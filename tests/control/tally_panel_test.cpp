@@ -8,17 +8,13 @@ namespace brv {
 namespace {
 
 using test::DeskTest;
+using test::pick;
 using test::lookOf;
 
 class TallyTest : public DeskTest {
 protected:
     QComboBox* chosen() { return tally->choixTally(); }
     QComboBox* input() { return tally->choixTallyEntree(); }
-    // The operator picks an item of a combo.
-    void pick(QComboBox* combo, int item) {
-        combo->setCurrentIndex(item);
-        emit combo->activated(item);
-    }
 };
 
 TEST_F(TallyTest, ThePanelSitsOnTheOutputPageWithItsItems) {
