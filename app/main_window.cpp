@@ -124,6 +124,7 @@ void Tmainfich::buildSettingsTab() {
     settingsSurface_->setObjectName(QStringLiteral("SettingsSurface"));
     layout->addWidget(settingsSurface_, 1);
     auto* pages = new TSettingsSurface(MultiLvx, inputLabels_, {}, settingsSurface_);
+    surfacePages_ = pages;
     (new QVBoxLayout(settingsSurface_))->addWidget(pages);
     pages->connectTo({[this](Reg r, TLvxNotifyEvent h) { onFacadeChange(r, std::move(h)); },
                       [this](std::function<void()> h) { onBlink(std::move(h)); }});
@@ -200,7 +201,7 @@ void Tmainfich::FormCreate() {
     // The live surface pages build here, then the selection hides them.
     quellvxestla();
     // The sequence and play pages initialise here.
-    // The input labels are applied here to every control that shows them.
+    applyInputLabels();
     createUnits();
     pageControl_->setCurrentIndex(TabConfiguration);
 }
@@ -222,6 +223,8 @@ void Tmainfich::loadInputLabels() {
     }
     for (int n = 0; n < kInputs; ++n) inputLabels_[n] = labels.value(QString::number(kLabelKeyBase + n));
 }
+
+void Tmainfich::applyInputLabels() { surfacePages_->desk()->applyInputLabels(); }
 
 void Tmainfich::createUnits() {
     portList_.clear();

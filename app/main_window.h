@@ -29,6 +29,7 @@ class TSelectionPanel;
 class TUpdateForm;
 class TDemoModes;
 class TEffectPanel;
+class TSettingsSurface;
 
 // The main window: it owns everything that lives for the whole run (the
 // parameter list, the input labels, the port list, the unit links 1 to 16,
@@ -103,6 +104,9 @@ public:
     std::function<void()> stopSequencePlayer;
     std::function<bool()> sequencePlaying;
 
+    // Shows inputLabels on every control that shows an input name.
+    void applyInputLabels();
+
     // Port binding and configuration rows.
     void applyFirstPort();
     void refreshAllUnitRows();
@@ -151,6 +155,7 @@ private:
     QLineEdit* maskEditBasePort_ = nullptr;
     TSelectionPanel* selectionPanel_ = nullptr;
     QWidget* settingsSurface_ = nullptr;
+    TSettingsSurface* surfacePages_ = nullptr;
     QWidget* noSelectedLvx_ = nullptr;
     TUpdateForm* updateForm_ = nullptr;
     QMenu* sous_menu_ = nullptr;
