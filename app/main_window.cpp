@@ -92,7 +92,8 @@ void Tmainfich::buildWindow() {
 
     updateForm_ = new TUpdateForm(loop_, this);
     connect(pageControl_, &QTabWidget::currentChanged, this, [this](int tab) { pageControlChange(tab); });
-    resize(1024, 760);
+    // Fits a laptop screen of 1280 x 720 with its title bar.
+    resize(1180, 680);
 }
 
 void Tmainfich::buildConfigurationTab() {
