@@ -48,7 +48,7 @@ const std::array<QString, Tmainfich::kInputs> Tmainfich::defaultInputLabels = []
 Tmainfich::Tmainfich(EventLoop& loop, Dialogs& dialogs, const QString& configFolder, TPortAccess ports,
                      QWidget* parent)
     : QMainWindow(parent), loop_(loop), dialogs_(dialogs), configFolder_(configFolder),
-      ports_(std::move(ports)) {
+      ports_(std::move(ports)), fanOut_(MultiLvx) {
     setObjectName(QStringLiteral("mainfich"));
     setWindowTitle(QStringLiteral("Brelvana"));
     clignotant_ = loop_.createTimer([this] {
@@ -176,17 +176,10 @@ void Tmainfich::buildMenus() {
 }
 
 void Tmainfich::connectFacade() {
-#define BRV_REGISTER(index, command, prefix, name, property, setter, facade, kind, access) \
-    MultiLvx.On##name##change = [this](Tlvx7340r* sender, int unit) {                    \
-        for (auto& handler : facadeHandlers_[indexOf(Reg::name)]) handler(sender, unit); \
-    };
-#include "device/registers.def"
     onFacadeChange(Reg::QUERYALL, [this](Tlvx7340r* sender, int unit) { MultiLvxQUERYALLchange(sender, unit); });
 }
 
-void Tmainfich::onFacadeChange(Reg r, TLvxNotifyEvent handler) {
-    facadeHandlers_[indexOf(r)].push_back(std::move(handler));
-}
+void Tmainfich::onFacadeChange(Reg r, TLvxNotifyEvent handler) { fanOut_.onFacadeChange(r, std::move(handler)); }
 
 void Tmainfich::onBlink(std::function<void()> handler) { blinkHandlers_.push_back(std::move(handler)); }
 

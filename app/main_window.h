@@ -2,6 +2,7 @@
 
 #include "app/param_list.h"
 #include "app/port_access.h"
+#include "control/facade_fan_out.h"
 #include "device/command_table.h"
 #include "device/event_loop.h"
 #include "device/unit_facade.h"
@@ -90,9 +91,9 @@ public:
     TEffectPanel* effectPanel() const { return effectPanel_; }
     TDemoModes* demoModes() const { return demoModes_.get(); }
 
-    // The facade's change events have one slot each; the window holds them
-    // all and passes every event to each handler registered for it, in
-    // order of registration.
+    // The facade's change events have one slot each; the window's fan-out
+    // holds them all and passes every event to each handler registered for
+    // it, in order of registration.
     void onFacadeChange(Reg r, TLvxNotifyEvent handler);
     // Handlers of the 1000 ms blink timer `clignotant`, which runs while at
     // least one unit is selected.
@@ -139,7 +140,7 @@ private:
     std::array<bool, kMaxUnits + 1> unitValid_{};
     std::array<bool, kMaxUnits + 1> savedSelection_{};
     bool selectionSaved_ = false;
-    std::array<std::vector<TLvxNotifyEvent>, kRegisterCount> facadeHandlers_;
+    TFacadeFanOut fanOut_;
     std::vector<std::function<void()>> blinkHandlers_;
     std::unique_ptr<Timer> clignotant_;
     bool closed_ = false;
