@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,14 +31,18 @@ std::string unescape(const std::string& text) {
 TEST(FuzzDictionaryTest, HoldsEveryReplyPrefixOfTheTableInOrder) {
     std::ifstream dict(BRV_SOURCE_DIR "/fuzz/reply_fuzz.dict");
     ASSERT_TRUE(dict) << "cannot read fuzz/reply_fuzz.dict";
-    const std::regex entry(R"re(^prefix_(\d+)="(.*)"\s*$)re");
+    // Entries prefix_NNN="value", NNN the register's index on three digits.
+    const std::string key = "prefix_";
     std::vector<std::string> prefixes;
     std::string line;
     while (std::getline(dict, line)) {
-        std::smatch m;
-        if (!std::regex_match(line, m, entry)) continue;
-        EXPECT_EQ(std::stoul(m[1].str()), prefixes.size()) << line;
-        prefixes.push_back(unescape(m[2].str()));
+        if (line.compare(0, key.size(), key) != 0) continue;
+        const std::size_t equals = line.find("=\"");
+        const std::size_t close = line.rfind('"');
+        ASSERT_TRUE(equals != std::string::npos && close > equals + 1) << line;
+        EXPECT_EQ(line.substr(key.size(), equals - key.size()), std::to_string(1000 + prefixes.size()).substr(1))
+            << line;
+        prefixes.push_back(unescape(line.substr(equals + 2, close - equals - 2)));
     }
     std::vector<std::string> table;
     for (const RegisterInfo& r : kRegisters) table.emplace_back(r.prefix);
