@@ -39,6 +39,10 @@ struct UnitOptions {
     std::uint32_t mainFamily = 18;  // IFAMM, with measurements that fit it (a computer signal)
     std::uint32_t previewFamily = 3; // IFAMP, likewise (interlaced video)
     std::uint32_t videoOutputVersion = 0; // VERV: the optional video output (0 = none)
+    // ICHSEQ at power-up: no input sequence runs, so the unit reports a
+    // number that is no input (0 to 21) and no input shows as sequenced.
+    std::uint32_t sequencedInput = kNoSequencedInput;
+    static constexpr std::uint32_t kNoSequencedInput = 255;
     Faults faults;
 };
 

@@ -33,6 +33,7 @@ Line and unit:
   --main-family F        input family of the main channel, with fitting measurements (default 18)
   --preview-family F     input family of the preview channel (default 3)
   --video-output V       version of the optional video output, 0 = none (default 0)
+  --sequenced N          sequenced input ICHSEQ at start (default 255: none)
 
 Faults (every unit, or only those of --fault-ports):
   --fault-ports LIST     comma-separated port numbers that get the faults
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
             unit.previewFamily = static_cast<std::uint32_t>(number(arg, value(), 0, 4294967295LL));
         } else if (arg == "--video-output") {
             unit.videoOutputVersion = static_cast<std::uint32_t>(number(arg, value(), 0, 4294967295LL));
+        } else if (arg == "--sequenced") {
+            unit.sequencedInput = static_cast<std::uint32_t>(number(arg, value(), 0, 4294967295LL));
         } else if (arg == "--fault-ports") {
             std::stringstream list(value());
             for (std::string item; std::getline(list, item, ',');)

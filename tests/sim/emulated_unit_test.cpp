@@ -436,6 +436,16 @@ TEST_F(UnitTest, ChannelFamiliesBringTheirMeasurementsAndTheVideoOutputIsAnOptio
     EXPECT_EQ(take(), (Lines{"VERV3"}));
 }
 
+TEST_F(UnitTest, NoInputIsSequencedAtStartUnlessAsked) {
+    send("xC");
+    EXPECT_EQ(take(), Lines{"ICHS255"});
+    auto o = unpaced();
+    o.sequencedInput = 2;
+    make(o);
+    send("xC");
+    EXPECT_EQ(take(), Lines{"ICHS2"});
+}
+
 TEST_F(UnitTest, FaultsSilenceTheUnit) {
     Faults f;
     f.silent = true;
