@@ -187,8 +187,8 @@ TEST_F(EditFormTest, DisplaySendsTheWholeEffectInOrder) {
         EXPECT_TRUE(form.takeButton()->isVisible());
         EXPECT_FALSE(form.effectPanel()->isEnabled()) << "kind, duration and input frozen";
         calls.clear();
-        form.bar("ScrollMaskVSize")->setValue(20);
-        EXPECT_EQ(calls, isPipKind(c.kind) ? QStringList{"EFFVMS"} : QStringList{});
+        form.durationBar()->setValue(33);
+        EXPECT_EQ(calls, QStringList{"DUR"}) << "with Display down every change goes out";
         form.displayButton()->click();
         EXPECT_FALSE(form.displayOn());
         EXPECT_FALSE(form.takeButton()->isVisible());
