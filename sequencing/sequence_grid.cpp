@@ -1,6 +1,7 @@
 #include "sequencing/sequence_grid.h"
 
 #include "model/group_address.h"
+#include "sequencing/group_member.h"
 #include "model/sequence.h"
 
 #include <QKeyEvent>
@@ -80,11 +81,13 @@ int SequenceGrid::tickCount() const {
 GridCell SequenceGrid::cellAt(const QPoint& pos) const {
     const int x = pos.x() + horizontalScrollBar()->value();
     const int y = pos.y() + verticalScrollBar()->value();
-    if (pos.x() < 0 || pos.y() < 0 || pos.x() >= viewport()->width() || y >= kUnits * kRowHeight)
-        return {};
-    const int column = pos.x() < kFixedWidth ? 0 : (x - kFixedWidth) / kCellWidth + 1;
-    if (column >= columnCount()) return {};
-    return {y / kRowHeight + 1, column};
+    GridCell cell;
+    if (pos.y() >= 0 && pos.y() < viewport()->height() && y < kUnits * kRowHeight) cell.unit = y / kRowHeight + 1;
+    if (pos.x() >= 0 && pos.x() < viewport()->width()) {
+        const int column = pos.x() < kFixedWidth ? 0 : (x - kFixedWidth) / kCellWidth + 1;
+        if (column < columnCount()) cell.column = column;
+    }
+    return cell;
 }
 
 QRect SequenceGrid::cellRect(int unit, int column) const {
@@ -213,9 +216,7 @@ void SequenceGrid::paintFrame(QPainter& painter, const QRect& cell, const TEffec
 bool SequenceGrid::groupMemberAt(const TEffect& e, int rowStep) const {
     const int member = index_.at(e.Device() + rowStep, e.StartT());
     if (member == 0) return false;
-    const TEffect& m = *sequence_->effect(member);
-    return m.StartT() == e.StartT() &&
-           decodeGroupAddress(m.EFFADR()) == decodeGroupAddress(e.EFFADR()) + rowStep;
+    return isGroupMember(e, *sequence_->effect(member), rowStep);
 }
 
 void SequenceGrid::paintNameColumn(QPainter& painter, const QRect& area) const {

@@ -19,8 +19,9 @@ class TEffect;
 class TSequence;
 
 // A cell of the grid: unit 1 to 16 (row unit - 1) and column; column 0 is
-// the fixed name column and column c >= 1 shows tick c - 1. A point outside
-// the cells gives unit 0 and column -1.
+// the fixed name column and column c >= 1 shows tick c - 1. A point above or
+// below the rows gives unit 0, one left or right of the columns column -1,
+// so that a drag that strays off the rows still follows the columns.
 struct GridCell {
     int unit = 0;
     int column = -1;

@@ -77,8 +77,8 @@ TEST_F(GridTest, CellsMapToUnitsAndTicksWhileScrolled) {
         {{73, 39}, {2, 1}},
         {{74, 40}, {3, 2}},
         {{64 + 10 * 35 + 9, 16 * 20 - 1}, {16, 36}},
-        {{100, 16 * 20}, {}}, // below the last row
-        {{-1, 10}, {}},
+        {{100, 16 * 20}, {0, 4}}, // below the last row: the column still counts
+        {{-1, 10}, {1, -1}},
     };
     for (const auto& c : cases) EXPECT_EQ(grid.cellAt(c.pos), c.cell) << c.pos.x() << "," << c.pos.y();
     grid.scrollToTick(100);
