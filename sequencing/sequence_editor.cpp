@@ -191,6 +191,14 @@ void TSequenceEditor::showEvent(QShowEvent* event) {
 
 void TSequenceEditor::setUnitName(int unit, const QString& name) { grid_->setUnitName(unit, name); }
 
+void TSequenceEditor::refresh() {
+    nextIndex_ = sequence_.nextAfterSelection();
+    previousIndex_ = sequence_.previousBeforeSelection();
+    setEffectButtonsEnabled(sequence_.count() > 0);
+    showProperties();
+    repaint();
+}
+
 // -------------------------------------------------------------- undo
 
 bool TSequenceEditor::modified() const { return !undo_->isClean(); }
@@ -213,11 +221,7 @@ void TSequenceEditor::endEdit() {
 void TSequenceEditor::afterRestore() {
     clearAnchor();
     dragActive_ = false;
-    nextIndex_ = sequence_.nextAfterSelection();
-    previousIndex_ = sequence_.previousBeforeSelection();
-    setEffectButtonsEnabled(sequence_.count() > 0);
-    showProperties();
-    repaint();
+    refresh();
 }
 
 void TSequenceEditor::resetHistory() {
@@ -647,9 +651,7 @@ void TSequenceEditor::offerRecovery() {
         return;
     }
     clearAnchor();
-    showProperties();
-    setEffectButtonsEnabled(sequence_.count() > 0);
-    repaint();
+    refresh();
     resetHistory();
     // Restored but not saved: it differs from every file.
     undo_->resetClean();

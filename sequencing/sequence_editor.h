@@ -104,6 +104,8 @@ public:
     void unitTakeChanged(int unit, bool take);
 
     void setUnitName(int unit, const QString& name);
+    // Shows the sequence again after a change made from outside the editor.
+    void refresh();
 
 protected:
     void showEvent(QShowEvent* event) override;
