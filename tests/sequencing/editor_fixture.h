@@ -30,7 +30,7 @@ namespace brv::test {
 // scripted dialogs, virtual time, a recovery folder in a fresh folder and
 // three units on fake ports (which units count as live is up to the test).
 class EditorTest : public ::testing::Test {
-protected:
+public:
     FacadeBench bench{3};
     ScriptedDialogs dialogs;
     QTemporaryDir folder;
