@@ -61,30 +61,39 @@ struct Fixture {
     void paint() { grid.viewport()->render(&image); }
 };
 
+// One grid for every run, so each repetition measures a warm repaint.
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
 void BM_FullRepaint(benchmark::State& state) {
-    Fixture f;
+    Fixture& f = fixture();
     for (auto _ : state) f.paint();
 }
-BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true)
-    ->ComputeStatistics("p99", [](const std::vector<double>& v) {
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        return s[std::min(s.size() - 1, static_cast<std::size_t>(s.size() * 0.99))];
-    });
+// One paint per repetition, so that the statistics are per repaint.
+double p99(const std::vector<double>& v) {
+    std::vector<double> s = v;
+    std::sort(s.begin(), s.end());
+    return s[std::min(s.size() - 1, static_cast<std::size_t>(static_cast<double>(s.size()) * 0.99))];
+}
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(300)
+    ->ReportAggregatesOnly(true)->ComputeStatistics("p99", p99);
 
 void BM_ScrollStep(benchmark::State& state) {
-    Fixture f;
+    Fixture& f = fixture();
     QScrollBar* bar = f.grid.horizontalScrollBar();
     for (auto _ : state) {
         bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         f.paint();
     }
 }
-BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(300)
+    ->ReportAggregatesOnly(true)->ComputeStatistics("p99", p99);
 
 // A drag rebuilds the index on every mouse move.
 void BM_IndexRebuild(benchmark::State& state) {
-    Fixture f;
+    Fixture& f = fixture();
     for (auto _ : state) f.grid.sequenceChanged();
 }
 BENCHMARK(BM_IndexRebuild)->Unit(benchmark::kMicrosecond);
