@@ -116,7 +116,9 @@ void TSequenceEditor::buildControls() {
     grid_ = new SequenceGrid(this);
     grid_->setSequence(&sequence_);
     grid_->setInputLabels(ctx_.inputLabels);
-    left->addWidget(grid_, 1);
+    // As high as its 16 rows: the room below goes to the controls.
+    grid_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    left->addWidget(grid_);
 
     auto* below = new QHBoxLayout;
     auto* control = new QGroupBox("Effect Control", this);
@@ -155,6 +157,7 @@ void TSequenceEditor::buildControls() {
     below->addWidget(property);
     below->addStretch();
     left->addLayout(below);
+    left->addStretch();
 
     connect(name_, &QLineEdit::textEdited, this, &TSequenceEditor::nameEdited);
     connect(duration_, &QSpinBox::valueChanged, this, &TSequenceEditor::durationChanged);
@@ -373,7 +376,22 @@ void TSequenceEditor::gridDoubleClick() {
         form.setMode(tMode::EDIT);
     }
     form.setInputLabels(ctx_.inputLabels);
+    // A selected unit outside the facade's selection reports its take state
+    // straight to the dialog while it is open (the window passes on the
+    // reports of the units in the facade). Units are looked up again
+    // afterwards: a close on a signal may have ended the links meanwhile.
+    std::vector<int> hooked;
+    if (live) {
+        for (const TEffect* s : sel) {
+            Tlvx7340r* link = ctx_.unitLink(s->Device());
+            if (link == nullptr || link->OnTAKEchange) continue;
+            link->OnTAKEchange = [this](Tlvx7340r* l, int unit) { unitTakeChanged(unit, l->takeCtrl()); };
+            hooked.push_back(s->Device());
+        }
+    }
     form.exec();
+    for (int unit : hooked)
+        if (Tlvx7340r* link = ctx_.unitLink(unit)) link->OnTAKEchange = nullptr;
     skipNextPress_ = false;
 
     const TEffect& result = form.result();

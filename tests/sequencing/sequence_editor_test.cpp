@@ -379,6 +379,25 @@ TEST_F(EditorTest, LiveDoubleClickSendsTheWholeEffectToTheSelectedUnits) {
     EXPECT_EQ(sent2, "17E2l3c3c10ed128eh128ev100es100eH128ex128ey200eX200eY");
 }
 
+TEST_F(EditorTest, TheLiveDialogFollowsTheTakeStateOfTheSelectedUnits) {
+    liveUnits = {1, 2, 3};
+    place(1, 10, 10, tEffType::HOLDING_PIP, 1);
+    place(2, 10, 10, tEffType::HOLDING_PIP, 2);
+    bool before = true, afterTake = false, afterOther = true;
+    doubleClick(1, 12, [&](TEditEffectForm& f) {
+        before = f.takeButton()->isChecked();
+        bench.report(3, "TAKE1"); // not a selected record's unit
+        afterOther = f.takeButton()->isChecked();
+        bench.report(2, "TAKE1");
+        afterTake = f.takeButton()->isChecked();
+        f.cancelButton()->click();
+    });
+    EXPECT_FALSE(before);
+    EXPECT_FALSE(afterOther);
+    EXPECT_TRUE(afterTake);
+    EXPECT_FALSE(bench.link(2)->OnTAKEchange) << "the unit's event is given back";
+}
+
 TEST_F(EditorTest, LiveNeedsEveryUnitLiveAndPicksSoftEdgeByTheFirstUnit) {
     struct Case {
         std::set<int> live;
