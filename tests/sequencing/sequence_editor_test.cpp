@@ -194,6 +194,18 @@ TEST_F(PasteTest, RefusalsChangeNothing) {
     }
 }
 
+// The copies keep their offsets from the first (lowest unit) copy; one that
+// would start before the sequence is out of range too.
+TEST_F(PasteTest, ACopyThatWouldStartBeforeTheSequenceIsOutOfRange) {
+    place(3, 30, 10);
+    place(4, 10, 10);
+    place(6, 5, 5, tEffType::CUT);
+    const QString before = text();
+    copyThenPasteAt({{3, 32}, {4, 12}}, 6, 6);
+    EXPECT_EQ(dialogs.texts(), QStringList{"Paste out of range"});
+    EXPECT_EQ(text(), before);
+}
+
 TEST_F(PasteTest, AGoodPasteFillsTheAnchorAndAddsTheRest) {
     TEffect& a = place(3, 10, 10, tEffType::PIP);
     a.setHSIZE(66);
