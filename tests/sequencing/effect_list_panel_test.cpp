@@ -69,8 +69,11 @@ TEST_F(EffectListTest, AddSpotThenAClickUsesItAsTheTemplate) {
     EXPECT_EQ(names(), (QStringList{"Spot", "Plain"}));
     EXPECT_EQ(panel()->effectList().item(1).EffType(), tEffType::CUT);
 
-    // A naming dialog closed without a name adds nothing.
-    QTimer::singleShot(0, window->nameForm(), [this] { window->nameForm()->reject(); });
+    // A naming dialog closed without "Ok" adds nothing, even with a name typed.
+    QTimer::singleShot(0, window->nameForm(), [this] {
+        QTest::keyClicks(window->nameForm()->edit(), "Typed");
+        window->nameForm()->reject();
+    });
     panel()->BSeqAddEffectClick();
     EXPECT_EQ(box()->count(), 2);
 }

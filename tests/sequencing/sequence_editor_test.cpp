@@ -414,15 +414,18 @@ TEST_F(EditorTest, LiveNeedsEveryUnitLiveAndPicksSoftEdgeByTheFirstUnit) {
     struct Case {
         std::set<int> live;
         std::uint32_t options;
+        bool playerLoaded;
         tMode mode;
     } cases[] = {
-        {{1, 2}, 0, tMode::EDIT_SYNC},
-        {{1, 2}, 1, tMode::EDIT_SYNC_SE},
-        {{1}, 0, tMode::EDIT},
+        {{1, 2}, 0, false, tMode::EDIT_SYNC},
+        {{1, 2}, 1, false, tMode::EDIT_SYNC_SE},
+        {{1}, 0, false, tMode::EDIT},
+        {{1, 2}, 0, true, tMode::EDIT},
     };
     for (const auto& c : cases) {
         makeEditor();
         liveUnits = c.live;
+        editor->playerLoaded = [&c] { return c.playerLoaded; };
         bench.report(1, "OPT" + std::to_string(c.options));
         place(1, 10, 10, tEffType::FADDING, 1);
         place(2, 10, 10, tEffType::FADDING, 2);

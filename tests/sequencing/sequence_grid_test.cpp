@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 namespace brv {
@@ -105,6 +106,25 @@ TEST_F(GridTest, GroupMemberMissingIsFramedAlone) {
     const QImage image = shot();
     const QRect cell = grid.cellRect(5, 3);
     EXPECT_EQ(image.pixelColor(cell.center().x(), cell.top() + 1), QColor(Qt::yellow));
+}
+
+// A hand-edited file can declare any length and any start.
+TEST_F(GridTest, HostileLengthsAndStartsPaint) {
+    struct Case { int dur; int columns; } cases[] = {{2'000'000'000, 1'000'001}, {-5, 1}, {0, 1}};
+    for (const auto& c : cases) {
+        seq.clearEffects();
+        seq.setDur(c.dur);
+        seq.addEffect(makeRecord(1, 2'147'483'000, 2'000'000'000));
+        seq.addEffect(makeRecord(2, -100, 50, tEffType::HOLDING_PIP));
+        seq.addEffect(makeRecord(17, 0, 10));
+        const QImage image = shot();
+        EXPECT_EQ(grid.columnCount(), c.columns);
+        if (c.dur > 0) {
+            EXPECT_EQ(centre(image, 2, 5), QColor(0, 0, 255)) << "a holding record from before tick 0";
+        }
+        grid.scrollToTick(std::numeric_limits<std::int64_t>::max());
+        shot();
+    }
 }
 
 TEST_F(GridTest, OverlayIsDrawnOverTheCells) {
