@@ -389,10 +389,13 @@ void TSequenceEditor::gridDoubleClick() {
             hooked.push_back(s->Device());
         }
     }
-    form.exec();
+    const bool accepted = form.exec() == QDialog::Accepted;
     for (int unit : hooked)
         if (Tlvx7340r* link = ctx_.unitLink(unit)) link->OnTAKEchange = nullptr;
     skipNextPress_ = false;
+    // Cancel leaves every selected record as it was (the dialog's result is
+    // then the first record, which would otherwise be copied onto the rest).
+    if (!accepted) return;
 
     const TEffect& result = form.result();
     for (const TEffect* s : sequence_.SelectionList()) {
@@ -659,11 +662,11 @@ bool TSequenceEditor::TBSeqSaveAsClick() {
 void TSequenceEditor::offerRecovery() {
     const auto bytes = autosave_->load();
     if (!bytes) return;
+    // Declined, the copy stays until the next save or a clean exit: an answer
+    // forced by a signal during the question loses nothing.
     if (!ctx_.dialogs.confirm("The sequence being edited when the program last stopped was not saved. "
-                              "Restore it?")) {
-        autosave_->remove();
+                              "Restore it?"))
         return;
-    }
     if (!sequence_.readText(*bytes)) {
         autosave_->remove();
         return;
@@ -677,10 +680,10 @@ void TSequenceEditor::offerRecovery() {
 }
 
 void TSequenceEditor::closeDown(bool unsavedKept) {
-    if (unsavedKept && modified())
-        autosave_->writeNow();
-    else
+    if (!unsavedKept)
         autosave_->remove();
+    else if (modified())
+        autosave_->writeNow();
 }
 
 } // namespace brv

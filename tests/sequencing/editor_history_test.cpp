@@ -171,11 +171,15 @@ TEST_F(HistoryTest, ARecoveryCopyIsOfferedAndRestoredByteForByte) {
     EXPECT_EQ(editor->findChild<QLineEdit*>("ESeqName")->text(), "Gala");
     EXPECT_EQ(records(), QStringList{"2@49+5"});
 
-    // Declined, the copy is gone.
+    // Declined, the copy stays until a clean exit.
     makeEditor();
     dialogs.confirmAnswers = {false};
     editor->offerRecovery();
     EXPECT_EQ(seq().count(), 0);
+    EXPECT_FALSE(editor->modified());
+    editor->closeDown(true);
+    EXPECT_TRUE(QFile::exists(folder.filePath("recovery/editor.seq")));
+    editor->closeDown(false);
     EXPECT_FALSE(QFile::exists(folder.filePath("recovery/editor.seq")));
 }
 

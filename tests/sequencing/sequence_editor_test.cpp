@@ -367,6 +367,14 @@ TEST_F(EditorTest, DoubleClickAppliesTheResultUnlessItRunsIntoTheNextRecord) {
     }
     EXPECT_EQ(a.Device(), 1);
     EXPECT_EQ(b.EFFADR(), 2) << "each keeps its place in the group";
+    // Cancel changes no record, neither the first nor the rest of the group.
+    b.setPrevC(9);
+    doubleClick(1, 12, [](TEditEffectForm& f) {
+        f.durationBar()->setValue(18);
+        f.cancelButton()->click();
+    });
+    EXPECT_EQ(a.Dur(), 15);
+    EXPECT_EQ(b.PrevC(), 9);
     click(1, 12);
     EXPECT_EQ(seq().count(), 3) << "the next press after a double click is not swallowed";
 }
