@@ -296,8 +296,10 @@ void TSequenceEditor::gridPress(QMouseEvent& event, const GridCell& cell) {
         clearAnchor();
         anchor_ = e.get();
         if (!sequence_.fitsInTime(*e)) {
-            // Refused, yet still the target of a paste.
+            // Refused, yet still the target of a paste. The gesture ends
+            // here: the message box takes the release.
             detachedAnchor_ = std::move(e);
+            endEdit();
             ctx_.dialogs.information(kTimeConflict);
         } else {
             const int k = sequence_.addEffect(std::move(e));

@@ -104,6 +104,17 @@ TEST_F(HistoryTest, ARefusedOrEmptyGestureLeavesNoStep) {
     EXPECT_FALSE(editor->modified());
 }
 
+// The time-conflict box takes the mouse release; the next change still is
+// its own step at once.
+TEST_F(HistoryTest, AnEditAfterARefusedClickIsAStepAtOnce) {
+    build();
+    press(1, 8); // refused, and no release follows
+    ASSERT_EQ(dialogs.texts(), QStringList{"Time conflict with an existing effect"});
+    button("BSeqEraseAll")->click();
+    EXPECT_EQ(editor->undoStack()->count(), 1);
+    EXPECT_TRUE(editor->modified());
+}
+
 TEST_F(HistoryTest, NewAndOpenClearTheHistoryAndAskFirst) {
     click(1, 5);
     EXPECT_TRUE(editor->modified());
