@@ -233,7 +233,16 @@ void TSequencePlayer::tick() {
             if (Tlvx7340r* l = link(d); l && l->effectOn()) next_[d] = playerSequence_->nextEffectFrom(d, playTime_);
             else s = Idle;
             break;
-        case Armed: case PreviewSent: case Settling: case TakeSent: case Releasing: case Done:
+        case TakeSent:
+            // A take the unit refused (not ready) or whose answer was lost
+            // would keep the unit taking for good, and with it the end of
+            // the show and every Stop.
+            if (clock_.tickIndex() - takeSentAt_[d] > kTakeAnswerTicks) {
+                s = Idle;
+                next_[d] = 0;
+            }
+            break;
+        case Armed: case PreviewSent: case Settling: case Releasing: case Done:
             break;
         default:
             s = Idle;
@@ -243,7 +252,7 @@ void TSequencePlayer::tick() {
     for (int d = 1; d <= unitCount(); ++d) {
         if (!holdsClock(d)) continue;
         heldBack = true;
-        if (OnHoldBack) OnHoldBack(d, next_[d]);
+        if (playing_ && OnHoldBack) OnHoldBack(d, next_[d]);
     }
     if (stopRequested_ && !unitTaking()) {
         stopRequested_ = false;
@@ -316,6 +325,7 @@ void TSequencePlayer::takeDue() {
         if (l->effectDuration() != left) l->setEffectDuration(left);
         if (!isStopHolding(*e)) {
             state_[d] = TakeSent;
+            takeSentAt_[d] = clock_.tickIndex();
             l->setTakeCtrl(true);
             if (OnTake) OnTake(d, next_[d]);
         } else if (l->effectOn()) {

@@ -37,6 +37,8 @@ public:
     static constexpr int kMaxUnits = 16;
     static constexpr std::uint32_t kPlayableDeviceType = 12;
     static constexpr std::int32_t kShortestTake = 5;
+    // Ticks a unit may leave a take unanswered before it counts as refused.
+    static constexpr int kTakeAnswerTicks = 10;
     static constexpr std::string_view kTakingMessage = "A valid Lumivex is taking an effect !";
 
     // The states of a unit's machine.
@@ -148,6 +150,7 @@ private:
     std::array<int, kMaxUnits + 1> state_{};
     std::array<int, kMaxUnits + 1> next_{};
     std::array<int, kMaxUnits + 1> skipped_{}; // last record reported skipped
+    std::array<std::int64_t, kMaxUnits + 1> takeSentAt_{}; // clock tick of the last take
 
     static bool valid(int unit) { return unit >= 1 && unit <= kMaxUnits; }
     int unitCount() const;
