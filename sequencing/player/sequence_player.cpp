@@ -209,8 +209,12 @@ void TSequencePlayer::unitReport(Reg r, int unit) {
             s = Idle;
         }
     } else if (r == Reg::TAKEEVA) {
+        const TEffect* e = record(next_[unit]);
         if (s == PreviewSent && !l->takeEvalable()) s = Settling;
         else if (s == Settling && l->takeEvalable()) s = Armed;
+        // A unit armed on the belief that its preview needed no settle says
+        // it cannot take yet: wait for it rather than send a take it refuses.
+        else if (s == Armed && !l->takeEvalable() && e && !isStopHolding(*e)) s = Settling;
     }
     if (OnUnitChange) OnUnitChange(r, unit);
 }

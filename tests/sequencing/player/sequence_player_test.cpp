@@ -147,6 +147,16 @@ TEST_F(PlayerTest, AUnitNotReadyAtItsStartHoldsTheClockAndThenRunsWhatIsLeftOfIt
     }
 }
 
+TEST_F(PlayerTest, AUnitArmedThatReportsItCannotTakeYetIsWaitedFor) {
+    // After the first take main and preview agree, so the second record is
+    // armed at once; this unit still settles the new preview for 400 ms.
+    play(3, {{1, tEffType::FADDING, 3, 0, 5}, {1, tEffType::FADDING, 4, 8, 5}});
+    loop.advance(1000);
+    EXPECT_EQ(take(), (std::vector<std::string>{"0 take 1#1", "800 hold 1#2", "900 take 1#2"}));
+    loop.advance(1000);
+    EXPECT_EQ(unit(1).value(Reg::ICHM), 4u);
+}
+
 TEST_F(PlayerTest, ARecordWhoseInputIsOnMainIsSkippedWithoutHoldingTheClock) {
     play(3, {{1, tEffType::FADDING, 1, 0, 5}, {1, tEffType::FADDING, 3, 10, 5}}, 0);
     loop.advance(1050);
