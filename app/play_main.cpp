@@ -205,6 +205,9 @@ int main(int argc, char** argv) {
         fail(QStringLiteral("warning: unit(s) %1 not ready; the show starts without them").arg(unitNames(missing)));
     };
     run.OnStarted = [&] {
+        const brv::TSequence& s = *run.player().sequence();
+        std::printf("playing \"%s\" (%d s) on unit(s) %s\n", s.Name().c_str(), s.Dur(), qPrintable(unitNames(plays)));
+        std::fflush(stdout);
         if (terminal) progress.start(250);
     };
     run.OnTake = [&](int unit, int, std::int64_t tick, std::int64_t lateMs) {
