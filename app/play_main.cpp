@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -104,10 +105,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption wait(QStringLiteral("wait"),
                                   QStringLiteral("Longest wait for the units to be ready (default 20)."),
                                   QStringLiteral("SECONDS"), QStringLiteral("20"));
+    const QCommandLineOption timestamps(QStringLiteral("timestamps"),
+                                        QStringLiteral("Begin every line with the time on the system's monotonic "
+                                                       "clock, in seconds."));
     const QCommandLineOption check(QStringLiteral("check"),
                                    QStringLiteral("Pre-flight check against emulated units; no port is opened. "
                                                   "Exit status 1 when a record would run more than 1 s late."));
-    for (const auto& o : {configDir, simulate, repeat, autoLoad, units, wait, check}) parser.addOption(o);
+    for (const auto& o : {configDir, simulate, repeat, autoLoad, units, wait, timestamps, check}) parser.addOption(o);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The .seq or .hpl file to play."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1) {
@@ -194,6 +198,16 @@ int main(int argc, char** argv) {
                       plays, options);
 
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    // Lines of the show on stdout, stamped on request.
+    const bool stamped = parser.isSet(timestamps);
+    const auto say = [stamped](const QString& text) {
+        if (stamped) {
+            using namespace std::chrono;
+            std::printf("[%.6f] ", duration<double>(steady_clock::now().time_since_epoch()).count());
+        }
+        std::printf("%s\n", qPrintable(text));
+        std::fflush(stdout);
+    };
     QTimer progress;
     QObject::connect(&progress, &QTimer::timeout, [&] {
         const brv::TSequencePlayer& p = run.player();
@@ -206,24 +220,27 @@ int main(int argc, char** argv) {
     };
     run.OnStarted = [&] {
         const brv::TSequence& s = *run.player().sequence();
-        std::printf("playing \"%s\" (%d s) on unit(s) %s\n", s.Name().c_str(), s.Dur(), qPrintable(unitNames(plays)));
-        std::fflush(stdout);
+        say(QStringLiteral("playing \"%1\" (%2 s) on unit(s) %3")
+                .arg(QString::fromLocal8Bit(s.Name().c_str()))
+                .arg(s.Dur())
+                .arg(unitNames(plays)));
         if (terminal) progress.start(250);
     };
     run.OnTake = [&](int unit, int, std::int64_t tick, std::int64_t lateMs) {
         if (terminal) std::fputs("\r\033[K", stderr);
-        std::printf("take unit %d tick %lld late %lld ms\n", unit, static_cast<long long>(tick),
-                    static_cast<long long>(lateMs));
-        std::fflush(stdout);
+        say(QStringLiteral("take unit %1 tick %2 late %3 ms").arg(unit).arg(tick).arg(lateMs));
     };
     run.OnFinished = [&] {
         progress.stop();
         if (terminal) std::fputs("\r\033[K", stderr);
         const brv::TShowRun::Stats& s = run.stats();
         const double ran = s.startedAt >= 0 ? static_cast<double>(s.endedAt - s.startedAt) / 1000.0 : 0.0;
-        std::printf("%d takes in %.3f s; clock held back %d times for %.1f s; latest take %lld ms late\n", s.takes,
-                    ran, s.holds, static_cast<double>(s.heldMs) / 1000.0, static_cast<long long>(s.latestTakeMs));
-        std::fflush(stdout);
+        say(QStringLiteral("%1 takes in %2 s; clock held back %3 times for %4 s; latest take %5 ms late")
+                .arg(s.takes)
+                .arg(ran, 0, 'f', 3)
+                .arg(s.holds)
+                .arg(static_cast<double>(s.heldMs) / 1000.0, 0, 'f', 1)
+                .arg(s.latestTakeMs));
         QCoreApplication::quit();
     };
     // SIGINT and SIGTERM stop as the Stop button does, after the takes in flight.

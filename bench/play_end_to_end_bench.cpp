@@ -3,7 +3,9 @@
 // terminals paced at 960 bytes per second. The lateness of a take is the
 // moment the first byte of its "1G" is read on the unit's line against its
 // deadline (the moment the player announced Play plus the record's start);
-// drift is when the show ended against 60 s. The loaded run keeps eight
+// drift is when the show ended against 60 s. The player stamps its lines
+// with the monotonic clock the units' side reads too, so a bench thread
+// woken late under load does not move the reference. The loaded run keeps eight
 // threads busy with arithmetic and memory churn meanwhile.
 
 #include "model/sequence.h"
@@ -146,12 +148,18 @@ void BM_ShowEndToEnd(benchmark::State& state) {
         host.start();
         Clock::time_point playAt{}, endAt{};
         int reported = 0;
-        const int status = runChild({BRV_PLAY_PROGRAM, "--config-dir", dir.string(), "--wait", "30",
+        const int status = runChild({BRV_PLAY_PROGRAM, "--config-dir", dir.string(), "--wait", "30", "--timestamps",
                                      (dir / "bench.seq").string()},
-                                    [&](const std::string& line, Clock::time_point at) {
-                                        if (line.rfind("playing", 0) == 0) playAt = at;
-                                        if (line.rfind("take", 0) == 0) ++reported;
-                                        if (line.find(" takes in ") != std::string::npos) endAt = at;
+                                    [&](const std::string& line, Clock::time_point) {
+                                        // "[seconds] text"
+                                        const auto close = line.find("] ");
+                                        if (line.empty() || line[0] != '[' || close == std::string::npos) return;
+                                        const Clock::time_point at{std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(std::stod(line.substr(1, close - 1))))};
+                                        const std::string text = line.substr(close + 2);
+                                        if (text.rfind("playing", 0) == 0) playAt = at;
+                                        if (text.rfind("take", 0) == 0) ++reported;
+                                        if (text.find(" takes in ") != std::string::npos) endAt = at;
                                     });
         host.stop();
         if (status != 0 || playAt == Clock::time_point{}) state.SkipWithError("brelvana-play failed");

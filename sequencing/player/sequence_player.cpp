@@ -130,6 +130,24 @@ int TSequencePlayer::refreshEntriesOf(const TSequence& saved) {
     return last;
 }
 
+TPlaylist::ReadResult TSequencePlayer::readPlaylist(const std::string& path) {
+    unloadPlayer();
+    auto result = playlist_.readFile(path);
+    changed();
+    return result;
+}
+
+bool TSequencePlayer::appendEntryFile(const std::string& path) {
+    const bool added = playlist_.appendFile(path);
+    changed();
+    return added;
+}
+
+void TSequencePlayer::moveEntry(int from, int to) {
+    playlist_.move(from, to);
+    changed();
+}
+
 int TSequencePlayer::nextPlaylistEntry() const {
     const int n = loadedEntry();
     return n > 0 && n < playlist_.count() ? n + 1 : 0;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace brv {
@@ -84,6 +85,14 @@ public:
     // After the editor saved `saved`: unloads the player when it holds that
     // file, then replaces the file's entries. Returns the last one replaced.
     int refreshEntriesOf(const TSequence& saved);
+    // Reads a ".hpl" file into the playlist, the player unloaded first (the
+    // entries it could hold are replaced).
+    TPlaylist::ReadResult readPlaylist(const std::string& path);
+    // Reads a ".seq" file into a new entry at the end (TPlaylist::appendFile).
+    bool appendEntryFile(const std::string& path);
+    // Moves an entry (the playlist's reordering); the loaded one stays loaded.
+    void moveEntry(int from, int to);
+    const TPlaylist& playlist() const { return playlist_; }
     // The entry after the loaded one, or 0 when it is the last or not listed.
     int nextPlaylistEntry() const;
 
