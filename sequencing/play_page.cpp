@@ -8,11 +8,12 @@
 #include "ui/dialogs.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
@@ -52,7 +53,7 @@ TPlayPage::TPlayPage(Context context, QWidget* parent) : QWidget(parent), ctx_(s
     playlistPanel_ = new TPlaylistPanel(ctx_.dialogs, *player_, this);
     body->addWidget(playlistPanel_, 1);
     layout->addLayout(body, 1);
-    addKeys();
+    QCoreApplication::instance()->installEventFilter(this);
 
     player_->OnChange = [this] { refresh(); };
     player_->OnUnitChange = [this](Reg r, int unit) { unitReport(r, unit); };
@@ -129,19 +130,32 @@ QWidget* TPlayPage::buildGridSheet() {
     return sheet;
 }
 
-void TPlayPage::addKeys() {
-    const auto key = [this](QKeySequence k, std::function<void()> action) {
-        auto* shortcut = new QShortcut(k, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, std::move(action));
-    };
-    key(QKeySequence(Qt::Key_Return), [this] { BPlaySeqClick(); });
-    key(QKeySequence(Qt::Key_Enter), [this] { BPlaySeqClick(); });
-    key(QKeySequence(Qt::Key_Backspace), [this] { player_->moveTo(0); });
-    for (int n = 1; n <= 9; ++n)
-        key(QKeySequence(Qt::Key_F1 + (n - 1)), [this, n] {
+bool TPlayPage::pageKey(int key) {
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        BPlaySeqClick();
+        return true;
+    case Qt::Key_Backspace:
+        player_->moveTo(0);
+        return true;
+    default:
+        if (key >= Qt::Key_F1 && key <= Qt::Key_F9) {
+            const int n = key - Qt::Key_F1 + 1;
             if (player_->playlist().count() >= n) playlistPanel_->activate(n - 1);
-        });
+            return true;
+        }
+        return false;
+    }
+}
+
+bool TPlayPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && isVisible()) {
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (target && (target == this || isAncestorOf(target)) && pageKey(static_cast<QKeyEvent*>(event)->key()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TPlayPage::BPlaySeqClick() {

@@ -65,6 +65,11 @@ public:
     // The Play / Stop button, as the operator presses it.
     void BPlaySeqClick();
 
+protected:
+    // The page sees the keys before the control with the focus: Enter,
+    // Backspace and F1 to F9 act wherever the focus is on the page.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Context ctx_;
     TPlaylist playlist_;
@@ -86,7 +91,7 @@ private:
 
     QWidget* buildTopBar();
     QWidget* buildGridSheet();
-    void addKeys();
+    bool pageKey(int key);
     void refresh();
     void unitReport(Reg r, int unit);
     void refreshStops(int unit);

@@ -100,6 +100,12 @@ void TPlaylistPanel::refill() {
     list_->viewport()->update();
 }
 
+void TPlaylistPanel::refreshEntriesOf(const TSequence& saved) {
+    const int last = player_.refreshEntriesOf(saved);
+    refill();
+    if (last > 0) list_->setCurrentRow(last - 1);
+}
+
 void TPlaylistPanel::report(const std::string& path, const char* what) {
     dialogs_.error(fromLocal(path) + QString::fromLatin1(what));
 }

@@ -11,6 +11,7 @@ class QListWidget;
 namespace brv {
 
 class Dialogs;
+class TSequence;
 class TSequencePlayer;
 
 // The playlist on the "&Play" page: the list box "PlayList", one item per
@@ -34,6 +35,9 @@ public:
     void BLoadPlayListClick();
     // Makes item `row` (0-based) current and acts as a double click on it.
     void activate(int row);
+    // After the editor saved `saved`: its file's entries are replaced (the
+    // player unloaded when it held it) and the last one becomes current.
+    void refreshEntriesOf(const TSequence& saved);
     // Redraws the items after the playlist or the loaded entry changed.
     void refill();
 
