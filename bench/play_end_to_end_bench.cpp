@@ -148,6 +148,7 @@ void BM_ShowEndToEnd(benchmark::State& state) {
         host.start();
         Clock::time_point playAt{}, endAt{};
         int reported = 0;
+        double playerLate = 0; // the latest take as the player measured it
         const int status = runChild({BRV_PLAY_PROGRAM, "--config-dir", dir.string(), "--wait", "30", "--timestamps",
                                      (dir / "bench.seq").string()},
                                     [&](const std::string& line, Clock::time_point) {
@@ -158,7 +159,13 @@ void BM_ShowEndToEnd(benchmark::State& state) {
                                             std::chrono::duration<double>(std::stod(line.substr(1, close - 1))))};
                                         const std::string text = line.substr(close + 2);
                                         if (text.rfind("playing", 0) == 0) playAt = at;
-                                        if (text.rfind("take", 0) == 0) ++reported;
+                                        if (text.rfind("take", 0) == 0) {
+                                            ++reported;
+                                            // "take unit U tick T late L ms": the player's own view
+                                            const auto l = text.find(" late ");
+                                            if (l != std::string::npos)
+                                                playerLate = std::max(playerLate, std::stod(text.substr(l + 6)));
+                                        }
                                         if (text.find(" takes in ") != std::string::npos) endAt = at;
                                     });
         host.stop();
@@ -183,6 +190,7 @@ void BM_ShowEndToEnd(benchmark::State& state) {
         state.counters["late_p50_ms"] = at(0.50);
         state.counters["late_p99_ms"] = at(0.99);
         state.counters["late_max_ms"] = late.empty() ? 0.0 : late.back();
+        state.counters["player_late_max_ms"] = playerLate;
         state.counters["drift_ms"] = msBetween(playAt + std::chrono::seconds(kSeconds), endAt);
     }
     stopLoad = true;

@@ -111,7 +111,9 @@ QWidget* TPlayPage::buildGridSheet() {
     auto* row = new QHBoxLayout(sheet);
     grid_ = new TPlayGrid(ctx_.editForm, ctx_.inputLabels, sheet);
     grid_->setInputLabels(ctx_.inputLabels);
-    row->addWidget(grid_, 1);
+    // The grid's height is its sixteen rows; the rest of the sheet stays plain.
+    grid_->setMaximumHeight(grid_->sizeHint().height());
+    row->addWidget(grid_, 1, Qt::AlignTop);
     // The rows' Stop buttons again, beside the grid's rows.
     auto* stops = new QVBoxLayout;
     stops->setSpacing(0);

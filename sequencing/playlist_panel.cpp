@@ -5,6 +5,7 @@
 #include "ui/dialogs.h"
 
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -81,13 +82,16 @@ TPlaylistPanel::TPlaylistPanel(Dialogs& dialogs, TSequencePlayer& player, QWidge
     list_->setStyleSheet(QStringLiteral("QListWidget { background: black; }"));
     list_->installEventFilter(this);
     list_->viewport()->installEventFilter(this);
-    layout->addWidget(list_, 1);
-    for (const Action& a : actions) {
+    auto* buttons = new QGridLayout;
+    for (int i = 0; i < static_cast<int>(std::size(actions)); ++i) {
+        const Action& a = actions[i];
         auto* button = new QPushButton(QString::fromLatin1(a.caption), this);
         button->setObjectName(QString::fromLatin1(a.button));
         connect(button, &QPushButton::clicked, this, a.run);
-        layout->addWidget(button);
+        buttons->addWidget(button, i / 2, i % 2);
     }
+    layout->addLayout(buttons);
+    layout->addWidget(list_, 1);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { activate(list_->row(item)); });
 }
 
