@@ -79,16 +79,14 @@ TPlaylist::ReadResult TPlaylist::readFile(const std::string& path) {
         return result;
     }
     if (!bytes) return result;
-    const TKeyValueIndex index(*bytes);
-    if (index.value(kCountKey).empty()) {
+    const auto files = listedFiles(*bytes);
+    if (!files) {
         result.status = ReadResult::Status::NotPlaylist;
         return result;
     }
     result.status = ReadResult::Status::Read;
     entries_.clear();
-    const int listed = std::clamp(index.number(kCountKey), 0, kMaxEntries);
-    for (int n = 1; n <= listed; ++n) {
-        const std::string file(index.value(std::string(kFileKey) + std::to_string(n)));
+    for (const std::string& file : *files) {
         try {
             if (!appendFile(file)) result.invalid.push_back(file);
         } catch (const EFileError& e) {
@@ -97,6 +95,15 @@ TPlaylist::ReadResult TPlaylist::readFile(const std::string& path) {
         }
     }
     return result;
+}
+
+std::optional<std::vector<std::string>> TPlaylist::listedFiles(std::string_view text) {
+    const TKeyValueIndex index(text);
+    if (index.value(kCountKey).empty()) return std::nullopt;
+    std::vector<std::string> files;
+    const int listed = std::clamp(index.number(kCountKey), 0, kMaxEntries);
+    for (int n = 1; n <= listed; ++n) files.emplace_back(index.value(std::string(kFileKey) + std::to_string(n)));
+    return files;
 }
 
 } // namespace brv

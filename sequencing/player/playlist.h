@@ -3,6 +3,7 @@
 #include "model/sequence.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,9 @@ public:
     // An unopenable playlist file and one without "nbr sequence" change
     // nothing; otherwise the list is emptied and read again from the file.
     ReadResult readFile(const std::string& path);
+    // The ".seq" paths a playlist file's text lists, in order (at most
+    // kMaxEntries); nothing when it has no "nbr sequence".
+    static std::optional<std::vector<std::string>> listedFiles(std::string_view text);
 
 private:
     std::vector<std::unique_ptr<TSequence>> entries_;
