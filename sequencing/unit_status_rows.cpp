@@ -118,10 +118,8 @@ void TUnitStatusRows::fill(int unit) {
 
 void TUnitStatusRows::setUsable(int unit, bool usable) {
     const Row& w = row(unit);
-    for (QWidget* c : {static_cast<QWidget*>(w.name), static_cast<QWidget*>(w.main), static_cast<QWidget*>(w.freezeM),
-                       static_cast<QWidget*>(w.prev), static_cast<QWidget*>(w.freezeP), static_cast<QWidget*>(w.take),
-                       static_cast<QWidget*>(w.effect)})
-        c->setEnabled(usable);
+    QWidget* const shown[] = {w.name, w.main, w.freezeM, w.prev, w.freezeP, w.take, w.effect};
+    for (QWidget* c : shown) c->setEnabled(usable);
     if (!usable) w.stop->setEnabled(false);
 }
 

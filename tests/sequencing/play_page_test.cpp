@@ -1,12 +1,15 @@
 // The "&Play" tab inside the main window: loading from the playlist by
 // double click and by F-keys, the playlist file, the tab-change refusal
 // while playing and the playlist refresh after a save in the editor.
+#include "device/unit_link.h"
 #include "model/sequence.h"
 #include "sequencing/play_page.h"
 #include "sequencing/playlist_panel.h"
 #include "sequencing/sequence_editor.h"
+#include "sequencing/unit_status_rows.h"
 #include "tests/gui_support/shell_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -155,6 +158,29 @@ TEST_F(PlayPageTest, SavingASequenceInTheEditorReplacesItsEntries) {
     EXPECT_EQ(list().item(1)->text(), " B   -   5s");
     EXPECT_EQ(list().item(2)->text(), " A   -   9s");
     EXPECT_EQ(list().currentRow(), 2);
+}
+
+TEST_F(PlayPageTest, AHoldShowsOnItsRowAndItsStopButtonsReleaseIt) {
+    Tlvx7340r& unit = *window->unit(1);
+    QPushButton& rowStop = *page().statusRows()->stopButton(1);
+    QPushButton& gridStop = control<QPushButton>("PlayGridStop1");
+    QPushButton& stopAll = control<QPushButton>("BStopAll_H");
+    unit.setEffect(17); // a holding picture
+    unit.setPrevChannel(3);
+    advance(500);
+    unit.setTakeCtrl(true);
+    advance(100);
+    EXPECT_TRUE(rowStop.isEnabled());
+    EXPECT_TRUE(gridStop.isEnabled());
+    EXPECT_TRUE(stopAll.isVisibleTo(&page()));
+    EXPECT_EQ(page().statusRows()->takeField(1)->palette().color(QPalette::Window), QColor(0, 128, 0));
+    EXPECT_FALSE(page().statusRows()->stopButton(2)->isEnabled());
+    rowStop.click();
+    advance(100);
+    EXPECT_FALSE(unit.takeCtrl());
+    EXPECT_FALSE(rowStop.isEnabled());
+    EXPECT_FALSE(gridStop.isEnabled());
+    EXPECT_FALSE(stopAll.isVisibleTo(&page()));
 }
 
 } // namespace
