@@ -5,6 +5,7 @@
 #include "model/sequence.h"
 #include "sequencing/player/playlist.h"
 #include "sim/unit_bench.h"
+#include "tests/support/sequence_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,8 @@ namespace brv {
 namespace {
 
 constexpr int kUnits = 2;
-
-struct Rec {
-    int unit;
-    tEffType kind;
-    int input;
-    int start;
-    int dur;
-};
+using test::Rec;
+using test::makeSequence;
 
 sim::UnitOptions fastUnit() {
     sim::UnitOptions options;
@@ -53,27 +48,10 @@ protected:
         player.OnRefused = [this](std::string_view text) { log(std::string(text)); };
     }
 
-    static std::unique_ptr<TSequence> sequence(int seconds, const std::vector<Rec>& records, const char* name = "S") {
-        auto s = std::make_unique<TSequence>();
-        s->setName(name);
-        s->setSeqFileName(std::string("/shows/") + name + ".seq");
-        s->setDur(seconds);
-        for (const Rec& r : records) {
-            auto e = std::make_unique<TEffect>();
-            e->setDevice(r.unit);
-            e->setEffType(r.kind);
-            e->setPrevC(r.input);
-            e->setStartT(r.start);
-            e->setDur(r.dur);
-            s->addEffect(std::move(e));
-        }
-        return s;
-    }
-
     // Loads the sequence, lets the units be prepared for `prepareMs`, then
     // presses Play.
     void play(int seconds, const std::vector<Rec>& records, int prepareMs = 1000) {
-        playlist.append(sequence(seconds, records));
+        playlist.append(makeSequence(seconds, records));
         player.loadEntry(playlist.count());
         loop.advance(prepareMs);
         playAt = loop.now();
@@ -116,7 +94,7 @@ TEST_F(PlayerTest, PlayIsRefusedWhileAUnitRunsAnEffectButNotWhileItHoldsAPicture
         l.setTakeCtrl(true);
         loop.advance(100);
         ASSERT_TRUE(l.effectOn());
-        playlist.append(sequence(2, {}));
+        playlist.append(makeSequence(2, {}));
         player.loadEntry(playlist.count());
         EXPECT_EQ(player.pressPlay(), !c.refused);
         EXPECT_EQ(player.playing(), !c.refused);
@@ -204,7 +182,7 @@ TEST_F(PlayerTest, ATakeTheUnitNeverAnswersDoesNotKeepItTakingForGood) {
 }
 
 TEST_F(PlayerTest, MovingTheTrackBarSendsEveryUnitLookingAgainFromThere) {
-    playlist.append(sequence(10, {{1, tEffType::FADDING, 3, 0, 5}, {1, tEffType::FADDING, 4, 50, 5}}));
+    playlist.append(makeSequence(10, {{1, tEffType::FADDING, 3, 0, 5}, {1, tEffType::FADDING, 4, 50, 5}}));
     player.loadEntry(1);
     loop.advance(1000);
     ASSERT_EQ(player.state(1), TSequencePlayer::Armed);
@@ -230,7 +208,7 @@ TEST_F(PlayerTest, TheEndLoadsAndPlaysAsAutoLoadAutoPlayAndRepeatSay) {
         {3, true, true, true, 1, true},    {3, true, false, false, 3, false},
         {2, false, false, true, 2, true},  {2, false, false, false, 2, false},
     };
-    for (const char* name : {"A", "B", "C"}) playlist.append(sequence(1, {}, name));
+    for (const char* name : {"A", "B", "C"}) playlist.append(makeSequence(1, {}, name));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loaded);
         player.setAutoLoad(c.autoLoad);
@@ -250,8 +228,8 @@ TEST_F(PlayerTest, AUnitWithNothingLeftGetsTheFollowingSequencesFirstInputOnPrev
         bool autoLoad;
         std::uint32_t preview;
     };
-    playlist.append(sequence(3, {{1, tEffType::FADDING, 3, 0, 5}}, "A"));
-    playlist.append(sequence(3, {{1, tEffType::HOR_WIPE_LR, 6, 10, 5}}, "B"));
+    playlist.append(makeSequence(3, {{1, tEffType::FADDING, 3, 0, 5}}, "A"));
+    playlist.append(makeSequence(3, {{1, tEffType::HOR_WIPE_LR, 6, 10, 5}}, "B"));
     for (const Case& c : {Case{true, 6}, Case{false, 3}}) {
         SCOPED_TRACE(c.autoLoad);
         player.setAutoLoad(c.autoLoad);

@@ -2,6 +2,7 @@
 
 #include "model/effect_kinds.h"
 #include "model/sequence.h"
+#include "tests/support/sequence_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,29 +12,8 @@
 namespace brv {
 namespace {
 
-struct Rec {
-    int unit;
-    tEffType kind;
-    int input;
-    int start;
-    int dur;
-};
-
-std::unique_ptr<TSequence> sequence(int seconds, std::initializer_list<Rec> records) {
-    auto s = std::make_unique<TSequence>();
-    s->setName("Check");
-    s->setDur(seconds);
-    for (const Rec& r : records) {
-        auto e = std::make_unique<TEffect>();
-        e->setDevice(r.unit);
-        e->setEffType(r.kind);
-        e->setPrevC(r.input);
-        e->setStartT(r.start);
-        e->setDur(r.dur);
-        s->addEffect(std::move(e));
-    }
-    return s;
-}
+using test::Rec;
+using test::makeSequence;
 
 struct Checked {
     int status;
@@ -53,7 +33,7 @@ Checked check(std::unique_ptr<TSequence> s, int units = 2) {
 bool has(const std::string& report, const std::string& line) { return report.find(line) != std::string::npos; }
 
 TEST(ShowCheck, ReportsAHoldBackAndASkippedRecordAndPassesWhenNothingRunsLate) {
-    const Checked c = check(sequence(3, {{1, tEffType::FADDING, 3, 0, 5},
+    const Checked c = check(makeSequence(3, {{1, tEffType::FADDING, 3, 0, 5},
                                          {1, tEffType::FADDING, 4, 8, 5},
                                          {2, tEffType::FADDING, 1, 5, 5}}));
     EXPECT_EQ(c.status, 0) << c.report;
@@ -66,13 +46,13 @@ TEST(ShowCheck, ReportsAHoldBackAndASkippedRecordAndPassesWhenNothingRunsLate) {
 }
 
 TEST(ShowCheck, FailsWhenARecordWouldNotRunBecauseItsUnitIsStillBusy) {
-    const Checked c = check(sequence(8, {{1, tEffType::FADDING, 3, 0, 50}, {1, tEffType::FADDING, 4, 20, 5}}));
+    const Checked c = check(makeSequence(8, {{1, tEffType::FADDING, 3, 0, 50}, {1, tEffType::FADDING, 4, 20, 5}}));
     EXPECT_EQ(c.status, 1);
     EXPECT_TRUE(has(c.report, "not run: the unit is still busy with its previous effect")) << c.report;
 }
 
 TEST(ShowCheck, AnHourLongShowOnSixteenUnitsRunsThrough) {
-    auto s = sequence(3600, {});
+    auto s = makeSequence(3600, {});
     for (int t = 0; t < 36000 - 200; t += 37) {
         auto e = std::make_unique<TEffect>();
         e->setDevice(1 + (t / 37) % 16);
