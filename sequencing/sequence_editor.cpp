@@ -116,7 +116,9 @@ void TSequenceEditor::buildControls() {
     grid_ = new SequenceGrid(this);
     grid_->setSequence(&sequence_);
     grid_->setInputLabels(ctx_.inputLabels);
-    left->addWidget(grid_, 1);
+    // As high as its 16 rows: the room below goes to the controls.
+    grid_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    left->addWidget(grid_);
 
     auto* below = new QHBoxLayout;
     auto* control = new QGroupBox("Effect Control", this);
@@ -155,6 +157,7 @@ void TSequenceEditor::buildControls() {
     below->addWidget(property);
     below->addStretch();
     left->addLayout(below);
+    left->addStretch();
 
     connect(name_, &QLineEdit::textEdited, this, &TSequenceEditor::nameEdited);
     connect(duration_, &QSpinBox::valueChanged, this, &TSequenceEditor::durationChanged);
@@ -191,6 +194,14 @@ void TSequenceEditor::showEvent(QShowEvent* event) {
 
 void TSequenceEditor::setUnitName(int unit, const QString& name) { grid_->setUnitName(unit, name); }
 
+void TSequenceEditor::refresh() {
+    nextIndex_ = sequence_.nextAfterSelection();
+    previousIndex_ = sequence_.previousBeforeSelection();
+    setEffectButtonsEnabled(sequence_.count() > 0);
+    showProperties();
+    repaint();
+}
+
 // -------------------------------------------------------------- undo
 
 bool TSequenceEditor::modified() const { return !undo_->isClean(); }
@@ -213,11 +224,7 @@ void TSequenceEditor::endEdit() {
 void TSequenceEditor::afterRestore() {
     clearAnchor();
     dragActive_ = false;
-    nextIndex_ = sequence_.nextAfterSelection();
-    previousIndex_ = sequence_.previousBeforeSelection();
-    setEffectButtonsEnabled(sequence_.count() > 0);
-    showProperties();
-    repaint();
+    refresh();
 }
 
 void TSequenceEditor::resetHistory() {
@@ -279,8 +286,10 @@ void TSequenceEditor::gridPress(QMouseEvent& event, const GridCell& cell) {
         clearAnchor();
         anchor_ = e.get();
         if (!sequence_.fitsInTime(*e)) {
-            // Refused, yet still the target of a paste.
+            // Refused, yet still the target of a paste. The gesture ends
+            // here: the message box takes the release.
             detachedAnchor_ = std::move(e);
+            endEdit();
             ctx_.dialogs.information(kTimeConflict);
         } else {
             const int k = sequence_.addEffect(std::move(e));
@@ -359,8 +368,26 @@ void TSequenceEditor::gridDoubleClick() {
         form.setMode(tMode::EDIT);
     }
     form.setInputLabels(ctx_.inputLabels);
-    form.exec();
+    // A selected unit outside the facade's selection reports its take state
+    // straight to the dialog while it is open (the window passes on the
+    // reports of the units in the facade). Units are looked up again
+    // afterwards: a close on a signal may have ended the links meanwhile.
+    std::vector<int> hooked;
+    if (live) {
+        for (const TEffect* s : sel) {
+            Tlvx7340r* link = ctx_.unitLink(s->Device());
+            if (link == nullptr || link->OnTAKEchange) continue;
+            link->OnTAKEchange = [this](Tlvx7340r* l, int unit) { unitTakeChanged(unit, l->takeCtrl()); };
+            hooked.push_back(s->Device());
+        }
+    }
+    const bool accepted = form.exec() == QDialog::Accepted;
+    for (int unit : hooked)
+        if (Tlvx7340r* link = ctx_.unitLink(unit)) link->OnTAKEchange = nullptr;
     skipNextPress_ = false;
+    // Cancel leaves every selected record as it was (the dialog's result is
+    // then the first record, which would otherwise be copied onto the rest).
+    if (!accepted) return;
 
     const TEffect& result = form.result();
     for (const TEffect* s : sequence_.SelectionList()) {
@@ -627,19 +654,17 @@ bool TSequenceEditor::TBSeqSaveAsClick() {
 void TSequenceEditor::offerRecovery() {
     const auto bytes = autosave_->load();
     if (!bytes) return;
+    // Declined, the copy stays until the next save or a clean exit: an answer
+    // forced by a signal during the question loses nothing.
     if (!ctx_.dialogs.confirm("The sequence being edited when the program last stopped was not saved. "
-                              "Restore it?")) {
-        autosave_->remove();
+                              "Restore it?"))
         return;
-    }
     if (!sequence_.readText(*bytes)) {
         autosave_->remove();
         return;
     }
     clearAnchor();
-    showProperties();
-    setEffectButtonsEnabled(sequence_.count() > 0);
-    repaint();
+    refresh();
     resetHistory();
     // Restored but not saved: it differs from every file.
     undo_->resetClean();
@@ -647,10 +672,10 @@ void TSequenceEditor::offerRecovery() {
 }
 
 void TSequenceEditor::closeDown(bool unsavedKept) {
-    if (unsavedKept && modified())
-        autosave_->writeNow();
-    else
+    if (!unsavedKept)
         autosave_->remove();
+    else if (modified())
+        autosave_->writeNow();
 }
 
 } // namespace brv
