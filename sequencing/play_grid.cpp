@@ -15,6 +15,8 @@ namespace brv {
 TPlayGrid::TPlayGrid(TEditEffectForm& editForm, const std::array<QString, kInputs>& inputLabels, QWidget* parent)
     : SequenceGrid(parent), editForm_(editForm), inputLabels_(inputLabels) {
     setObjectName(QStringLiteral("DrawGridSeqPlay"));
+    empty_.setDur(kEmptySeconds);
+    setSequence(&empty_);
     viewport()->setMouseTracking(true);
     onMousePress = [this](QMouseEvent& event, const GridCell& cell) {
         if (!loaded_ || event.button() != Qt::LeftButton || !cell.valid()) return;
@@ -35,7 +37,7 @@ TPlayGrid::TPlayGrid(TEditEffectForm& editForm, const std::array<QString, kInput
 
 void TPlayGrid::setLoaded(TSequence* sequence) {
     loaded_ = sequence;
-    setSequence(sequence);
+    setSequence(sequence ? sequence : &empty_);
     playTime_ = 0;
     scrollToTick(0);
     viewport()->update();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/sequence.h"
 #include "sequencing/sequence_grid.h"
 
 #include <array>
@@ -8,7 +9,6 @@
 namespace brv {
 
 class TEditEffectForm;
-class TSequence;
 
 // The play page's grid "DrawGridSeqPlay": the editor's grid drawing for the
 // loaded sequence, with a white line on the column of the play time and the
@@ -18,11 +18,13 @@ class TSequence;
 class TPlayGrid final : public SequenceGrid {
 public:
     static constexpr int kLeadColumns = 5;   // the play line's distance from the edge it scrolled from
+    static constexpr int kEmptySeconds = 7;  // the empty grid's 70 columns
 
     TPlayGrid(TEditEffectForm& editForm, const std::array<QString, kInputs>& inputLabels, QWidget* parent = nullptr);
 
     // The loaded sequence (not owned; null for none).
     void setLoaded(TSequence* sequence);
+    const TSequence* loaded() const { return loaded_; }
     // Moves the play line, scrolling so that it stays in view.
     void setPlayTime(std::int64_t tick);
     std::int64_t playTime() const { return playTime_; }
@@ -32,6 +34,8 @@ private:
     TEditEffectForm& editForm_;
     const std::array<QString, kInputs>& inputLabels_;
     TSequence* loaded_ = nullptr;
+    // Shown while nothing is loaded: navy cells, no record.
+    TSequence empty_;
     std::int64_t playTime_ = 0;
 
     void follow();

@@ -199,7 +199,7 @@ void TPlayPage::refresh() {
         CBPlayAutoPlay_->setEnabled(player_->autoLoad());
         CBPlayRepeat_->setChecked(player_->repeat());
     }
-    if (grid_->sequence() != s) {
+    if (grid_->loaded() != s) {
         grid_->setLoaded(player_->sequence());
         playlistPanel_->refill();
     }
