@@ -73,9 +73,11 @@ int runShowCheck(TPlaylist& playlist, const TShowCheckOptions& options, std::ost
     std::map<int, std::map<int, Outcome>> outcomes;
     std::map<std::tuple<int, int, int>, Hold> holds;
     TSequencePlayer& player = run.player();
-    run.OnTake = [&](int, int record, std::int64_t, std::int64_t) {
+    const auto ran = [&](int, int record, std::int64_t) {
         outcomes[player.loadedEntry()][record].ranAt = player.clock().tickIndex();
     };
+    run.OnTake = [ran](int unit, int record, std::int64_t tick, std::int64_t) { ran(unit, record, tick); };
+    run.OnRelease = ran;
     run.OnSkip = [&](int, int record, std::int64_t) { outcomes[player.loadedEntry()][record].skipped = true; };
     run.OnHoldBack = [&](int unit, int record, std::int64_t playTime, int state) {
         const std::int64_t tick = player.clock().tickIndex();
@@ -115,7 +117,7 @@ int runShowCheck(TPlaylist& playlist, const TShowCheckOptions& options, std::ost
             } else if (o.skipped) {
                 out << "      -  skipped: input " << e.PrevC() << " is already on main";
             } else if (e.EffType() == tEffType::STOP_HOLDING) {
-                out << "      -  releases a hold";
+                out << "      -  nothing held to release";
             } else {
                 out << "      -  not run: the unit is still busy with its previous effect";
                 ++failures;

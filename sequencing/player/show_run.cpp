@@ -41,6 +41,9 @@ TShowRun::TShowRun(EventLoop& loop, TPlaylist& playlist, TPlayerUnits units, std
     player_.OnSkip = [this](int unit, int record) {
         if (OnSkip) OnSkip(unit, record, player_.playTime());
     };
+    player_.OnRelease = [this](int unit, int record) {
+        if (OnRelease) OnRelease(unit, record, player_.playTime());
+    };
     // The player handles the end first (Auto load, Repeat); what it left
     // stopped is the end of the show.
     player_.OnEnd = [this] {

@@ -54,6 +54,7 @@ public:
     // Ticks held back: one call per unit holding, with its state.
     std::function<void(int unit, int record, std::int64_t tick, int state)> OnHoldBack;
     std::function<void(int unit, int record, std::int64_t tick)> OnSkip;
+    std::function<void(int unit, int record, std::int64_t tick)> OnRelease;
     std::function<void()> OnFinished;
 
 private:
