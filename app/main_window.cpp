@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -260,7 +261,10 @@ void Tmainfich::FormCreate() {
     if (const QString playlist = paramList_.value(kPlaylistKey); !playlist.isEmpty())
         playSurface_->playlistPanel()->LoadPlayList(playlist);
     sequenceEditor_->effectListPanel()->loadAtStartUp(paramList_.value(kEffectListKey));
-    sequenceEditor_->offerRecovery();
+    // The question about a recovery copy comes once the window is up.
+    loop_.post([window = QPointer<Tmainfich>(this)] {
+        if (window && !window->closed_) window->sequenceEditor_->offerRecovery();
+    });
     applyInputLabels();
     createUnits();
     pageControl_->setCurrentIndex(TabConfiguration);

@@ -70,7 +70,11 @@ TSequenceEditor::TSequenceEditor(Context context, QWidget* parent)
     eraseAll();
 }
 
-TSequenceEditor::~TSequenceEditor() = default;
+TSequenceEditor::~TSequenceEditor() {
+    // The undo stack goes with the editor's children and reports on its way
+    // out; by then the window behind the hooks is being destroyed.
+    undo_->disconnect(this);
+}
 
 // ---------------------------------------------------------------- building
 
