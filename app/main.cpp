@@ -5,6 +5,7 @@
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
+#include "app/remote_control.h"
 #include "app/signal_close.h"
 #include "sim/unit_host.h"
 
@@ -44,8 +45,17 @@ int main(int argc, char** argv) {
         QStringLiteral("Run N emulated units on the first N ports from the configured first port; "
                        "no real serial port is opened."),
         QStringLiteral("N"));
+    QCommandLineOption remoteListen(
+        QStringLiteral("remote-listen"),
+        QStringLiteral("Address and port of the remote interfaces: HTTP and WebSocket on PORT, OSC on PORT+1 "
+                       "(default 127.0.0.1:7340). Beyond loopback, HTTP needs the token and OSC the listed "
+                       "senders."),
+        QStringLiteral("ADDR:PORT"));
+    QCommandLineOption noRemote(QStringLiteral("no-remote"), QStringLiteral("Open no remote interface."));
     parser.addOption(configDir);
     parser.addOption(simulate);
+    parser.addOption(remoteListen);
+    parser.addOption(noRemote);
     if (!parser.parse(arguments)) {
         fail(parser.errorText());
         return 1;
@@ -68,6 +78,15 @@ int main(int argc, char** argv) {
             fail(QStringLiteral("--simulate takes a number of units from 1 to %1").arg(kMaxSimulated));
             return 1;
         }
+    }
+    brv::RemoteListen listen;
+    if (parser.isSet(remoteListen)) {
+        const auto parsed = brv::parseRemoteListen(parser.value(remoteListen));
+        if (!parsed) {
+            fail(QStringLiteral("--remote-listen takes ADDR:PORT, e.g. 127.0.0.1:7340"));
+            return 1;
+        }
+        listen = *parsed;
     }
     if (!parser.positionalArguments().isEmpty()) {
         fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
@@ -125,6 +144,14 @@ int main(int argc, char** argv) {
     brv::Tmainfich window(loop, dialogs, folder, brv::comPortAccess(loop, brv::PortResolver(portsFolder)));
     mainWindow = &window;
     dialogs.setParent(&window);
+    std::unique_ptr<brv::RemoteControl> remote;
+    if (!parser.isSet(noRemote)) {
+        remote = std::make_unique<brv::RemoteControl>(loop, window, folder, listen);
+        const QString problem = remote->start();
+        if (!problem.isEmpty()) fail(QStringLiteral("remote control: ") + problem);
+        std::fprintf(stderr, "brelvana: remote control: HTTP on port %u, OSC on port %u\n", remote->httpPort(),
+                     remote->oscPort());
+    }
     window.show();
     app.exec();
     return 0;

@@ -15,8 +15,9 @@ Json unitJson(const UnitState& u) {
 
 Json playlistJson(const PlayerState& p) { return Json::Array(p.playlist.begin(), p.playlist.end()); }
 
-// Every leaf value with its path, in the state's order.
-std::vector<StateChange> flatten(const RemoteState& state) {
+} // namespace
+
+std::vector<StateChange> stateValues(const RemoteState& state) {
     std::vector<StateChange> out;
     for (const UnitState& u : state.units) {
         const std::string at = "unit/" + std::to_string(u.unit) + "/";
@@ -39,8 +40,6 @@ std::vector<StateChange> flatten(const RemoteState& state) {
     return out;
 }
 
-} // namespace
-
 Json toJson(const RemoteState& state) {
     Json::Array units;
     for (const UnitState& u : state.units) units.push_back(unitJson(u));
@@ -57,9 +56,9 @@ Json toJson(const RemoteState& state) {
 
 std::vector<StateChange> changesBetween(const RemoteState& before, const RemoteState& after) {
     std::map<std::string, Json> old;
-    for (StateChange& c : flatten(before)) old.emplace(std::move(c.path), std::move(c.value));
+    for (StateChange& c : stateValues(before)) old.emplace(std::move(c.path), std::move(c.value));
     std::vector<StateChange> changes;
-    for (StateChange& c : flatten(after)) {
+    for (StateChange& c : stateValues(after)) {
         const auto it = old.find(c.path);
         if (it == old.end() || !(it->second == c.value)) changes.push_back(std::move(c));
     }

@@ -51,6 +51,9 @@ struct StateChange {
     bool operator==(const StateChange&) const = default;
 };
 
+// Every value of a state with its path, in the order of the state's fields.
+std::vector<StateChange> stateValues(const RemoteState& state);
+
 // Every value that differs between two states, in the order of the state's
 // fields.
 std::vector<StateChange> changesBetween(const RemoteState& before, const RemoteState& after);
