@@ -3,7 +3,6 @@
 #include "app/remote_access.h"
 
 #include <QNetworkDatagram>
-#include <QTimer>
 #include <QUdpSocket>
 
 #include <algorithm>
@@ -34,7 +33,7 @@ OscArg argOf(const remote::Json& v) {
 
 RemoteOscServer::RemoteOscServer(remote::RemoteHub& hub, RemoteAccess& access, QObject* parent)
     : QObject(parent), hub_(hub), access_(access), socket_(new QUdpSocket(this)) {
-    connect(socket_, &QUdpSocket::readyRead, this, &RemoteOscServer::readSlice);
+    connect(socket_, &QUdpSocket::readyRead, this, &RemoteOscServer::readPending);
 }
 
 RemoteOscServer::~RemoteOscServer() {
@@ -45,9 +44,10 @@ bool RemoteOscServer::listen(const QHostAddress& address, quint16 port) { return
 QString RemoteOscServer::errorString() const { return socket_->errorString(); }
 quint16 RemoteOscServer::port() const { return socket_->localPort(); }
 
-void RemoteOscServer::readSlice() {
-    sliceQueued_ = false;
-    for (int n = 0; n < kDatagramsPerTurn && socket_->hasPendingDatagrams(); ++n) {
+// Every datagram waiting is read at once: the socket's receive buffer bounds
+// how much that is, so a flood costs a turn of the loop, never a stall.
+void RemoteOscServer::readPending() {
+    while (socket_->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket_->receiveDatagram();
         const Peer from{datagram.senderAddress(), static_cast<quint16>(datagram.senderPort())};
         if (!access_.oscAllowed(from.address)) {
@@ -60,11 +60,6 @@ void RemoteOscServer::readSlice() {
                                     static_cast<std::size_t>(data.size()));
         if (packet.malformed) ++dropped_;
         for (const remote::OscMessage& message : packet.messages) handle(message, from);
-    }
-    // The rest of a flood waits for the next turn of the event loop.
-    if (socket_->hasPendingDatagrams() && !sliceQueued_) {
-        sliceQueued_ = true;
-        QTimer::singleShot(0, this, &RemoteOscServer::readSlice);
     }
 }
 

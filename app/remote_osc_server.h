@@ -21,12 +21,10 @@ class RemoteAccess;
 //                           as /brelvana/PATH with the new value (i or s)
 //   /brelvana/unsubscribe   ... no longer
 //   /brelvana/state         the whole state, one message a value
-// Packets from senders that are not allowed are dropped unanswered. A
-// flood is read in slices, so that the window keeps its turn.
+// Packets from senders that are not allowed are dropped unanswered.
 class RemoteOscServer final : public QObject {
 public:
     static constexpr int kMaxSubscribers = 16;
-    static constexpr int kDatagramsPerTurn = 64;
 
     RemoteOscServer(remote::RemoteHub& hub, RemoteAccess& access, QObject* parent = nullptr);
     ~RemoteOscServer() override;
@@ -51,9 +49,8 @@ private:
     std::vector<Peer> subscribers_;
     int listenerId_ = 0;
     long long dropped_ = 0;
-    bool sliceQueued_ = false;
 
-    void readSlice();
+    void readPending();
     void handle(const remote::OscMessage& message, const Peer& from);
     void sendTo(const Peer& to, const std::string& address, const std::vector<remote::OscArg>& args);
     void sendChanges(const std::vector<remote::StateChange>& changes, const std::vector<Peer>& to);

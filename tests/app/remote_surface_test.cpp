@@ -1,66 +1,20 @@
 // Remote commands on the real window, under virtual time on emulated units:
 // each sends exactly what the same click sends, and what the operator could
 // not click now is refused with nothing sent.
-#include "app/main_window.h"
-#include "app/remote_surface.h"
-#include "app/selection_panel.h"
 #include "control/effect_panel.h"
-#include "control/switching_desk.h"
-#include "device/virtual_event_loop.h"
-#include "tests/gui_support/emulated_ports.h"
-#include "tests/gui_support/scripted_dialogs.h"
+#include "tests/gui_support/remote_bench.h"
 
-#include <QCheckBox>
 #include <QPushButton>
 #include <QSlider>
-#include <QTabWidget>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 namespace brv {
 namespace {
 
-using remote::RemoteHub;
-
-// A window with two emulated units, both selected on the "&Settings" tab,
-// and the command layer on it.
-struct Bench {
-    VirtualEventLoop loop;
-    test::ScriptedDialogs dialogs;
-    QTemporaryDir folder;
-    test::EmulatedPorts ports{loop};
-    std::unique_ptr<Tmainfich> window;
-    std::unique_ptr<WindowRemoteSurface> surface;
-    std::unique_ptr<RemoteHub> hub;
-
-    explicit Bench(bool select = true) {
-        ports.addUnit("COM5");
-        ports.addUnit("COM6");
-        window = std::make_unique<Tmainfich>(loop, dialogs, folder.path(), ports.access());
-        surface = std::make_unique<WindowRemoteSurface>(*window);
-        hub = std::make_unique<RemoteHub>(loop, *surface);
-        loop.advance(4000);
-        if (select) {
-            window->pageControl()->setCurrentIndex(Tmainfich::TabSettings);
-            window->selectionPanel()->box(1)->click();
-            window->selectionPanel()->box(2)->click();
-            loop.advance(1000);
-        }
-        ports.sent.clear();
-    }
-    TSwitchingDesk& desk() const { return *window->findChild<TSwitchingDesk*>(); }
-    std::string wire() const {
-        auto at = [this](const char* name) {
-            const auto it = ports.sent.find(name);
-            return it == ports.sent.end() ? std::string() : it->second;
-        };
-        return "COM5:" + at("COM5") + " COM6:" + at("COM6");
-    }
-};
+using Bench = test::RemoteBench;
 
 struct Case {
     const char* command;
