@@ -3,6 +3,7 @@
 #include "app/config_panel.h"
 #include "app/main_window.h"
 #include "app/selection_panel.h"
+#include "app/update_form.h"
 #include "control/effect_panel.h"
 #include "control/switching_desk.h"
 
@@ -46,8 +47,9 @@ Outcome WindowRemoteSurface::select(int unit, bool on) {
         tabs->setCurrentIndex(Tmainfich::TabSettings);
     }
     QCheckBox* box = window_.selectionPanel()->box(unit);
-    if (!box || unit > window_.unitCount() || !box->isEnabled())
+    if (!box || unit > window_.unitCount() || !window_.unitUsable(unit))
         return Outcome::conflict("unit " + std::to_string(unit) + " is not connected");
+    if (!box->isEnabled()) return Outcome::conflict("the selection waits for the units being read: try again");
     if (box->isChecked() == on) return Outcome::done();
     return click(box, "the unit's box");
 }
@@ -117,6 +119,7 @@ remote::RemoteState WindowRemoteSurface::state() const {
     if (player.state) state.player = player.state();
     for (std::size_t i = 0; i < state.inputNames.size(); ++i)
         state.inputNames[i] = window_.inputLabels()[i].toStdString();
+    state.scanning = window_.updateForm()->isVisible();
     return state;
 }
 

@@ -268,7 +268,10 @@ private:
             if (digits() == 0) return fail("bad number");
         }
         const std::string copy(text_.substr(start, pos_ - start));
-        return Json(std::strtod(copy.c_str(), nullptr));
+        const double value = std::strtod(copy.c_str(), nullptr);
+        // JSON has no infinity: a number past the range could not be written back.
+        if (!std::isfinite(value)) return fail("number out of range");
+        return Json(value);
     }
 };
 

@@ -37,6 +37,7 @@ std::vector<StateChange> stateValues(const RemoteState& state) {
     out.push_back({"player/playlist", playlistJson(state.player)});
     for (std::size_t i = 0; i < state.inputNames.size(); ++i)
         out.push_back({"input/" + std::to_string(i), state.inputNames[i]});
+    out.push_back({"scanning", state.scanning});
     return out;
 }
 
@@ -51,7 +52,8 @@ Json toJson(const RemoteState& state) {
                                {"playlist", playlistJson(p)}};
     return Json::Object{{"units", std::move(units)},
                         {"player", std::move(player)},
-                        {"inputs", Json::Array(state.inputNames.begin(), state.inputNames.end())}};
+                        {"inputs", Json::Array(state.inputNames.begin(), state.inputNames.end())},
+                        {"scanning", state.scanning}};
 }
 
 std::vector<StateChange> changesBetween(const RemoteState& before, const RemoteState& after) {

@@ -37,14 +37,15 @@ struct RemoteState {
     std::vector<UnitState> units;
     PlayerState player;
     std::array<std::string, 22> inputNames;
+    bool scanning = false; // the selected units are being read: the surface waits
     bool operator==(const RemoteState&) const = default;
 };
 
-// {"units":[...],"player":{...},"inputs":[...]}
+// {"units":[...],"player":{...},"inputs":[...],"scanning":false}
 Json toJson(const RemoteState& state);
 
 // One changed value, named by its path: "unit/3/main", "unit/3/tally/2",
-// "player/playing", "player/playlist", "input/5".
+// "player/playing", "player/playlist", "input/5", "scanning".
 struct StateChange {
     std::string path;
     Json value;

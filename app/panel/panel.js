@@ -27,33 +27,46 @@ async function command(name, body) {
 // the first selected unit.
 function firstSelected() { return state.units.find(u => u.selected && u.connected); }
 
+// The buttons are made once and then only restyled, so that a press never
+// lands on a button that is being replaced.
+function button(parent, id, onclick) {
+  let b = document.getElementById(id);
+  if (!b) {
+    b = el("button");
+    b.id = id;
+    b.onclick = onclick;
+    parent.appendChild(b);
+  }
+  return b;
+}
+
 function render() {
   if (!state) return;
+  document.body.classList.toggle("scanning", state.scanning);
   const lead = firstSelected();
   const units = document.getElementById("units");
-  units.replaceChildren(...state.units.map(u => {
-    const b = el("button", u.name || ("Unit " + u.unit), u.selected ? "selected" : "");
+  state.units.forEach(u => {
+    const b = button(units, "unit-" + u.unit, () => {
+      const now = state.units.find(x => x.unit === u.unit);
+      command(now.selected ? "deselect" : "select", { unit: u.unit });
+    });
+    b.textContent = u.name || ("Unit " + u.unit);
+    b.className = u.selected ? "selected" : "";
     b.disabled = !u.connected;
-    b.dataset.unit = u.unit;
-    b.onclick = () => command(u.selected ? "deselect" : "select", { unit: u.unit });
-    return b;
-  }));
+  });
   const inputs = document.getElementById("inputs");
-  inputs.replaceChildren(...state.inputs.map((name, i) => {
-    const b = el("button", name || ("Input " + i));
-    b.id = "input-" + i;
-    if (lead && lead.main === i) b.classList.add("main");
-    if (lead && lead.preview === i) b.classList.add("preview");
-    b.onclick = () => command("preview", { input: i });
-    return b;
-  }));
+  state.inputs.forEach((name, i) => {
+    const b = button(inputs, "input-" + i, () => command("preview", { input: i }));
+    b.textContent = name || ("Input " + i);
+    b.classList.toggle("main", !!lead && lead.main === i);
+    b.classList.toggle("preview", !!lead && lead.preview === i);
+  });
   document.getElementById("take").classList.toggle("running", !!(lead && lead.take));
   const keys = document.getElementById("keys");
-  keys.replaceChildren(...[1, 2, 3, 4, 5].map(k => {
-    const b = el("button", k === 5 ? "Extended" : "Effect " + k);
-    b.onclick = () => command("effect-key", { key: k });
-    return b;
-  }));
+  [1, 2, 3, 4, 5].forEach(k => {
+    button(keys, "key-" + k, () => command("effect-key", { key: k })).textContent =
+      k === 5 ? "Extended" : "Effect " + k;
+  });
   const p = state.player;
   document.getElementById("player-state").textContent =
     p.sequence ? "— " + p.sequence + (p.playing ? " playing, " + (p.tick / 10).toFixed(1) + " s" : " loaded") : "";
@@ -77,6 +90,8 @@ function apply(path, value) {
     state.player[parts[1]] = value;
   } else if (parts[0] === "input") {
     state.inputs[Number(parts[1])] = value;
+  } else if (parts[0] === "scanning") {
+    state.scanning = value;
   }
 }
 

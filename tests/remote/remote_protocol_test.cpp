@@ -26,7 +26,7 @@ TEST(Json, ParsesAndWritesBack) {
 TEST(Json, RefusesWhatIsNotJson) {
     const std::string deep(kMaxJsonDepth + 2, '[');
     for (const std::string& bad : std::vector<std::string>{"", "{", "{\"a\"}", "{\"a\":1,}", "[1 2]", "01", "1.", "-", "+1", "\"\\x\"",
-                            "\"\\ud800\"", "\"a", "tru", "{} x", "\"\x01\"", std::string("\"a\0b\"", 5)}) {
+                            "\"\\ud800\"", "\"a", "tru", "1e999", "-1e999", "{} x", "\"\x01\"", std::string("\"a\0b\"", 5)}) {
         std::string error;
         EXPECT_FALSE(parseJson(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
