@@ -5,7 +5,7 @@
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
-#include "app/remote_control.h"
+#include "app/show_controls.h"
 #include "app/signal_close.h"
 #include "sim/unit_host.h"
 
@@ -144,13 +144,12 @@ int main(int argc, char** argv) {
     brv::Tmainfich window(loop, dialogs, folder, brv::comPortAccess(loop, brv::PortResolver(portsFolder)));
     mainWindow = &window;
     dialogs.setParent(&window);
-    std::unique_ptr<brv::RemoteControl> remote;
+    brv::ShowControls show(loop, window, dialogs, folder, listen);
     if (!parser.isSet(noRemote)) {
-        remote = std::make_unique<brv::RemoteControl>(loop, window, folder, listen);
-        const QString problem = remote->start();
+        const QString problem = show.remote().start();
         if (!problem.isEmpty()) fail(QStringLiteral("remote control: ") + problem);
-        std::fprintf(stderr, "brelvana: remote control: HTTP on port %u, OSC on port %u\n", remote->httpPort(),
-                     remote->oscPort());
+        std::fprintf(stderr, "brelvana: remote control: HTTP on port %u, OSC on port %u\n",
+                     show.remote().httpPort(), show.remote().oscPort());
     }
     window.show();
     app.exec();

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/remote_http_server.h"
 #include "app/remote_osc_server.h"
+#include "app/show_lock.h"
 
 #include <QAction>
 #include <QMenu>
@@ -30,15 +31,14 @@ std::optional<RemoteListen> parseRemoteListen(const QString& text) {
 }
 
 RemoteControl::RemoteControl(EventLoop& loop, Tmainfich& window, const QString& configFolder,
-                             const RemoteListen& listen)
+                             const RemoteListen& listen, QMenu* menu)
     : window_(window), listen_(listen), surface_(window), hub_(loop, surface_),
       access_(configFolder, !isLoopback(listen.address)),
       http_(std::make_unique<RemoteHttpServer>(hub_, access_)),
       osc_(std::make_unique<RemoteOscServer>(hub_, access_)) {
-    QMenu* menu = window.menuBar()->addMenu(QStringLiteral("&Remote"));
-    menu->setObjectName(QStringLiteral("RemoteMenu"));
     QAction* showAccess = menu->addAction(QStringLiteral("Remote &access..."));
     showAccess->setObjectName(QStringLiteral("RemoteAccessAction"));
+    TShowLock::markLive(showAccess);
     QObject::connect(showAccess, &QAction::triggered, &window, [this] {
         // Not modal: a box that waits must never hold up the program's end.
         auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Remote access"), accessText(),
@@ -53,6 +53,7 @@ RemoteControl::RemoteControl(EventLoop& loop, Tmainfich& window, const QString& 
 RemoteControl::~RemoteControl() = default;
 
 QString RemoteControl::start() {
+    started_ = true;
     QStringList errors;
     if (access_.wide() && access_.token().isEmpty()) errors << access_.error();
     if (!http_->listen(listen_.address, listen_.port))
@@ -84,6 +85,7 @@ QString RemoteControl::panelAddress() {
 }
 
 QString RemoteControl::accessText() {
+    if (!started_) return QStringLiteral("The remote interfaces are off (the program was started with --no-remote).");
     QString text = QStringLiteral("Tablet panel: %1\nHTTP and WebSocket on port %2, OSC on UDP port %3.\n")
                        .arg(panelAddress())
                        .arg(httpPort())

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class QMenu;
+
 namespace brv {
 
 class EventLoop;
@@ -32,11 +34,13 @@ std::optional<RemoteListen> parseRemoteListen(const QString& text);
 // entry "Remote &access..." that shows the panel's address.
 class RemoteControl {
 public:
-    RemoteControl(EventLoop& loop, Tmainfich& window, const QString& configFolder, const RemoteListen& listen);
+    RemoteControl(EventLoop& loop, Tmainfich& window, const QString& configFolder, const RemoteListen& listen,
+                  QMenu* menu);
     ~RemoteControl();
 
     // Opens both servers; the text of what failed, empty when both listen.
     QString start();
+    bool started() const { return started_; }
 
     WindowRemoteSurface& surface() { return surface_; }
     remote::RemoteHub& hub() { return hub_; }
@@ -56,6 +60,7 @@ private:
     RemoteAccess access_;
     std::unique_ptr<RemoteHttpServer> http_;
     std::unique_ptr<RemoteOscServer> osc_;
+    bool started_ = false;
 };
 
 } // namespace brv

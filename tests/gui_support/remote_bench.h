@@ -10,6 +10,7 @@
 #include "tests/gui_support/scripted_dialogs.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -48,6 +49,10 @@ struct RemoteBench {
         ports.sent.clear();
     }
     TSwitchingDesk& desk() const { return *window->findChild<TSwitchingDesk*>(); }
+    QByteArray readFile(const QString& name) const {
+        QFile file(folder.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     // What the program sent on both lines since the bench was ready.
     std::string wire() const {
         auto at = [this](const char* name) {
