@@ -2,10 +2,16 @@
 
 #include "app/remote_access.h"
 
-#include <QNetworkDatagram>
-#include <QUdpSocket>
+#include <QSocketNotifier>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace brv {
 
@@ -29,35 +35,78 @@ OscArg argOf(const remote::Json& v) {
     return textArg(joined);
 }
 
+// The socket address of a Qt host address and port.
+socklen_t toSockaddr(const QHostAddress& address, quint16 port, sockaddr_storage& out) {
+    std::memset(&out, 0, sizeof out);
+    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto* a = reinterpret_cast<sockaddr_in6*>(&out);
+        a->sin6_family = AF_INET6;
+        a->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&a->sin6_addr, &bytes, sizeof bytes);
+        return sizeof *a;
+    }
+    auto* a = reinterpret_cast<sockaddr_in*>(&out);
+    a->sin_family = AF_INET;
+    a->sin_port = htons(port);
+    a->sin_addr.s_addr = htonl(address.toIPv4Address());
+    return sizeof *a;
+}
+
+void fromSockaddr(const sockaddr_storage& in, QHostAddress& address, quint16& port) {
+    address.setAddress(reinterpret_cast<const sockaddr*>(&in));
+    port = in.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6*>(&in)->sin6_port)
+                                    : ntohs(reinterpret_cast<const sockaddr_in*>(&in)->sin_port);
+}
+
 } // namespace
 
 RemoteOscServer::RemoteOscServer(remote::RemoteHub& hub, RemoteAccess& access, QObject* parent)
-    : QObject(parent), hub_(hub), access_(access), socket_(new QUdpSocket(this)) {
-    connect(socket_, &QUdpSocket::readyRead, this, &RemoteOscServer::readPending);
-}
+    : QObject(parent), hub_(hub), access_(access) {}
 
 RemoteOscServer::~RemoteOscServer() {
     if (listenerId_) hub_.unsubscribe(listenerId_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
-bool RemoteOscServer::listen(const QHostAddress& address, quint16 port) { return socket_->bind(address, port); }
-QString RemoteOscServer::errorString() const { return socket_->errorString(); }
-quint16 RemoteOscServer::port() const { return socket_->localPort(); }
+bool RemoteOscServer::listen(const QHostAddress& address, quint16 port) {
+    sockaddr_storage at{};
+    const socklen_t length = toSockaddr(address, port, at);
+    fd_ = ::socket(at.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&at), length) != 0) {
+        error_ = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    socklen_t bound = sizeof at;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &bound);
+    QHostAddress ignored;
+    fromSockaddr(at, ignored, port_);
+    // Level-triggered: while datagrams wait, the next turn reads on.
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &RemoteOscServer::readSlice);
+    return true;
+}
 
-// Every datagram waiting is read at once: the socket's receive buffer bounds
-// how much that is, so a flood costs a turn of the loop, never a stall.
-void RemoteOscServer::readPending() {
-    while (socket_->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = socket_->receiveDatagram();
-        const Peer from{datagram.senderAddress(), static_cast<quint16>(datagram.senderPort())};
-        if (!access_.oscAllowed(from.address)) {
+QString RemoteOscServer::errorString() const { return error_; }
+
+void RemoteOscServer::readSlice() {
+    static constexpr std::size_t kMaxDatagram = 65536;
+    std::vector<std::uint8_t> buffer(kMaxDatagram);
+    for (int n = 0; n < kDatagramsPerTurn; ++n) {
+        sockaddr_storage sender{};
+        socklen_t senderLength = sizeof sender;
+        const ssize_t size = ::recvfrom(fd_, buffer.data(), buffer.size(), MSG_TRUNC,
+                                        reinterpret_cast<sockaddr*>(&sender), &senderLength);
+        if (size < 0) return; // nothing more waits (or a passing error)
+        Peer from;
+        fromSockaddr(sender, from.address, from.port);
+        if (!access_.oscAllowed(from.address) || static_cast<std::size_t>(size) > buffer.size()) {
             ++dropped_;
             continue;
         }
-        const QByteArray data = datagram.data();
-        const remote::OscPacket packet =
-            remote::decodeOscPacket(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                                    static_cast<std::size_t>(data.size()));
+        const remote::OscPacket packet = remote::decodeOscPacket(buffer.data(), static_cast<std::size_t>(size));
         if (packet.malformed) ++dropped_;
         for (const remote::OscMessage& message : packet.messages) handle(message, from);
     }
@@ -99,8 +148,10 @@ void RemoteOscServer::handle(const remote::OscMessage& message, const Peer& from
 
 void RemoteOscServer::sendTo(const Peer& to, const std::string& address, const std::vector<OscArg>& args) {
     const std::vector<std::uint8_t> bytes = remote::encodeOscMessage(address, args);
-    socket_->writeDatagram(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()),
-                           to.address, to.port);
+    sockaddr_storage target{};
+    const socklen_t length = toSockaddr(to.address, to.port, target);
+    // A full send queue drops the message, as UDP may: feedback never waits.
+    ::sendto(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&target), length);
 }
 
 void RemoteOscServer::sendChanges(const std::vector<remote::StateChange>& changes, const std::vector<Peer>& to) {
