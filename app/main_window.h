@@ -30,6 +30,9 @@ class TSelectionPanel;
 class TUpdateForm;
 class TDemoModes;
 class TEffectPanel;
+class TEditEffectForm;
+class TNameForm;
+class TSequenceEditor;
 class TSettingsSurface;
 
 // The main window: it owns everything that lives for the whole run (the
@@ -89,6 +92,11 @@ public:
     QMenu* contextMenu() const { return sous_menu_; }
     QAction* exitAction() const { return exitAction_; }
     TEffectPanel* effectPanel() const { return effectPanel_; }
+    // The one edit-effect dialog and naming dialog of the run.
+    TEditEffectForm* editEffectForm() const { return editEffectForm_; }
+    TNameForm* nameForm() const { return nameForm_; }
+    // The "Se&quences" tab.
+    TSequenceEditor* sequenceEditor() const { return sequenceEditor_; }
     TDemoModes* demoModes() const { return demoModes_.get(); }
 
     // The facade's change events have one slot each; the window's fan-out
@@ -114,6 +122,10 @@ public:
     void refreshUnitRow(int i);
     // Shows the surface or "No Selected Lumivex" after a selection change.
     void quellvxestla();
+
+    // Closes as "&Exit" does but asks nothing: for SIGINT and SIGTERM. An
+    // unsaved sequence stays in its recovery copy for the next start.
+    void closeWithoutQuestions();
 
     // Stops the player, closes the links and writes both files. Runs once,
     // from the window's close.
@@ -144,6 +156,7 @@ private:
     std::vector<std::function<void()>> blinkHandlers_;
     std::unique_ptr<Timer> clignotant_;
     bool closed_ = false;
+    bool closingWithoutQuestions_ = false;
     bool revertingTab_ = false;
     int currentTab_ = TabConfiguration;
 
@@ -162,11 +175,15 @@ private:
     QMenu* sous_menu_ = nullptr;
     QAction* exitAction_ = nullptr;
     TEffectPanel* effectPanel_ = nullptr;
+    TEditEffectForm* editEffectForm_ = nullptr;
+    TNameForm* nameForm_ = nullptr;
+    TSequenceEditor* sequenceEditor_ = nullptr;
     std::unique_ptr<TDemoModes> demoModes_;
 
     void buildWindow();
     void buildConfigurationTab();
     void buildSettingsTab();
+    void buildSequencesTab();
     void buildMenus();
     void connectFacade();
     void FormCreate();
