@@ -13,6 +13,7 @@
 #include <QKeySequenceEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -71,6 +72,17 @@ TLiveShortcuts::TLiveShortcuts(Tmainfich& window, remote::RemoteSurface& surface
         actions_.push_back(action);
     }
     load();
+    // The live surface's keys act only while it is shown, so that the other
+    // pages keep their own keys (Enter plays on "&Play", the editor's keys).
+    auto followTab = [this](int tab) {
+        for (std::size_t i = 0; i < actions_.size(); ++i) {
+            const CommandKind kind = shortcutSpecs()[i].command.kind;
+            if (kind != CommandKind::Play && kind != CommandKind::Stop)
+                actions_[i]->setEnabled(tab == Tmainfich::TabSettings);
+        }
+    };
+    connect(window.pageControl(), &QTabWidget::currentChanged, this, followTab);
+    followTab(window.pageControl()->currentIndex());
     QAction* entry = menu->addAction(QStringLiteral("&Keyboard shortcuts..."));
     entry->setObjectName(QStringLiteral("KeyboardShortcutsAction"));
     connect(entry, &QAction::triggered, this, &TLiveShortcuts::showDialog);

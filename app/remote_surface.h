@@ -10,8 +10,8 @@ namespace brv {
 
 class Tmainfich;
 
-// The player as the remote controller drives it; the play page fills these
-// in. An empty function means the action is not there now.
+// The player as the remote controller drives it (app/remote_player fills it
+// in from the "&Play" page). An empty function means the action is not there.
 struct RemotePlayer {
     std::function<remote::Outcome(int entry)> load;
     std::function<remote::Outcome()> play;
@@ -20,6 +20,9 @@ struct RemotePlayer {
     std::function<remote::PlayerState()> state;
 };
 
+// The "&Play" page's controls as the remote drives them.
+RemotePlayer remotePlayerOf(Tmainfich& window);
+
 // Remote commands on the real window: each one clicks the control the
 // operator would click (the selection box, an input button, CUT, TAKE, an
 // effect key, ...), so that it runs the same code and the window shows it
@@ -27,7 +30,7 @@ struct RemotePlayer {
 // screen) refuses the command with the reason.
 class WindowRemoteSurface final : public remote::RemoteSurface {
 public:
-    explicit WindowRemoteSurface(Tmainfich& window) : window_(window) {}
+    explicit WindowRemoteSurface(Tmainfich& window) : player(remotePlayerOf(window)), window_(window) {}
 
     RemotePlayer player;
 

@@ -2,6 +2,10 @@
 // each sends exactly what the same click sends, and what the operator could
 // not click now is refused with nothing sent.
 #include "control/effect_panel.h"
+#include "model/sequence.h"
+#include "sequencing/play_page.h"
+#include "sequencing/playlist_panel.h"
+#include "sequencing/player/sequence_player.h"
 #include "tests/gui_support/remote_bench.h"
 
 #include <QPushButton>
@@ -98,6 +102,55 @@ TEST(RemoteSurface, TheStateShowsTheUnitsAndTheirTake) {
     EXPECT_TRUE(s.units[0].take);
     EXPECT_FALSE(s.units[2].connected);
     EXPECT_EQ(s.inputNames[0], b.window->inputLabels()[0].toStdString());
+}
+
+} // namespace
+} // namespace brv
+
+namespace brv {
+namespace {
+
+// A playlist of two one-record sequences (unit 1 takes input 3 at 1 s).
+void addShows(test::RemoteBench& b) {
+    for (const char* name : {"Intro", "Main"}) {
+        TSequence s;
+        s.setName(name);
+        s.setDur(3);
+        s.setSeqFileName(b.folder.filePath(QString::fromLatin1(name) + ".seq").toStdString());
+        auto e = std::make_unique<TEffect>();
+        e->setPrevC(3);
+        e->setStartT(10);
+        s.addEffect(std::move(e));
+        s.writeFile();
+        b.dialogs.fileAnswers.push_back(QString::fromStdString(s.SeqFileName()));
+        b.window->playSurface()->playlistPanel()->BAddSequenceClick(); // as the operator adds it
+    }
+}
+
+TEST(RemotePlayer, LoadPlayAndStopAsThePlayTabDoes) {
+    test::RemoteBench b;
+    EXPECT_EQ(b.hub->runJson("play", "").status, 409); // nothing loaded
+    addShows(b);
+    b.dialogs.messages.clear(); // the file dialogs of the adding
+    EXPECT_EQ(b.hub->runJson("load", R"({"entry":3})").status, 422);
+    ASSERT_TRUE(b.hub->runJson("load", R"({"entry":2})").ok());
+    EXPECT_EQ(b.window->pageControl()->currentIndex(), Tmainfich::TabPlay);
+    EXPECT_TRUE(b.hub->runJson("load", R"({"entry":2})").ok()); // stays loaded, not unloaded
+    remote::PlayerState p = b.hub->state().player;
+    EXPECT_EQ(p.sequence, "Main");
+    EXPECT_EQ(p.entry, 2);
+    EXPECT_EQ(p.playlist, (std::vector<std::string>{"Intro", "Main"}));
+
+    ASSERT_TRUE(b.hub->runJson("play", "").ok());
+    EXPECT_TRUE(b.hub->state().player.playing);
+    EXPECT_EQ(b.hub->runJson("load", R"({"entry":1})").status, 409);
+    EXPECT_EQ(b.hub->runJson("select", R"({"unit":1})").status, 409); // the tab stays on "&Play"
+    b.loop.advance(1500);
+    EXPECT_EQ(b.unit1->value(Reg::ICHP), 3u); // the record ran
+    EXPECT_TRUE(b.hub->runJson("stop", "").ok());
+    b.loop.advance(6000);
+    EXPECT_FALSE(b.hub->state().player.playing);
+    EXPECT_TRUE(b.dialogs.messages.empty()); // no box came up for the remote
 }
 
 } // namespace
