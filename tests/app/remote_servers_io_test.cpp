@@ -104,6 +104,14 @@ TEST_F(RemoteServersTest, HttpCommandsReachTheUnits) {
     EXPECT_EQ(bench.unit2->value(Reg::ICHM), 3u);
 }
 
+TEST_F(RemoteServersTest, HttpPlaysAShow) {
+    bench.addShows();
+    EXPECT_EQ(post("/api/load", R"({"entry":1})").status, 200);
+    EXPECT_EQ(post("/api/play", "").status, 200);
+    EXPECT_TRUE(pumpUntil([&] { return bench.unit1->value(Reg::ICHP) == 3u; }));
+    EXPECT_EQ(post("/api/stop", "").status, 200);
+}
+
 TEST_F(RemoteServersTest, HttpErrorsSayWhatIsWrongAndChangeNothing) {
     struct Case {
         std::string bytes;

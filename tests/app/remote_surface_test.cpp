@@ -2,9 +2,7 @@
 // each sends exactly what the same click sends, and what the operator could
 // not click now is refused with nothing sent.
 #include "control/effect_panel.h"
-#include "model/sequence.h"
 #include "sequencing/play_page.h"
-#include "sequencing/playlist_panel.h"
 #include "sequencing/player/sequence_player.h"
 #include "tests/gui_support/remote_bench.h"
 
@@ -110,27 +108,10 @@ TEST(RemoteSurface, TheStateShowsTheUnitsAndTheirTake) {
 namespace brv {
 namespace {
 
-// A playlist of two one-record sequences (unit 1 takes input 3 at 1 s).
-void addShows(test::RemoteBench& b) {
-    for (const char* name : {"Intro", "Main"}) {
-        TSequence s;
-        s.setName(name);
-        s.setDur(3);
-        s.setSeqFileName(b.folder.filePath(QString::fromLatin1(name) + ".seq").toStdString());
-        auto e = std::make_unique<TEffect>();
-        e->setPrevC(3);
-        e->setStartT(10);
-        s.addEffect(std::move(e));
-        s.writeFile();
-        b.dialogs.fileAnswers.push_back(QString::fromStdString(s.SeqFileName()));
-        b.window->playSurface()->playlistPanel()->BAddSequenceClick(); // as the operator adds it
-    }
-}
-
 TEST(RemotePlayer, LoadPlayAndStopAsThePlayTabDoes) {
     test::RemoteBench b;
     EXPECT_EQ(b.hub->runJson("play", "").status, 409); // nothing loaded
-    addShows(b);
+    b.addShows();
     b.dialogs.messages.clear(); // the file dialogs of the adding
     EXPECT_EQ(b.hub->runJson("load", R"({"entry":3})").status, 422);
     ASSERT_TRUE(b.hub->runJson("load", R"({"entry":2})").ok());

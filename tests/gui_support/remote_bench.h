@@ -5,7 +5,10 @@
 #include "app/selection_panel.h"
 #include "control/switching_desk.h"
 #include "device/virtual_event_loop.h"
+#include "model/sequence.h"
 #include "remote/remote_hub.h"
+#include "sequencing/play_page.h"
+#include "sequencing/playlist_panel.h"
 #include "tests/gui_support/emulated_ports.h"
 #include "tests/gui_support/scripted_dialogs.h"
 
@@ -47,6 +50,24 @@ struct RemoteBench {
             loop.advance(1000);
         }
         ports.sent.clear();
+    }
+    // A playlist of two one-record sequences, "Intro" and "Main" (unit 1
+    // takes input 3 at 1 s), added as the operator adds them.
+    void addShows() {
+        for (const char* name : {"Intro", "Main"}) {
+            TSequence s;
+            s.setName(name);
+            s.setDur(3);
+            s.setSeqFileName(folder.filePath(QString::fromLatin1(name) + ".seq").toStdString());
+            auto e = std::make_unique<TEffect>();
+            e->setPrevC(3);
+            e->setStartT(10);
+            s.addEffect(std::move(e));
+            s.writeFile();
+            dialogs.fileAnswers.push_back(QString::fromStdString(s.SeqFileName()));
+            window->playSurface()->playlistPanel()->BAddSequenceClick();
+        }
+        dialogs.messages.clear(); // the file dialogs of the adding
     }
     TSwitchingDesk& desk() const { return *window->findChild<TSwitchingDesk*>(); }
     QByteArray readFile(const QString& name) const {
