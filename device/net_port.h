@@ -1,0 +1,74 @@
+#pragma once
+
+#include "device/comm_thread.h"
+#include "device/event_loop.h"
+#include "device/net_address.h"
+#include "device/serial_port.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace brv {
+
+// A serial line behind a network device server, raw TCP or Telnet with Com
+// Port Control, seen through the same interface as the local port. Open
+// starts a non-blocking connect and returns at once; a connection thread
+// waits for it (at most kConnectTimeoutMs), then for bytes, and hands each
+// arrival to the user-interface thread, waiting until it has run, as the
+// local port's event thread does. Bytes sent before the connection is up
+// wait in the port's queue. A refused, timed-out or dropped connection is
+// reported once through OnDropped, like an unplugged adapter; the port
+// stays open (and deaf) until closed.
+//
+// Every arrival is delivered as it comes, in either receive mode: the
+// links frame their own lines.
+class TNetPort final : public SerialPort {
+public:
+    static constexpr int kConnectTimeoutMs = 1500;
+    // Bytes waiting to be sent beyond this are dropped (a server that never
+    // reads must not grow memory for ever).
+    static constexpr std::size_t kMaxQueued = 1u << 20;
+
+    TNetPort(EventLoop& loop, NetAddress address, LineSettings line = {});
+    ~TNetPort() override; // closes an open port
+    TNetPort(const TNetPort&) = delete;
+    TNetPort& operator=(const TNetPort&) = delete;
+
+    void setPort(const std::string& name) override { port_ = name; }
+    const std::string& Port() const override { return port_; }
+    bool Opened() const override { return opened_; }
+    // Throws EComError ("TCOMPORT : cannot open " + name + CR + the
+    // system's text) only when no socket can be made.
+    void Open() override;
+    void Close() override;
+    void SendString(std::string_view data) override;
+    void setReceiveMode(TReceiveMode mode) override { mode_ = mode; }
+
+    const NetAddress& address() const { return address_; }
+    // Bytes queued and not yet taken by the connection.
+    std::size_t queued() const;
+
+    // The connection was refused, timed out or dropped, with the reason.
+    std::function<void(SerialPort& sender, const std::string& why)> OnDropped;
+
+private:
+    struct Connection;
+
+    void deliver(const std::string& data);
+    void dropped(const std::string& why);
+
+    EventLoop& loop_;
+    NetAddress address_;
+    LineSettings line_;
+    std::string port_;
+    bool opened_ = false;
+    TReceiveMode mode_ = TReceiveMode::rmTERM;
+    std::shared_ptr<Connection> connection_;
+    std::thread thread_;
+};
+
+} // namespace brv
