@@ -2,6 +2,7 @@
 
 #include "device/com_error.h"
 
+#include <cerrno>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -45,6 +46,7 @@ void TComPort::Open() {
                     [this](unsigned mask, int modemStatus) { statusChanged(mask, modemStatus); });
     thread_ = std::move(thread);
     pending_.clear();
+    lost_ = false;
     opened_ = true;
     thread_->start();
     if (auto fn = OnPortOpen) fn(*this);
@@ -117,6 +119,7 @@ void TComPort::dataAvailable(int count) {
     if (count <= 0 || !thread_) return;
     std::string data(static_cast<std::size_t>(count), '\0');
     const ssize_t got = ::read(thread_->handle(), data.data(), data.size());
+    if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) lineLost();
     if (got <= 0) return;
     data.resize(static_cast<std::size_t>(got));
     if (!opened_ || !ReceiveCallBack) return;
@@ -155,6 +158,13 @@ void TComPort::statusChanged(unsigned mask, int modemStatus) {
         const auto fn = OnError;
         fn(*this);
     }
+    if (*alive && (mask & evHUP)) lineLost();
+}
+
+void TComPort::lineLost() {
+    if (!opened_ || lost_) return;
+    lost_ = true;
+    if (auto fn = OnLineLost) fn(*this);
 }
 
 } // namespace brv

@@ -76,12 +76,14 @@ public:
     std::function<void(bool status)> OnDSRChanged;
     std::function<void(bool status)> OnRingChanged;
     std::function<void(bool status)> OnRLSDChanged;
-    // A line error, or the device went away (reported once).
+    // A line error, or the device went away (reported once, together with
+    // OnLineLost).
     std::function<void(TComPort& sender)> OnError;
 
 private:
     void dataAvailable(int count);
     void statusChanged(unsigned mask, int modemStatus);
+    void lineLost();
 
     EventLoop& loop_;
     std::function<std::string(const std::string&)> pathForName_;
@@ -94,6 +96,7 @@ private:
     std::string terminator_ = "\r\n";
     std::string pending_;
     std::unique_ptr<TCommThread> thread_;
+    bool lost_ = false; // OnLineLost raised for this open
     // False once destroyed, for a handler that destroys its own port.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

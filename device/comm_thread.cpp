@@ -349,7 +349,7 @@ void TCommThread::run() {
                 dead_ = true;
                 out_.clear();
                 outPos_ = 0;
-                mask |= evERR;
+                mask |= evERR | evHUP;
                 if (re & POLLIN) mask |= evRXCHAR;
             } else {
                 if (re & POLLOUT) drain();

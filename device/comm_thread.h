@@ -34,6 +34,7 @@ enum CommEvent : unsigned {
     evRLSD = 1u << 3,   // carrier (receive-line-signal-detect) changed
     evRING = 1u << 4,   // ring indicator changed
     evERR = 1u << 5,    // line error, or the device went away
+    evHUP = 1u << 6,    // the device went away (always with evERR)
 };
 
 // The modem-line events between two TIOCMGET readings.

@@ -28,6 +28,7 @@ Tlvx7340r::Tlvx7340r(EventLoop& loop, std::unique_ptr<SerialPort> port)
     port_->ReceiveCallBack = [this](const std::string& data) { DataReceived(data); };
     port_->OnPortOpen = [this](SerialPort&) { PortOpened(); };
     port_->OnPortClose = [this](SerialPort&) { PortClosed(); };
+    port_->OnLineLost = [this](SerialPort&) { LineLost(); };
     timer_ = loop_.createTimer([this] { TimerTick(); });
     timer_->setEnabled(false);
     timer_->setInterval(kFirstTick);
@@ -38,12 +39,17 @@ Tlvx7340r::~Tlvx7340r() {
     port_->ReceiveCallBack = nullptr;
     port_->OnPortOpen = nullptr;
     port_->OnPortClose = nullptr;
+    port_->OnLineLost = nullptr;
     timer_.reset();
     port_->Close();
     port_.reset();
 }
 
 void Tlvx7340r::setPortName(const std::string& name) {
+    if (reopening_) {
+        reopening_ = false;
+        timer_->setEnabled(false);
+    }
     try {
         if (port_->Opened()) port_->Close();
         portName_ = name;
@@ -110,6 +116,7 @@ std::uint32_t Tlvx7340r::perInput(Reg r, int input) const {
 void Tlvx7340r::RestartTimer(int ms) { timer_->setInterval(ms); }
 
 void Tlvx7340r::PortOpened() {
+    reopening_ = false;
     // Bytes left over from before the reopen belong to no line of the new session.
     framer_.clear();
     state_ = lsRESET;
@@ -127,7 +134,30 @@ void Tlvx7340r::PortClosed() {
     raise(OnConnected);
 }
 
+void Tlvx7340r::LineLost() {
+    // The descriptor is dead: let it go (the link-down events fire), then
+    // look for the port again on the probe period.
+    port_->Close();
+    reopening_ = true;
+    RestartTimer(kPoll);
+    timer_->setEnabled(true);
+}
+
+void Tlvx7340r::TryReopen() {
+    // Open resolves the name afresh, so a name that now leads to another
+    // device node opens that one. A success runs PortOpened and starts over
+    // from the reset; a failure waits for the next period.
+    try {
+        port_->Open();
+    } catch (const EComError&) {
+    }
+}
+
 void Tlvx7340r::TimerTick() {
+    if (reopening_) {
+        TryReopen();
+        return;
+    }
     switch (state_) {
     case lsRESET:
         ready_ = false;

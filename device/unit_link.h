@@ -44,12 +44,17 @@ public:
 
     // Writing closes the port, stores the name and opens it again unless the
     // name is empty; a port that cannot be opened leaves the name empty.
+    // When an open port loses its line (unplugged), the link closes it and
+    // tries to open the same name again on every probe period, silently,
+    // until it opens or the name is written; the name stays meanwhile.
     const std::string& PortName() const { return portName_; }
     void setPortName(const std::string& name);
 
     bool Connected() const { return connected_; }
     bool Ready() const { return ready_; }
     TLinkState linkState() const { return state_; }
+    // The port lost its line and the link is trying to open it again.
+    bool Reopening() const { return reopening_; }
 
     const std::string& receivedString() const { return receivedString_; }
     void setReceivedString(const std::string& s) { receivedString_ = s; }
@@ -114,6 +119,7 @@ private:
     std::string portName_;
     bool connected_ = false;
     bool ready_ = false;
+    bool reopening_ = false;
     TLinkState state_ = lsRESET;
     ReplyFramer framer_;
     std::string receivedString_;
@@ -126,6 +132,8 @@ private:
     void TimerTick();
     void PortOpened();
     void PortClosed();
+    void LineLost();
+    void TryReopen();
     void RestartTimer(int ms);
     void ProcessLine(const std::string& line);
     void Report(Reg r, std::uint32_t value);

@@ -4,6 +4,7 @@ namespace brv::test {
 
 void FakePort::Open() {
     if (opened_) return;
+    ++openAttempts;
     if (failOpen) throw EComError("TCOMPORT : cannot open " + port_ + "\rNo such file or directory");
     opened_ = true;
     ++openCount;
@@ -25,6 +26,10 @@ void FakePort::SendString(std::string_view data) {
 
 void FakePort::receive(const std::string& chunk) {
     if (opened_ && ReceiveCallBack) ReceiveCallBack(chunk);
+}
+
+void FakePort::loseLine() {
+    if (opened_ && OnLineLost) OnLineLost(*this);
 }
 
 std::string FakePort::takeSent() {

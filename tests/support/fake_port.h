@@ -22,6 +22,8 @@ public:
 
     // Delivers bytes as one arrival from the line.
     void receive(const std::string& chunk);
+    // The line goes away, as an unplugged adapter: raises OnLineLost.
+    void loseLine();
     // Everything sent since the last take, then forgets it.
     std::string takeSent();
 
@@ -33,7 +35,8 @@ public:
     std::string sent;                    // every byte sent since the last takeSent()
     std::vector<std::string> sends;      // one entry per SendString call
     bool failOpen = false;               // the next Open throws, as a missing port does
-    int openCount = 0;
+    int openCount = 0;                   // opens that succeeded
+    int openAttempts = 0;                // every Open of a closed port
     TReceiveMode mode_ = TReceiveMode::rmTERM;
 
 private:
