@@ -68,7 +68,7 @@ struct TNetPort::Connection {
     // User-interface thread only: false once the port is closed.
     bool alive = true;
     std::function<void(const std::string&)> onData;
-    std::function<void(const std::string&)> onDropped;
+    std::function<void(const std::string&)> onLost;
 
     // Bytes to send, from either thread.
     mutable std::mutex sendMutex;
@@ -222,7 +222,7 @@ struct TNetPort::Connection {
             out.clear();
         }
         ::shutdown(fd, SHUT_RDWR);
-        if (!handOver([why](Connection& c) { if (auto fn = c.onDropped) fn(why); }, self)) return;
+        if (!handOver([why](Connection& c) { if (auto fn = c.onLost) fn(why); }, self)) return;
         // Deaf until closed: only the wake-up is waited for.
         while (!stopRequested()) {
             short revents = 0;
@@ -245,8 +245,9 @@ void TNetPort::Open() {
     if (c->fd < 0 || c->wakeFd < 0)
         throw EComError("TCOMPORT : cannot open " + port_ + "\r" + std::strerror(errno));
     c->onData = [this](const std::string& data) { deliver(data); };
-    c->onDropped = [this](const std::string& why) { dropped(why); };
+    c->onLost = [this](const std::string& why) { lineLost(why); };
     connection_ = c;
+    lostReason_.clear();
     opened_ = true;
     thread_ = std::thread([c] { c->run(c); });
     if (auto fn = OnPortOpen) fn(*this);
@@ -258,7 +259,7 @@ void TNetPort::Close() {
     const auto c = std::move(connection_);
     c->alive = false;
     c->onData = nullptr;
-    c->onDropped = nullptr;
+    c->onLost = nullptr;
     {
         std::lock_guard lock(c->mutex);
         c->stop = true;
@@ -286,8 +287,9 @@ void TNetPort::deliver(const std::string& data) {
     if (auto fn = ReceiveCallBack) fn(data);
 }
 
-void TNetPort::dropped(const std::string& why) {
-    if (auto fn = OnDropped) fn(*this, why);
+void TNetPort::lineLost(const std::string& why) {
+    lostReason_ = why;
+    if (auto fn = OnLineLost) fn(*this);
 }
 
 } // namespace brv

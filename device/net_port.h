@@ -21,8 +21,9 @@ namespace brv {
 // arrival to the user-interface thread, waiting until it has run, as the
 // local port's event thread does. Bytes sent before the connection is up
 // wait in the port's queue. A refused, timed-out or dropped connection is
-// reported once through OnDropped, like an unplugged adapter; the port
-// stays open (and deaf) until closed.
+// a lost line (OnLineLost, once), as an unplugged adapter is; the port stays
+// open (and deaf) until closed, and the link then reconnects by opening it
+// again.
 //
 // Every arrival is delivered as it comes, in either receive mode: the
 // links frame their own lines.
@@ -52,14 +53,14 @@ public:
     // Bytes queued and not yet taken by the connection.
     std::size_t queued() const;
 
-    // The connection was refused, timed out or dropped, with the reason.
-    std::function<void(SerialPort& sender, const std::string& why)> OnDropped;
+    // Why the line of this open was lost ("" while it is not).
+    const std::string& lostReason() const { return lostReason_; }
 
 private:
     struct Connection;
 
     void deliver(const std::string& data);
-    void dropped(const std::string& why);
+    void lineLost(const std::string& why);
 
     EventLoop& loop_;
     NetAddress address_;
@@ -67,6 +68,7 @@ private:
     std::string port_;
     bool opened_ = false;
     TReceiveMode mode_ = TReceiveMode::rmTERM;
+    std::string lostReason_;
     std::shared_ptr<Connection> connection_;
     std::thread thread_;
 };

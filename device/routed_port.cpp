@@ -33,6 +33,9 @@ void RoutedPort::Open() {
     next->OnPortClose = [this](SerialPort&) {
         if (auto fn = OnPortClose) fn(*this);
     };
+    next->OnLineLost = [this](SerialPort&) {
+        if (auto fn = OnLineLost) fn(*this);
+    };
     // The port of the last session goes now: it is closed, and no callback
     // of it runs from here on.
     inner_ = std::move(next);

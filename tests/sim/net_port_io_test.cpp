@@ -98,7 +98,7 @@ TEST_P(NetLinks, ReachReadyAndTake) {
     }
 }
 
-TEST_P(NetLinks, ConnectionDroppedMidDumpIsReportedAndTheLineComesBack) {
+TEST_P(NetLinks, ConnectionDroppedMidDumpReconnectsWhenTheServerTakesConnectionsAgain) {
     ASSERT_TRUE(waitFor([&] { return allReady(); }, 6000));
     host->withUnit(0, [](EmulatedUnit& u) {
         Faults f;
@@ -108,12 +108,13 @@ TEST_P(NetLinks, ConnectionDroppedMidDumpIsReportedAndTheLineComesBack) {
     facade.AddUnit(links[0].get()); // asks for a dump
     ASSERT_TRUE(waitFor([&] { return links[0]->linkState() == lsLOADING || links[0]->queryall(); }, 2000));
     host->hangUp(0);
-    ASSERT_TRUE(waitFor([&] { return !links[0]->Ready(); }, 5000));
+    // A lost line, at once: no waiting for the keep-alive to run out.
+    ASSERT_TRUE(waitFor([&] { return !links[0]->Ready(); }, 1000));
     EXPECT_TRUE(links[1]->Ready()); // the other unit carries on
     host->comeBack(0);
-    ASSERT_TRUE(waitFor([&] { return !host->hungUp(0); }, 1000));
-    links[0]->setPortName(links[0]->PortName());
+    // The link connects again by itself, on its probe period.
     EXPECT_TRUE(waitFor([&] { return links[0]->Ready(); }, 6000));
+    EXPECT_EQ(links[0]->PortName(), host->portName(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetLinks, ::testing::Values(Serve::Tcp, Serve::Rfc2217),
@@ -129,7 +130,7 @@ struct WirePort {
     WirePort(std::uint16_t p, bool telnet) : port(std::make_unique<TNetPort>(loop, loopbackAddress(p, telnet))) {
         port->setPort("COM1");
         port->ReceiveCallBack = [this](const std::string& d) { received += d; };
-        port->OnDropped = [this](SerialPort&, const std::string& why) { dropped.push_back(why); };
+        port->OnLineLost = [this](SerialPort& p) { dropped.push_back(static_cast<TNetPort&>(p).lostReason()); };
     }
 };
 
@@ -161,7 +162,7 @@ TEST(NetPortWire, TelnetNegotiatesFirstAndEscapesFFBothWays) {
     EXPECT_EQ(w.received, "DEV\xff" "12\r\n");
 }
 
-TEST(NetPortWire, RefusedConnectionIsReportedAsDropped) {
+TEST(NetPortWire, RefusedConnectionIsALostLine) {
     WirePort w(test::LoopbackServer::closedPort(), false);
     w.port->Open();
     EXPECT_TRUE(w.port->Opened());
@@ -178,6 +179,8 @@ TEST(NetPortWire, ServerThatDropsIsReportedOnceAndPortCloses) {
     WirePort w(server.port(), true);
     w.port->Open();
     ASSERT_TRUE(server.accept(2000));
+    const std::string start = rfc2217::Session(rfc2217::Session::Role::Client).start();
+    EXPECT_EQ(server.read(start.size(), 2000), start); // read, so that the close is orderly
     server.write("ch3\r\n");
     server.closeClient();
     ASSERT_TRUE(w.loop.runUntil([&] { return !w.dropped.empty(); }, 2000));
