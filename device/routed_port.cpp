@@ -2,6 +2,7 @@
 
 #include "device/com_port.h"
 #include "device/net_port.h"
+#include "device/port_relay.h"
 
 namespace brv {
 
@@ -24,18 +25,7 @@ void RoutedPort::Open() {
     }
     next->setPort(port_);
     next->setReceiveMode(mode_);
-    next->ReceiveCallBack = [this](const std::string& data) {
-        if (auto fn = ReceiveCallBack) fn(data);
-    };
-    next->OnPortOpen = [this](SerialPort&) {
-        if (auto fn = OnPortOpen) fn(*this);
-    };
-    next->OnPortClose = [this](SerialPort&) {
-        if (auto fn = OnPortClose) fn(*this);
-    };
-    next->OnLineLost = [this](SerialPort&) {
-        if (auto fn = OnLineLost) fn(*this);
-    };
+    relayCallbacks(*next, *this);
     // The port of the last session goes now: it is closed, and no callback
     // of it runs from here on.
     inner_ = std::move(next);

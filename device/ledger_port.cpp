@@ -1,0 +1,27 @@
+#include "device/ledger_port.h"
+
+#include "device/port_relay.h"
+
+namespace brv {
+
+LedgerPort::LedgerPort(std::unique_ptr<SerialPort> inner, TCommandLedger& ledger, int unit)
+    : inner_(std::move(inner)), ledger_(ledger), unit_(unit) {
+    relayCallbacks(*inner_, *this);
+    inner_->ReceiveCallBack = [this](const std::string& data) {
+        ledger_.received(unit_, data);
+        if (auto fn = ReceiveCallBack) fn(data);
+    };
+}
+
+LedgerPort::~LedgerPort() {
+    inner_->OnPortClose = nullptr;
+    inner_->Close();
+}
+
+void LedgerPort::SendString(std::string_view data) {
+    // What a closed port drops never reached the unit.
+    if (inner_->Opened()) ledger_.sent(unit_, data);
+    inner_->SendString(data);
+}
+
+} // namespace brv
