@@ -6,14 +6,17 @@
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
 #include "app/signal_close.h"
+#include "device/ledger_file.h"
 #include "sim/unit_host.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <system_error>
 
@@ -22,6 +25,16 @@ namespace {
 constexpr int kMaxSimulated = 256;
 
 void fail(const QString& text) { std::fprintf(stderr, "brelvana: %s\n", qPrintable(text)); }
+
+// The first line of a run in the ledger file: when the run began, since
+// the lines count their milliseconds from then.
+std::string ledgerHeader() {
+    const std::time_t now = std::time(nullptr);
+    char when[64];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&now));
+    return std::string("# Brelvana ") + BRV_VERSION + " command ledger, run started " + when +
+           "; times in ms since then";
+}
 
 } // namespace
 
@@ -44,8 +57,14 @@ int main(int argc, char** argv) {
         QStringLiteral("Run N emulated units on the first N ports from the configured first port; "
                        "no real serial port is opened."),
         QStringLiteral("N"));
+    QCommandLineOption ledger(
+        QStringLiteral("ledger"),
+        QStringLiteral("Append every line sent to and received from the units to FILE as it happens "
+                       "(FILE.1 holds the previous 8 MiB)."),
+        QStringLiteral("FILE"));
     parser.addOption(configDir);
     parser.addOption(simulate);
+    parser.addOption(ledger);
     if (!parser.parse(arguments)) {
         fail(parser.errorText());
         return 1;
@@ -72,6 +91,17 @@ int main(int argc, char** argv) {
     if (!parser.positionalArguments().isEmpty()) {
         fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
         return 1;
+    }
+
+    std::unique_ptr<brv::TLedgerFile> ledgerFile;
+    if (parser.isSet(ledger)) {
+        try {
+            ledgerFile = std::make_unique<brv::TLedgerFile>(QFile::encodeName(parser.value(ledger)).toStdString());
+        } catch (const std::system_error& e) {
+            fail(QStringLiteral("cannot write the ledger: %1").arg(QString::fromLocal8Bit(e.what())));
+            return 1;
+        }
+        ledgerFile->write(ledgerHeader());
     }
 
     QApplication app(argc, argv);
@@ -124,6 +154,13 @@ int main(int argc, char** argv) {
     brv::QtDialogs dialogs;
     brv::Tmainfich window(loop, dialogs, folder, brv::comPortAccess(loop, brv::PortResolver(portsFolder)));
     mainWindow = &window;
+    // No line goes out before the event loop runs: the file hears them all.
+    if (ledgerFile)
+        window.commandLedger().addListener([&ledgerFile, reported = false](const brv::LedgerLine& line) mutable {
+            if (ledgerFile->write(brv::TCommandLedger::format(line)) || reported) return;
+            reported = true;
+            fail(QStringLiteral("cannot write the ledger any more: %1").arg(QString::fromStdString(ledgerFile->path())));
+        });
     dialogs.setParent(&window);
     window.show();
     app.exec();

@@ -2,6 +2,7 @@
 
 #include "app/param_list.h"
 #include "app/port_access.h"
+#include "device/command_ledger.h"
 #include "device/command_table.h"
 #include "device/event_loop.h"
 #include "device/unit_facade.h"
@@ -29,6 +30,7 @@ class TSelectionPanel;
 class TUpdateForm;
 class TDemoModes;
 class TEffectPanel;
+class TLedgerWindow;
 
 // The main window: it owns everything that lives for the whole run (the
 // parameter list, the input labels, the port list, the unit links 1 to 16,
@@ -86,6 +88,11 @@ public:
     QWidget* playPage() const { return playPage_; }
     QMenu* contextMenu() const { return sous_menu_; }
     QAction* exitAction() const { return exitAction_; }
+    // The command ledger of every unit's port, and its window ("Ledger" in
+    // the File menu), made when first asked for.
+    TCommandLedger& commandLedger() { return ledger_; }
+    QAction* ledgerAction() const { return ledgerAction_; }
+    TLedgerWindow* ledgerWindow();
     TEffectPanel* effectPanel() const { return effectPanel_; }
     TDemoModes* demoModes() const { return demoModes_.get(); }
 
@@ -124,6 +131,8 @@ private:
     Dialogs& dialogs_;
     QString configFolder_;
     TPortAccess ports_;
+    // Before the links, which record into it, and after them in destruction.
+    TCommandLedger ledger_;
 
     TParamList paramList_;
     std::array<QString, kInputs> inputLabels_;
@@ -155,6 +164,8 @@ private:
     TUpdateForm* updateForm_ = nullptr;
     QMenu* sous_menu_ = nullptr;
     QAction* exitAction_ = nullptr;
+    QAction* ledgerAction_ = nullptr;
+    TLedgerWindow* ledgerWindow_ = nullptr;
     TEffectPanel* effectPanel_ = nullptr;
     std::unique_ptr<TDemoModes> demoModes_;
 
