@@ -1,0 +1,79 @@
+// Bytes from a network serial server (or a client, for the emulator's side)
+// through the Telnet Com Port Control session: option requests, server
+// reports and escaped data mixed. The same bytes fed in one chunk, byte by
+// byte and cut at points chosen by the input must give the same data, the
+// same answers and the same session state; the data is never longer than
+// the input, and the answers stay in proportion to it. Any mismatch aborts.
+//
+// Input: byte 0 picks the role (bit 7) and the number of cut points (0 to
+// 7), the next bytes place them; the rest is what the peer sends.
+#include "device/rfc2217.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using brv::rfc2217::Session;
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "rfc2217_fuzz: %s\n", what);
+    std::abort();
+}
+
+struct Outcome {
+    std::string data, reply;
+    brv::rfc2217::LineState peer;
+    bool comPort = false;
+    bool suspended = false;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome feed(Session::Role role, const std::vector<std::string>& chunks) {
+    Session session(role);
+    Outcome out;
+    for (const auto& chunk : chunks) session.receive(chunk, out.data, out.reply);
+    out.peer = session.peerLine();
+    out.comPort = session.comPortActive();
+    out.suspended = session.suspended();
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const Session::Role role = (data[0] & 0x80) ? Session::Role::Server : Session::Role::Client;
+    const std::size_t cutCount = std::min<std::size_t>(data[0] % 8, size - 1);
+    const std::string_view header(reinterpret_cast<const char*>(data) + 1, cutCount);
+    const std::string text(reinterpret_cast<const char*>(data) + 1 + cutCount, size - 1 - cutCount);
+
+    std::vector<std::size_t> cuts;
+    for (unsigned char c : header) cuts.push_back(text.size() * c / 256);
+    std::sort(cuts.begin(), cuts.end());
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (std::size_t cut : cuts) {
+        pieces.push_back(text.substr(from, cut - from));
+        from = cut;
+    }
+    pieces.push_back(text.substr(from));
+    std::vector<std::string> bytes;
+    for (char c : text) bytes.emplace_back(1, c);
+
+    const Outcome whole = feed(role, {text});
+    if (whole.data.size() > text.size()) fail("more data out than bytes in");
+    // The longest answer to three bytes of input is the line settings after
+    // a DO COM-PORT-OPTION, given once; every other answer is shorter than
+    // what asked for it, twice over (a server's echo of a setting).
+    const std::size_t settings = Session::lineSettings({}).size();
+    if (whole.reply.size() > settings + 2 * text.size() + 16) fail("answers out of proportion to the input");
+    if (!(feed(role, bytes) == whole)) fail("byte by byte differs from one chunk");
+    if (!(feed(role, pieces) == whole)) fail("cut into pieces differs from one chunk");
+    return 0;
+}
