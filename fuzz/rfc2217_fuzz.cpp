@@ -68,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Outcome whole = feed(role, {text});
     if (whole.data.size() > text.size()) fail("more data out than bytes in");
-    // The longest answer to three bytes of input is the line settings after
-    // a DO COM-PORT-OPTION, given once; every other answer is shorter than
-    // what asked for it, twice over (a server's echo of a setting).
+    // The longest answer to the shortest request (three bytes: a DO
+    // COM-PORT-OPTION after a DONT) is the line settings; every other
+    // answer is shorter for the bytes that asked for it.
     const std::size_t settings = Session::lineSettings({}).size();
-    if (whole.reply.size() > settings + 2 * text.size() + 16) fail("answers out of proportion to the input");
+    if (whole.reply.size() > (settings + 3) * (text.size() / 3 + 1)) fail("answers out of proportion to the input");
     if (!(feed(role, bytes) == whole)) fail("byte by byte differs from one chunk");
     if (!(feed(role, pieces) == whole)) fail("cut into pieces differs from one chunk");
     return 0;
