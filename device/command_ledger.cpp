@@ -31,6 +31,8 @@ void TCommandLedger::received(int unit, std::string_view bytes) {
     }
 }
 
+void TCommandLedger::note(int unit, std::string text) { record(unit, LedgerLine::Way::Note, std::move(text)); }
+
 void TCommandLedger::record(int unit, LedgerLine::Way way, std::string text) {
     LedgerLine line;
     line.order = ++order_;
@@ -64,7 +66,7 @@ void TCommandLedger::removeListener(int id) { listeners_.erase(id); }
 std::string TCommandLedger::format(const LedgerLine& line) {
     char head[64];
     std::snprintf(head, sizeof head, "%10lld ms  unit %2d  %s  ", static_cast<long long>(line.ms), line.unit,
-                  line.way == LedgerLine::Way::Sent ? "->" : "<-");
+                  line.way == LedgerLine::Way::Sent ? "->" : line.way == LedgerLine::Way::Received ? "<-" : "--");
     std::string out = head;
     for (const char c : line.text) {
         const auto b = static_cast<unsigned char>(c);

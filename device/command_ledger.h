@@ -13,7 +13,8 @@ namespace brv {
 
 // One line that went to a unit or came from it.
 struct LedgerLine {
-    enum class Way { Sent, Received };
+    // Sent to the unit, received from it, or a note on its line (lost).
+    enum class Way { Sent, Received, Note };
     std::uint64_t order = 0; // across all units, from 1
     std::int64_t ms = 0;     // milliseconds since the program started
     int unit = 0;
@@ -39,6 +40,8 @@ public:
 
     void sent(int unit, std::string_view bytes);
     void received(int unit, std::string_view bytes);
+    // What happened to the unit's line, between its lines ("line lost").
+    void note(int unit, std::string text);
 
     // The lines kept, oldest first: of one unit, or of every unit (unit 0)
     // in the order they happened.
@@ -50,8 +53,8 @@ public:
     int addListener(Listener listener);
     void removeListener(int id);
 
-    // "     12345 ms  unit  3  ->  3c": time, unit, way (-> sent, <- received)
-    // and the text, with bytes outside printable ASCII as \xNN.
+    // "     12345 ms  unit  3  ->  3c": time, unit, way (-> sent, <- received,
+    // -- a note) and the text, with bytes outside printable ASCII as \xNN.
     static std::string format(const LedgerLine& line);
 
 private:

@@ -11,6 +11,10 @@ LedgerPort::LedgerPort(std::unique_ptr<SerialPort> inner, TCommandLedger& ledger
         ledger_.received(unit_, data);
         if (auto fn = ReceiveCallBack) fn(data);
     };
+    inner_->OnLineLost = [this](SerialPort&) {
+        ledger_.note(unit_, "line lost");
+        if (auto fn = OnLineLost) fn(*this);
+    };
 }
 
 LedgerPort::~LedgerPort() {

@@ -8,7 +8,8 @@
 namespace brv {
 
 // A unit's port with every line it sends and receives written into the
-// command ledger under the unit's number; otherwise it is the port it wraps.
+// command ledger under the unit's number, and a note when its line is lost;
+// otherwise it is the port it wraps.
 class LedgerPort final : public SerialPort {
 public:
     LedgerPort(std::unique_ptr<SerialPort> inner, TCommandLedger& ledger, int unit);

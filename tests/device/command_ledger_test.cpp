@@ -73,6 +73,10 @@ TEST(CommandLedger, TakeOnTwoUnitsShowsEveryLineOnceInOrder) {
     // One unit's view holds its own lines alone, in the same order.
     EXPECT_EQ(formatted(b.ledger.lines(2)).front(), "       501 ms  unit  2  ->  ?");
     EXPECT_EQ(b.ledger.lines(2).size(), 7u);
+
+    // A lost line is noted between the unit's lines.
+    b.ports[0]->loseLine();
+    EXPECT_EQ(formatted(b.ledger.lines(1)).back(), "      1512 ms  unit  1  --  line lost");
 }
 
 TEST(CommandLedger, RingDropsTheOldestLinesOfItsUnitAtTheBound) {
