@@ -140,46 +140,33 @@ void Session::receive(std::string_view bytes, std::string& data, std::string& re
     }
 }
 
+// DO and DONT ask about this side's option, WILL and WONT about the peer's;
+// both sides follow the same rules.
 void Session::option(std::uint8_t v, std::uint8_t o, std::string& reply) {
-    switch (v) {
-    case kDO:
-        if (local_[o]) break;
-        if (acceptsLocal(o)) {
-            local_[o] = true;
-            if (!localAsked_[o]) reply += verb(kWILL, o);
-            localAsked_[o] = false;
-            if (o == kComPort) {
-                comPort_ = true;
-                reply += lineSettings(line_);
-            }
-        } else {
-            reply += verb(kWONT, o);
+    const bool local = v == kDO || v == kDONT;
+    const bool enable = v == kDO || v == kWILL;
+    auto& on = local ? local_ : remote_;
+    auto& asked = local ? localAsked_ : remoteAsked_;
+    const std::uint8_t yes = local ? kWILL : kDO;
+    const std::uint8_t no = local ? kWONT : kDONT;
+    if (enable) {
+        if (on[o]) return;
+        if (!(local ? acceptsLocal(o) : acceptsRemote(o))) {
+            reply += verb(no, o);
+            return;
         }
-        break;
-    case kDONT:
-        if (!local_[o] && !localAsked_[o]) break;
-        if (!localAsked_[o]) reply += verb(kWONT, o);
-        local_[o] = localAsked_[o] = false;
-        if (o == kComPort && role_ == Role::Client) comPort_ = false;
-        break;
-    case kWILL:
-        if (remote_[o]) break;
-        if (acceptsRemote(o)) {
-            remote_[o] = true;
-            if (!remoteAsked_[o]) reply += verb(kDO, o);
-            remoteAsked_[o] = false;
-            if (o == kComPort) comPort_ = true;
-        } else {
-            reply += verb(kDONT, o);
-        }
-        break;
-    case kWONT:
-        if (!remote_[o] && !remoteAsked_[o]) break;
-        if (!remoteAsked_[o]) reply += verb(kDONT, o);
-        remote_[o] = remoteAsked_[o] = false;
-        if (o == kComPort && role_ == Role::Server) comPort_ = false;
-        break;
-    default: break;
+        on[o] = true;
+        if (!asked[o]) reply += verb(yes, o);
+    } else {
+        if (!on[o] && !asked[o]) return;
+        if (!asked[o]) reply += verb(no, o);
+        on[o] = false;
+    }
+    asked[o] = false;
+    // The Com Port option is the client's to offer and the server's to accept.
+    if (o == kComPort && local == (role_ == Role::Client)) {
+        comPort_ = on[o];
+        if (comPort_ && local) reply += lineSettings(line_);
     }
 }
 

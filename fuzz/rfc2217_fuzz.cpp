@@ -8,6 +8,7 @@
 // Input: byte 0 picks the role (bit 7) and the number of cut points (0 to
 // 7), the next bytes place them; the rest is what the peer sends.
 #include "device/rfc2217.h"
+#include "fuzz/fuzz_chunks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,33 +48,17 @@ Outcome feed(Session::Role role, const std::vector<std::string>& chunks) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
-    const Session::Role role = (data[0] & 0x80) ? Session::Role::Server : Session::Role::Client;
-    const std::size_t cutCount = std::min<std::size_t>(data[0] % 8, size - 1);
-    const std::string_view header(reinterpret_cast<const char*>(data) + 1, cutCount);
-    const std::string text(reinterpret_cast<const char*>(data) + 1 + cutCount, size - 1 - cutCount);
-
-    std::vector<std::size_t> cuts;
-    for (unsigned char c : header) cuts.push_back(text.size() * c / 256);
-    std::sort(cuts.begin(), cuts.end());
-    std::vector<std::string> pieces;
-    std::size_t from = 0;
-    for (std::size_t cut : cuts) {
-        pieces.push_back(text.substr(from, cut - from));
-        from = cut;
-    }
-    pieces.push_back(text.substr(from));
-    std::vector<std::string> bytes;
-    for (char c : text) bytes.emplace_back(1, c);
-
-    const Outcome whole = feed(role, {text});
-    if (whole.data.size() > text.size()) fail("more data out than bytes in");
+    brv::fuzz::Chunkings in;
+    if (!brv::fuzz::readChunkings(data, size, in)) return 0;
+    const Session::Role role = (in.flags & 0x80) ? Session::Role::Server : Session::Role::Client;
+    const Outcome whole = feed(role, {in.text});
+    if (whole.data.size() > in.text.size()) fail("more data out than bytes in");
     // The longest answer to the shortest request (three bytes: a DO
     // COM-PORT-OPTION after a DONT) is the line settings; every other
     // answer is shorter for the bytes that asked for it.
     const std::size_t settings = Session::lineSettings({}).size();
-    if (whole.reply.size() > (settings + 3) * (text.size() / 3 + 1)) fail("answers out of proportion to the input");
-    if (!(feed(role, bytes) == whole)) fail("byte by byte differs from one chunk");
-    if (!(feed(role, pieces) == whole)) fail("cut into pieces differs from one chunk");
+    if (whole.reply.size() > (settings + 3) * (in.text.size() / 3 + 1)) fail("answers out of proportion to the input");
+    if (!(feed(role, in.bytes) == whole)) fail("byte by byte differs from one chunk");
+    if (!(feed(role, in.pieces) == whole)) fail("cut into pieces differs from one chunk");
     return 0;
 }

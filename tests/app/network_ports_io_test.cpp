@@ -1,32 +1,26 @@
 // The built program with its port map naming network serial servers: the
 // emulated units served over TCP, raw and as Telnet, reach the program, and
 // the ledger file it appends to survives a kill -9 line for line.
+#include "tests/gui_support/program_process.h"
+
 #include "sim/unit_host.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
+
 
 namespace {
 
-QString programPath() { return QCoreApplication::applicationDirPath() + "/../app/brelvana"; }
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) QThread::msleep(20);
-    return done();
-}
+using brv::test::programPath;
+using brv::test::waitFor;
 
 QByteArray readAll(const QString& path) {
     QFile f(path);

@@ -18,6 +18,17 @@ std::string bytes(std::initializer_list<int> codes) {
     return s;
 }
 
+// 9600 baud, 8 data bits, no parity, one stop bit, no flow control.
+LineState standardLine() {
+    LineState l;
+    l.baud = 9600;
+    l.dataSize = 8;
+    l.parity = 1;
+    l.stopSize = 1;
+    l.flowControl = 1;
+    return l;
+}
+
 struct Result {
     std::string data, reply;
 };
@@ -92,12 +103,7 @@ TEST(Rfc2217, ServerReportsAreKeptAndNeverReachTheData) {
                                       "\n");
     EXPECT_EQ(r.data, "ch3\r\n");
     EXPECT_EQ(r.reply, "");
-    LineState want;
-    want.baud = 9600;
-    want.dataSize = 8;
-    want.parity = 1;
-    want.stopSize = 1;
-    want.flowControl = 1;
+    LineState want = standardLine();
     want.lineState = 0x60;
     want.modemState = 0x30;
     EXPECT_EQ(client.peerLine(), want);
@@ -150,14 +156,8 @@ TEST(Rfc2217, ClientAndServerAgreeAndFallQuiet) {
     EXPECT_TRUE(toServer.empty() && toClient.empty()) << "the two ends keep talking";
     EXPECT_TRUE(client.comPortActive());
     EXPECT_TRUE(server.comPortActive());
-    LineState set;
-    set.baud = 9600;
-    set.dataSize = 8;
-    set.parity = 1;
-    set.stopSize = 1;
-    set.flowControl = 1;
-    EXPECT_EQ(server.peerLine(), set);
-    EXPECT_EQ(client.peerLine(), set);
+    EXPECT_EQ(server.peerLine(), standardLine());
+    EXPECT_EQ(client.peerLine(), standardLine());
 }
 
 } // namespace
