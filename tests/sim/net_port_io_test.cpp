@@ -193,6 +193,24 @@ TEST(NetPortWire, ServerThatDropsIsReportedOnceAndPortCloses) {
     EXPECT_FALSE(w.port->Opened());
 }
 
+// A server that takes the connection and never says a word: the link keeps
+// probing on its period, never connects, and nothing counts as a lost line.
+TEST(NetPortWire, ServerThatNeverAnswersLeavesTheLinkProbing) {
+    test::LoopbackServer server;
+    SteadyEventLoop loop;
+    Tlvx7340r link(loop, std::make_unique<TNetPort>(loop, loopbackAddress(server.port(), true)));
+    link.setTag(1);
+    link.setPortName("COM1");
+    ASSERT_TRUE(server.accept(2000));
+    loop.runFor(2600); // probes at 501 and 2501 ms
+    const std::string start = rfc2217::Session(rfc2217::Session::Role::Client).start();
+    // Data does not wait for the negotiation the server never answers.
+    EXPECT_EQ(server.read(start.size() + 2, 500), start + "??");
+    EXPECT_FALSE(link.Connected());
+    EXPECT_FALSE(link.Reopening());
+    EXPECT_EQ(link.PortName(), "COM1");
+}
+
 // A server whose accept queue is full: the connect waits until its timeout,
 // while the event loop goes on turning.
 TEST(NetPortWire, StalledConnectTimesOutWithoutBlockingTheLoop) {
