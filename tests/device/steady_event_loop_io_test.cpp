@@ -14,7 +14,10 @@ TEST(SteadyEventLoop, QuitBeforeRunEndsThatRunAndTheNextRunWaitsForItsOwn) {
     SteadyEventLoop loop;
     loop.quit();
     auto first = std::async(std::launch::async, [&] { loop.run(); });
-    ASSERT_EQ(first.wait_for(std::chrono::seconds(2)), std::future_status::ready) << "the early quit was lost";
+    if (first.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+        loop.quit(); // lets the run end, so that the test fails rather than hangs
+        FAIL() << "the early quit was lost";
+    }
 
     bool ran = false;
     auto second = std::async(std::launch::async, [&] { loop.run(); });
