@@ -23,8 +23,6 @@ public:
     void SendString(std::string_view data) override;
     void setReceiveMode(TReceiveMode mode) override { inner_->setReceiveMode(mode); }
 
-    SerialPort& inner() const { return *inner_; }
-
 private:
     std::unique_ptr<SerialPort> inner_;
     TCommandLedger& ledger_;

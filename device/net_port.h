@@ -49,7 +49,6 @@ public:
     void SendString(std::string_view data) override;
     void setReceiveMode(TReceiveMode mode) override { mode_ = mode; }
 
-    const NetAddress& address() const { return address_; }
     // Bytes queued and not yet taken by the connection.
     std::size_t queued() const;
 

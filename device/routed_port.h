@@ -36,9 +36,6 @@ public:
     void SendString(std::string_view data) override;
     void setReceiveMode(TReceiveMode mode) override;
 
-    // The port behind this one since the last Open (null before).
-    SerialPort* inner() const { return inner_.get(); }
-
 private:
     EventLoop& loop_;
     Resolve resolve_;
