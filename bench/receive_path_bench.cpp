@@ -7,7 +7,7 @@
 //   USB adapter's default latency, 2 ms the emulator's own pace, 1 ms a
 //   low-latency adapter: about one byte per write). Counters: cpu_share (CPU seconds per second of the
 //   dumps; 1.0 is one whole core), us_per_byte (CPU per received byte),
-//   bytes (received per round).
+//   bytes (received per round), wakeups_per_s (as below).
 // - BM_IdleWakeups: sixteen connected, idle units for 10 s. Counter:
 //   wakeups_per_s, the voluntary context switches of the program's
 //   threads, that is how often one of them went to sleep and was woken.
@@ -169,6 +169,7 @@ void BM_SixteenDumps(benchmark::State& state) {
     }
     rig.loop.runFor(600); // past the first keep-alives
     double cpu = 0, wall = 0;
+    long wakeups = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::size_t before = rig.bytes;
@@ -180,7 +181,9 @@ void BM_SixteenDumps(benchmark::State& state) {
         }
         const std::chrono::duration<double> d = Clock::now() - t0;
         state.SetIterationTime(d.count());
-        cpu += usage().cpu - u0.cpu;
+        const Usage u1 = usage();
+        cpu += u1.cpu - u0.cpu;
+        wakeups += u1.wakeups - u0.wakeups;
         wall += d.count();
         bytes += rig.bytes - before;
     }
@@ -188,6 +191,7 @@ void BM_SixteenDumps(benchmark::State& state) {
         state.counters["cpu_share"] = cpu / wall;
         state.counters["us_per_byte"] = cpu * 1e6 / static_cast<double>(bytes);
         state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+        state.counters["wakeups_per_s"] = static_cast<double>(wakeups) / wall;
     }
 }
 
