@@ -60,9 +60,9 @@ std::optional<std::string> loadFileBytes(const std::string& path, std::size_t ma
     if (fd < 0) fail("cannot open", path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        fail("cannot open", path, err);
+        if (S_ISDIR(st.st_mode)) fail("cannot open", path, EISDIR);
+        throw EFileError("cannot open " + path + "\rnot a regular file");
     }
     std::string bytes;
     char buffer[65536];
