@@ -209,26 +209,6 @@ void BM_SixteenDumps(benchmark::State& state) {
     }
 }
 
-void BM_IdleWakeups(benchmark::State& state) {
-    sim::UnitOptions unit;
-    Rig rig(unit);
-    if (!rig.allReady(30000)) {
-        state.SkipWithError("the links did not reach Ready");
-        return;
-    }
-    rig.loop.runFor(1000);
-    for (auto _ : state) {
-        const Usage u0 = usage();
-        const auto t0 = Clock::now();
-        rig.loop.runFor(10000);
-        const std::chrono::duration<double> d = Clock::now() - t0;
-        state.SetIterationTime(d.count());
-        const Usage u1 = usage();
-        state.counters["wakeups_per_s"] = static_cast<double>(u1.wakeups - u0.wakeups) / d.count();
-        state.counters["cpu_share"] = (u1.cpu - u0.cpu) / d.count();
-    }
-}
-
 long residentKiB() {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -238,9 +218,35 @@ long residentKiB() {
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// Each iteration lets the links run alone for ms: CPU share, wake-ups and
+// the growth of resident memory over that time.
+void measureQuiet(benchmark::State& state, Rig& rig, int ms) {
+    for (auto _ : state) {
+        const Usage u0 = usage();
+        const long rss0 = residentKiB();
+        const auto t0 = Clock::now();
+        rig.loop.runFor(ms);
+        const std::chrono::duration<double> d = Clock::now() - t0;
+        state.SetIterationTime(d.count());
+        const Usage u1 = usage();
+        state.counters["cpu_share"] = (u1.cpu - u0.cpu) / d.count();
+        state.counters["wakeups_per_s"] = static_cast<double>(u1.wakeups - u0.wakeups) / d.count();
+        state.counters["rss_growth_KiB"] = static_cast<double>(residentKiB() - rss0);
+    }
+}
+
+void BM_IdleWakeups(benchmark::State& state) {
+    Rig rig(sim::UnitOptions{});
+    if (!rig.allReady(30000)) {
+        state.SkipWithError("the links did not reach Ready");
+        return;
+    }
+    rig.loop.runFor(1000);
+    measureQuiet(state, rig, 10000);
+}
+
 void BM_UnpluggedForAMinute(benchmark::State& state) {
-    sim::UnitOptions unit;
-    Rig rig(unit);
+    Rig rig(sim::UnitOptions{});
     if (!rig.allReady(30000)) {
         state.SkipWithError("the links did not reach Ready");
         return;
@@ -254,18 +260,7 @@ void BM_UnpluggedForAMinute(benchmark::State& state) {
         return;
     }
     rig.loop.runFor(2100); // the first reopen attempts
-    for (auto _ : state) {
-        const Usage u0 = usage();
-        const long rss0 = residentKiB();
-        const auto t0 = Clock::now();
-        rig.loop.runFor(60000);
-        const std::chrono::duration<double> d = Clock::now() - t0;
-        state.SetIterationTime(d.count());
-        const Usage u1 = usage();
-        state.counters["cpu_share"] = (u1.cpu - u0.cpu) / d.count();
-        state.counters["wakeups_per_s"] = static_cast<double>(u1.wakeups - u0.wakeups) / d.count();
-        state.counters["rss_growth_KiB"] = static_cast<double>(residentKiB() - rss0);
-    }
+    measureQuiet(state, rig, 60000);
 }
 
 // 960 bytes per second is the real line (9600 baud, 10 bits a byte).
