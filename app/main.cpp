@@ -1,5 +1,6 @@
 // Brelvana: show control of up to sixteen Lumivex units over serial lines.
 #include "app/config_folder.h"
+#include "app/config_lock.h"
 #include "ui/dialogs.h"
 #include "app/main_window.h"
 #include "app/port_access.h"
@@ -115,6 +116,30 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // SIGINT and SIGTERM close the window as "&Exit" does, whatever box is
+    // open: the boxes close and no new one waits for an answer. The handler
+    // is in place before anything can show a box; a signal that comes
+    // during the start is handled by the loop of the box or waits in the
+    // pipe for the event loop.
+    brv::QtDialogs dialogs;
+    brv::Tmainfich* mainWindow = nullptr;
+    bool terminating = false;
+    brv::TSignalClose closeOnSignal([&] {
+        terminating = true;
+        dialogs.endAll();
+        if (mainWindow) mainWindow->close();
+        QCoreApplication::quit();
+    });
+
+    // One running program per folder: a second one would bind no port and
+    // write the same files at exit.
+    const brv::TConfigLock lock(folder);
+    if (lock.inUse()) {
+        fail(lock.inUseMessage());
+        dialogs.error(lock.inUseMessage());
+        return 2;
+    }
+
     // Emulated units live in a private folder of their own; port names are
     // resolved through it, so that no real port is touched.
     std::unique_ptr<QTemporaryDir> simFolder;
@@ -143,17 +168,14 @@ int main(int argc, char** argv) {
         }
     }
 
-    // SIGINT and SIGTERM close the window as "&Exit" does. The handler is in
-    // place before the window reads and writes its files; a signal that
-    // comes during the start waits in the pipe for the event loop.
-    brv::Tmainfich* mainWindow = nullptr;
-    brv::TSignalClose closeOnSignal([&mainWindow] {
-        if (mainWindow) mainWindow->close();
-    });
     brv::QtEventLoop loop(&app);
-    brv::QtDialogs dialogs;
     brv::Tmainfich window(loop, dialogs, folder, brv::comPortAccess(loop, brv::PortResolver(portsFolder)));
     mainWindow = &window;
+    if (terminating) {
+        // The signal came while the window was being made (a box at start).
+        window.close();
+        return 0;
+    }
     // No line goes out before the event loop runs: the file hears them all.
     if (ledgerFile)
         window.commandLedger().addListener([&ledgerFile, reported = false](const brv::LedgerLine& line) mutable {

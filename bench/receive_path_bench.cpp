@@ -7,10 +7,13 @@
 //   USB adapter's default latency, 2 ms the emulator's own pace, 1 ms a
 //   low-latency adapter: about one byte per write). Counters: cpu_share (CPU seconds per second of the
 //   dumps; 1.0 is one whole core), us_per_byte (CPU per received byte),
-//   bytes (received per round).
+//   bytes (received per round), wakeups_per_s (as below).
 // - BM_IdleWakeups: sixteen connected, idle units for 10 s. Counter:
 //   wakeups_per_s, the voluntary context switches of the program's
 //   threads, that is how often one of them went to sleep and was woken.
+// - BM_UnpluggedForAMinute: the sixteen lines hang up and never come back;
+//   a minute of the links looking for their ports. Counters: cpu_share,
+//   wakeups_per_s, rss_growth_KiB (resident memory after less before).
 
 #include "device/com_port.h"
 #include "device/steady_event_loop.h"
@@ -19,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,6 +153,15 @@ public:
         return ok;
     }
 
+    // Ends the units' process at once: every line hangs up and never comes
+    // back (the links in the ports folder then lead nowhere).
+    void unplugAll() {
+        if (child_ <= 0) return;
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+        child_ = -1;
+    }
+
     SteadyEventLoop loop;
     std::vector<std::unique_ptr<Tlvx7340r>> links;
     std::size_t bytes = 0;
@@ -169,6 +183,7 @@ void BM_SixteenDumps(benchmark::State& state) {
     }
     rig.loop.runFor(600); // past the first keep-alives
     double cpu = 0, wall = 0;
+    long wakeups = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::size_t before = rig.bytes;
@@ -180,7 +195,9 @@ void BM_SixteenDumps(benchmark::State& state) {
         }
         const std::chrono::duration<double> d = Clock::now() - t0;
         state.SetIterationTime(d.count());
-        cpu += usage().cpu - u0.cpu;
+        const Usage u1 = usage();
+        cpu += u1.cpu - u0.cpu;
+        wakeups += u1.wakeups - u0.wakeups;
         wall += d.count();
         bytes += rig.bytes - before;
     }
@@ -188,31 +205,67 @@ void BM_SixteenDumps(benchmark::State& state) {
         state.counters["cpu_share"] = cpu / wall;
         state.counters["us_per_byte"] = cpu * 1e6 / static_cast<double>(bytes);
         state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+        state.counters["wakeups_per_s"] = static_cast<double>(wakeups) / wall;
+    }
+}
+
+long residentKiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Each iteration lets the links run alone for ms: CPU share, wake-ups and
+// the growth of resident memory over that time.
+void measureQuiet(benchmark::State& state, Rig& rig, int ms) {
+    for (auto _ : state) {
+        const Usage u0 = usage();
+        const long rss0 = residentKiB();
+        const auto t0 = Clock::now();
+        rig.loop.runFor(ms);
+        const std::chrono::duration<double> d = Clock::now() - t0;
+        state.SetIterationTime(d.count());
+        const Usage u1 = usage();
+        state.counters["cpu_share"] = (u1.cpu - u0.cpu) / d.count();
+        state.counters["wakeups_per_s"] = static_cast<double>(u1.wakeups - u0.wakeups) / d.count();
+        state.counters["rss_growth_KiB"] = static_cast<double>(residentKiB() - rss0);
     }
 }
 
 void BM_IdleWakeups(benchmark::State& state) {
-    sim::UnitOptions unit;
-    Rig rig(unit);
+    Rig rig(sim::UnitOptions{});
     if (!rig.allReady(30000)) {
         state.SkipWithError("the links did not reach Ready");
         return;
     }
     rig.loop.runFor(1000);
-    for (auto _ : state) {
-        const Usage u0 = usage();
-        const auto t0 = Clock::now();
-        rig.loop.runFor(10000);
-        const std::chrono::duration<double> d = Clock::now() - t0;
-        state.SetIterationTime(d.count());
-        const Usage u1 = usage();
-        state.counters["wakeups_per_s"] = static_cast<double>(u1.wakeups - u0.wakeups) / d.count();
-        state.counters["cpu_share"] = (u1.cpu - u0.cpu) / d.count();
+    measureQuiet(state, rig, 10000);
+}
+
+void BM_UnpluggedForAMinute(benchmark::State& state) {
+    Rig rig(sim::UnitOptions{});
+    if (!rig.allReady(30000)) {
+        state.SkipWithError("the links did not reach Ready");
+        return;
     }
+    rig.unplugAll();
+    const bool down = rig.loop.runUntil([&] {
+        return std::all_of(rig.links.begin(), rig.links.end(), [](auto& l) { return l->Reopening(); });
+    }, 5000);
+    if (!down) {
+        state.SkipWithError("the links did not see the hang-up");
+        return;
+    }
+    rig.loop.runFor(2100); // the first reopen attempts
+    measureQuiet(state, rig, 60000);
 }
 
 // 960 bytes per second is the real line (9600 baud, 10 bits a byte).
 BENCHMARK(BM_SixteenDumps)->Args({960, 16})->Args({960, 2})->Args({960, 1})->UseManualTime()->Iterations(2)->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleWakeups)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_UnpluggedForAMinute)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -67,11 +67,18 @@ public:
     void setTerminator(const std::string& text);
     std::string Terminator() const;
 
+    // Bytes read from the line that the user-interface thread has not taken
+    // yet (at most TCommThread::kMaxReceived); 0 when closed.
+    std::size_t receivedWaiting() const { return thread_ ? thread_->received() : 0; }
+
     // Unread text of rmTERM mode is bounded: past this, the oldest bytes go.
     static constexpr std::size_t kMaxPending = 64 * 1024;
 
     // Modem-line changes. The Boolean is true when the line is off (its
     // status bit clear). Delivered where the driver reports modem lines.
+    // The lines and the error counters are only read while the port is open
+    // with at least one of these five handlers (or OnError) assigned at the
+    // Open; a port without them sleeps until bytes come or go.
     std::function<void(bool status)> OnCTSChanged;
     std::function<void(bool status)> OnDSRChanged;
     std::function<void(bool status)> OnRingChanged;
@@ -81,7 +88,7 @@ public:
     std::function<void(TComPort& sender)> OnError;
 
 private:
-    void dataAvailable(int count);
+    void dataReceived(std::string&& data);
     void statusChanged(unsigned mask, int modemStatus);
     void lineLost();
 

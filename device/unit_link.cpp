@@ -32,6 +32,11 @@ Tlvx7340r::Tlvx7340r(EventLoop& loop, std::unique_ptr<SerialPort> port)
     timer_ = loop_.createTimer([this] { TimerTick(); });
     timer_->setEnabled(false);
     timer_->setInterval(kFirstTick);
+    // Made after timer_: when both are due together, timer_ ticks first and
+    // restarts the watch, so a quiet line sees one tick.
+    watch_ = loop_.createTimer([this] { WatchTick(); });
+    watch_->setEnabled(false);
+    watch_->setInterval(kFirstTick);
 }
 
 Tlvx7340r::~Tlvx7340r() {
@@ -40,6 +45,7 @@ Tlvx7340r::~Tlvx7340r() {
     port_->OnPortOpen = nullptr;
     port_->OnPortClose = nullptr;
     port_->OnLineLost = nullptr;
+    watch_.reset();
     timer_.reset();
     port_->Close();
     port_.reset();
@@ -48,7 +54,7 @@ Tlvx7340r::~Tlvx7340r() {
 void Tlvx7340r::setPortName(const std::string& name) {
     if (reopening_) {
         reopening_ = false;
-        timer_->setEnabled(false);
+        SetTimersEnabled(false);
     }
     try {
         if (port_->Opened()) port_->Close();
@@ -113,7 +119,15 @@ std::uint32_t Tlvx7340r::perInput(Reg r, int input) const {
     return perInput_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(input)];
 }
 
-void Tlvx7340r::RestartTimer(int ms) { timer_->setInterval(ms); }
+void Tlvx7340r::RestartTimer(int ms) {
+    timer_->setInterval(ms);
+    watch_->setInterval(ms);
+}
+
+void Tlvx7340r::SetTimersEnabled(bool enabled) {
+    timer_->setEnabled(enabled);
+    watch_->setEnabled(enabled);
+}
 
 void Tlvx7340r::PortOpened() {
     reopening_ = false;
@@ -121,11 +135,11 @@ void Tlvx7340r::PortOpened() {
     framer_.clear();
     state_ = lsRESET;
     RestartTimer(kFirstTick);
-    timer_->setEnabled(true);
+    SetTimersEnabled(true);
 }
 
 void Tlvx7340r::PortClosed() {
-    timer_->setEnabled(false);
+    SetTimersEnabled(false);
     mirror_[indexOf(Reg::DEV)] = 0;
     raise(OnDEVchange);
     ready_ = false;
@@ -171,6 +185,8 @@ void Tlvx7340r::TimerTick() {
         break;
     case lsPROBE:
         RestartTimer(kPoll);
+        // Whatever waits in the buffer came before the question: noise.
+        framer_.clear();
         SendQuery(Reg::DEV);
         break;
     case lsIDENTIFIED:
@@ -191,6 +207,7 @@ void Tlvx7340r::TimerTick() {
         state_ = lsIDLE;
         break;
     case lsIDLE:
+        framer_.clear();
         SendQuery(Reg::DEV);
         RestartTimer(kPoll);
         state_ = lsPOLLING;
@@ -205,6 +222,31 @@ void Tlvx7340r::TimerTick() {
     }
 }
 
+void Tlvx7340r::WatchTick() {
+    // Bytes kept postponing the timer without forming a reply line: the
+    // wait is over all the same.
+    switch (state_) {
+    case lsPROBE:
+    case lsCONNECTED:
+    case lsLOADING:
+    case lsIDLE:
+    case lsPOLLING: TimerTick(); break;
+    default: break;
+    }
+}
+
+void Tlvx7340r::AnswerHeard() {
+    // A reply line from a unit being loaded or kept alive postpones the
+    // watch as the chunk postponed the timer.
+    switch (state_) {
+    case lsCONNECTED:
+    case lsLOADING: watch_->setInterval(kSettle); break;
+    case lsIDLE:
+    case lsPOLLING: watch_->setInterval(kPoll); break;
+    default: break;
+    }
+}
+
 void Tlvx7340r::DataReceived(const std::string& text) {
     if (text.empty()) return;
     ParseReceived(text);
@@ -212,25 +254,34 @@ void Tlvx7340r::DataReceived(const std::string& text) {
 
 void Tlvx7340r::ParseReceived(std::string chunk) {
     // Any byte from the unit postpones the next probe, the end of the dump
-    // or the keep-alive.
+    // or the keep-alive; the watch only moves for reply lines (AnswerHeard).
     switch (state_) {
     case lsPROBE:
     case lsCONNECTED:
-    case lsLOADING: RestartTimer(kSettle); break;
+    case lsLOADING: timer_->setInterval(kSettle); break;
     case lsIDLE:
-    case lsPOLLING: RestartTimer(kPoll); break;
+    case lsPOLLING: timer_->setInterval(kPoll); break;
     default: break;
     }
     framer_.feed(chunk, [this](std::string&& line) { ProcessLine(line); });
 }
 
 void Tlvx7340r::ProcessLine(const std::string& line) {
-    if (isErrorReply(line) && (state_ == lsIDLE || state_ == lsPOLLING)) state_ = lsIDLE;
-    const std::optional<ReplyMatch> match = matchReply(line);
-    if (!match) return;
-    receivedString_ = line;
-    raise(OnRecString);
-    Report(match->reg, match->value);
+    const bool error = isErrorReply(line);
+    if (error && (state_ == lsIDLE || state_ == lsPOLLING)) state_ = lsIDLE;
+    std::string_view text = line;
+    std::optional<ReplyMatch> match = matchReply(text);
+    if (!match)
+        if (const std::string_view tail = trailingIdentification(line); !tail.empty()) {
+            text = tail;
+            match = matchReply(tail);
+        }
+    if (match) {
+        receivedString_ = text;
+        raise(OnRecString);
+        Report(match->reg, match->value);
+    }
+    if (match || error) AnswerHeard();
 }
 
 void Tlvx7340r::Report(Reg r, std::uint32_t value) {

@@ -115,6 +115,9 @@ private:
     EventLoop& loop_;
     std::unique_ptr<SerialPort> port_;
     std::unique_ptr<Timer> timer_;
+    // Runs the same wait as timer_, but only reply lines postpone it: bytes
+    // that form none (a noisy line) cannot hold a state for ever.
+    std::unique_ptr<Timer> watch_;
     int tag_ = 0;
     std::string portName_;
     bool connected_ = false;
@@ -130,6 +133,9 @@ private:
     void DataReceived(const std::string& text);
     void ParseReceived(std::string chunk);
     void TimerTick();
+    void WatchTick();
+    void AnswerHeard();
+    void SetTimersEnabled(bool enabled);
     void PortOpened();
     void PortClosed();
     void LineLost();

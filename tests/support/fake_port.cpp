@@ -22,6 +22,7 @@ void FakePort::SendString(std::string_view data) {
     sent += data;
     sends.emplace_back(data);
     if (wireLog) wireLog->push_back(std::to_string(unit) + " " + std::string(data));
+    if (farEnd) farEnd(std::string(data));
 }
 
 void FakePort::receive(const std::string& chunk) {

@@ -3,6 +3,7 @@
 #include "device/com_error.h"
 #include "device/serial_port.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
     // test sees the order across several ports.
     std::vector<std::string>* wireLog = nullptr;
     int unit = 0;
+    // When set, every send is also handed here (a unit on the far side).
+    std::function<void(const std::string& bytes)> farEnd;
 
     std::string sent;                    // every byte sent since the last takeSent()
     std::vector<std::string> sends;      // one entry per SendString call
