@@ -6,7 +6,6 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <netinet/in.h>
@@ -60,13 +59,17 @@ struct TNetPort::Connection {
     int fd = -1;
     int wakeFd = -1;
 
-    // Hand-over to the user-interface thread.
+    // Received data waiting for the user-interface thread, and the loss of
+    // the line, reported after the data that came before it.
     std::mutex mutex;
-    std::condition_variable cv;
     bool stop = false;
-    bool done = false;
+    std::string inbox;
+    bool dispatchPending = false;
+    bool lost = false;
+    std::string lostWhy;
     // User-interface thread only: false once the port is closed.
     bool alive = true;
+    bool lostReported = false;
     std::function<void(const std::string&)> onData;
     std::function<void(const std::string&)> onLost;
 
@@ -111,25 +114,42 @@ struct TNetPort::Connection {
         return connected && !out.empty() && !(session && session->suspended());
     }
 
-    // Posts fn and waits until it ran on the user-interface thread, or until
-    // the port is closed; false when it was.
-    bool handOver(std::function<void(Connection&)> fn, const std::shared_ptr<Connection>& self) {
+    // Connection thread: has the user-interface thread take what waits,
+    // unless a dispatch is already on its way.
+    void post(const std::shared_ptr<Connection>& self) {
         {
             std::lock_guard lock(mutex);
-            if (stop) return false;
-            done = false;
+            if (dispatchPending) return;
+            dispatchPending = true;
         }
-        loop.post([self, fn = std::move(fn)] {
-            if (self->alive) fn(*self);
-            {
-                std::lock_guard lock(self->mutex);
-                self->done = true;
-            }
-            self->cv.notify_all();
-        });
-        std::unique_lock lock(mutex);
-        cv.wait(lock, [&] { return done || stop; });
-        return !stop;
+        loop.post([self] { self->dispatch(); });
+    }
+
+    // User-interface thread: every byte gathered so far in one call, then
+    // the loss of the line. A handler may close the port: alive says so.
+    void dispatch() {
+        std::string data;
+        bool lostNow = false;
+        std::string why;
+        {
+            std::lock_guard lock(mutex);
+            data.swap(inbox);
+            dispatchPending = false;
+            lostNow = lost && !lostReported;
+            why = lostWhy;
+        }
+        wake(); // room again for a thread that stopped reading
+        if (alive && !data.empty())
+            if (auto fn = onData) fn(data);
+        if (alive && lostNow) {
+            lostReported = true;
+            if (auto fn = onLost) fn(why);
+        }
+    }
+
+    bool inboxFull() {
+        std::lock_guard lock(mutex);
+        return inbox.size() >= kMaxReceived;
     }
 
     // Waits for the socket or the wake-up; the number of ready descriptors,
@@ -184,36 +204,40 @@ struct TNetPort::Connection {
         return {};
     }
 
-    // Reads one arrival; empty with why set when the connection ended.
-    std::string receive(std::string& why) {
+    // Reads one arrival into the inbox; why is set when the connection ended.
+    void receive(std::string& why, const std::shared_ptr<Connection>& self) {
         char buf[kReadChunk];
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n == 0) why = "connection closed by the server";
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) why = std::strerror(errno);
-        if (n <= 0) return {};
-        std::string bytes(buf, static_cast<std::size_t>(n));
-        if (!session) return bytes;
+        if (n <= 0) return;
+        const std::string_view bytes(buf, static_cast<std::size_t>(n));
         std::string data, reply;
-        session->receive(bytes, data, reply);
+        if (session) session->receive(bytes, data, reply);
+        else data.assign(bytes);
         if (!reply.empty()) queue(reply);
-        return data;
+        if (data.empty()) return;
+        {
+            std::lock_guard lock(mutex);
+            inbox += data;
+        }
+        post(self);
     }
 
     void run(const std::shared_ptr<Connection>& self) {
         std::string why = connect();
         while (why.empty() && !stopRequested()) {
+            // A full inbox is not read further until the window takes it: the
+            // server's bytes then wait in the socket, and TCP holds it back.
+            const short events = static_cast<short>((inboxFull() ? 0 : POLLIN) | (wantsToSend() ? POLLOUT : 0));
             short revents = 0;
-            if (wait(static_cast<short>(POLLIN | (wantsToSend() ? POLLOUT : 0)), -1, revents) < 0 && errno != EINTR) {
+            if (wait(events, -1, revents) < 0 && errno != EINTR) {
                 why = std::strerror(errno);
                 break;
             }
             if (stopRequested()) return;
             if (revents & POLLOUT) why = drain();
-            if (why.empty() && (revents & (POLLIN | POLLHUP | POLLERR))) {
-                const std::string data = receive(why);
-                if (!data.empty() && !handOver([data](Connection& c) { if (auto fn = c.onData) fn(data); }, self))
-                    return;
-            }
+            if (why.empty() && (revents & (POLLIN | POLLHUP | POLLERR))) receive(why, self);
         }
         if (stopRequested()) return;
         {
@@ -222,7 +246,12 @@ struct TNetPort::Connection {
             out.clear();
         }
         ::shutdown(fd, SHUT_RDWR);
-        if (!handOver([why](Connection& c) { if (auto fn = c.onLost) fn(why); }, self)) return;
+        {
+            std::lock_guard lock(mutex);
+            lost = true;
+            lostWhy = why;
+        }
+        post(self);
         // Deaf until closed: only the wake-up is waited for.
         while (!stopRequested()) {
             short revents = 0;
@@ -264,7 +293,6 @@ void TNetPort::Close() {
         std::lock_guard lock(c->mutex);
         c->stop = true;
     }
-    c->cv.notify_all();
     c->wake();
     thread_.join();
     if (auto fn = OnPortClose) fn(*this);

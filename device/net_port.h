@@ -17,10 +17,13 @@ namespace brv {
 // A serial line behind a network device server, raw TCP or Telnet with Com
 // Port Control, seen through the same interface as the local port. Open
 // starts a non-blocking connect and returns at once; a connection thread
-// waits for it (at most kConnectTimeoutMs), then for bytes, and hands each
-// arrival to the user-interface thread, waiting until it has run, as the
-// local port's event thread does. Bytes sent before the connection is up
-// wait in the port's queue. A refused, timed-out or dropped connection is
+// waits for it (at most kConnectTimeoutMs), then for bytes. As the local
+// port's event thread does, it gathers what arrives in the port's own
+// receive buffer and posts one dispatch to the user-interface thread only
+// when none is pending, never waiting for it; past kMaxReceived bytes not
+// yet taken it stops reading, and TCP holds the server back. Close joins a
+// thread that never waits, and no callback runs after it. Bytes sent
+// before the connection is up wait in the port's queue. A refused, timed-out or dropped connection is
 // a lost line (OnLineLost, once), as an unplugged adapter is; the port stays
 // open (and deaf) until closed, and the link then reconnects by opening it
 // again.
@@ -33,6 +36,7 @@ public:
     // Bytes waiting to be sent beyond this are dropped (a server that never
     // reads must not grow memory for ever).
     static constexpr std::size_t kMaxQueued = 1u << 20;
+    static constexpr std::size_t kMaxReceived = 64u * 1024;
 
     TNetPort(EventLoop& loop, NetAddress address, LineSettings line = {});
     ~TNetPort() override; // closes an open port

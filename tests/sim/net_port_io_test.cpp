@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace brv::sim {
@@ -160,6 +161,24 @@ TEST(NetPortWire, TelnetNegotiatesFirstAndEscapesFFBothWays) {
     server.write("DEV\xff\xff" "12\xff\xfa\x2c\x65\x00\x00\x25\x80\xff\xf0\r\n"s);
     EXPECT_TRUE(w.loop.runUntil([&] { return w.received.size() >= 8; }, 2000));
     EXPECT_EQ(w.received, "DEV\xff" "12\r\n");
+}
+
+// A window that stalls while the server sends more than the port's receive
+// buffer holds: nothing is lost or reordered, and every escaped 0xFF comes
+// out single.
+TEST(NetPortWire, StalledWindowLosesNothing) {
+    test::LoopbackServer server;
+    WirePort w(server.port(), true);
+    w.port->Open();
+    ASSERT_TRUE(server.accept(2000));
+    std::string sent, wire;
+    for (std::size_t i = 0; sent.size() < 3 * TNetPort::kMaxReceived; ++i) sent += static_cast<char>(i * 7 % 256);
+    wire = rfc2217::escape(sent);
+    server.write(wire);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the window does not run
+    EXPECT_TRUE(w.loop.runUntil([&] { return w.received.size() >= sent.size(); }, 5000));
+    EXPECT_TRUE(w.received == sent) << w.received.size() << " bytes of " << sent.size();
+    EXPECT_TRUE(w.dropped.empty());
 }
 
 TEST(NetPortWire, RefusedConnectionIsALostLine) {
