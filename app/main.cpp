@@ -11,6 +11,7 @@
 #include "sim/unit_host.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -117,17 +118,21 @@ int main(int argc, char** argv) {
     }
 
     // SIGINT and SIGTERM close the window as "&Exit" does, whatever box is
-    // open: the boxes close and no new one waits for an answer. The handler
-    // is in place before anything can show a box; a signal that comes
-    // during the start is handled by the loop of the box or waits in the
-    // pipe for the event loop.
+    // open and without questions (an unsaved sequence stays in its recovery
+    // copy): the boxes and modal dialogs close and no new one waits for an
+    // answer. The handler is in place before anything can show a box; a
+    // signal that comes during the start is handled by the loop of the box
+    // or waits in the pipe for the event loop, and closes the window as
+    // soon as it exists.
     brv::QtDialogs dialogs;
     brv::Tmainfich* mainWindow = nullptr;
     bool terminating = false;
     brv::TSignalClose closeOnSignal([&] {
         terminating = true;
         dialogs.endAll();
-        if (mainWindow) mainWindow->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+        if (mainWindow) mainWindow->closeWithoutQuestions();
         QCoreApplication::quit();
     });
 
@@ -173,7 +178,7 @@ int main(int argc, char** argv) {
     mainWindow = &window;
     if (terminating) {
         // The signal came while the window was being made (a box at start).
-        window.close();
+        window.closeWithoutQuestions();
         return 0;
     }
     // No line goes out before the event loop runs: the file hears them all.

@@ -32,6 +32,9 @@ class TUpdateForm;
 class TDemoModes;
 class TEffectPanel;
 class TLedgerWindow;
+class TEditEffectForm;
+class TNameForm;
+class TSequenceEditor;
 class TSettingsSurface;
 
 // The main window: it owns everything that lives for the whole run (the
@@ -96,6 +99,11 @@ public:
     QAction* ledgerAction() const { return ledgerAction_; }
     TLedgerWindow* ledgerWindow();
     TEffectPanel* effectPanel() const { return effectPanel_; }
+    // The one edit-effect dialog and naming dialog of the run.
+    TEditEffectForm* editEffectForm() const { return editEffectForm_; }
+    TNameForm* nameForm() const { return nameForm_; }
+    // The "Se&quences" tab.
+    TSequenceEditor* sequenceEditor() const { return sequenceEditor_; }
     TDemoModes* demoModes() const { return demoModes_.get(); }
 
     // The facade's change events have one slot each; the window's fan-out
@@ -121,6 +129,10 @@ public:
     void refreshUnitRow(int i);
     // Shows the surface or "No Selected Lumivex" after a selection change.
     void quellvxestla();
+
+    // Closes as "&Exit" does but asks nothing: for SIGINT and SIGTERM. An
+    // unsaved sequence stays in its recovery copy for the next start.
+    void closeWithoutQuestions();
 
     // Stops the player, closes the links and writes both files. Runs once,
     // from the window's close.
@@ -157,6 +169,7 @@ private:
     // never written over, so that the operator's file survives.
     bool keepParamFile_ = false;
     bool keepLabelFile_ = false;
+    bool closingWithoutQuestions_ = false;
     bool revertingTab_ = false;
     int currentTab_ = TabConfiguration;
 
@@ -177,11 +190,15 @@ private:
     QAction* ledgerAction_ = nullptr;
     TLedgerWindow* ledgerWindow_ = nullptr;
     TEffectPanel* effectPanel_ = nullptr;
+    TEditEffectForm* editEffectForm_ = nullptr;
+    TNameForm* nameForm_ = nullptr;
+    TSequenceEditor* sequenceEditor_ = nullptr;
     std::unique_ptr<TDemoModes> demoModes_;
 
     void buildWindow();
     void buildConfigurationTab();
     void buildSettingsTab();
+    void buildSequencesTab();
     void buildMenus();
     void connectFacade();
     void FormCreate();
