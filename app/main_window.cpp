@@ -48,7 +48,7 @@ const std::array<QString, Tmainfich::kInputs> Tmainfich::defaultInputLabels = []
 Tmainfich::Tmainfich(EventLoop& loop, Dialogs& dialogs, const QString& configFolder, TPortAccess ports,
                      QWidget* parent)
     : QMainWindow(parent), loop_(loop), dialogs_(dialogs), configFolder_(configFolder),
-      ports_(std::move(ports)) {
+      ports_(std::move(ports)), fanOut_(MultiLvx) {
     setObjectName(QStringLiteral("mainfich"));
     setWindowTitle(QStringLiteral("Brelvana"));
     clignotant_ = loop_.createTimer([this] {
@@ -92,7 +92,8 @@ void Tmainfich::buildWindow() {
 
     updateForm_ = new TUpdateForm(loop_, this);
     connect(pageControl_, &QTabWidget::currentChanged, this, [this](int tab) { pageControlChange(tab); });
-    resize(1024, 760);
+    // Fits a laptop screen of 1280 x 720 with its title bar.
+    resize(1180, 680);
 }
 
 void Tmainfich::buildConfigurationTab() {
@@ -124,6 +125,7 @@ void Tmainfich::buildSettingsTab() {
     settingsSurface_->setObjectName(QStringLiteral("SettingsSurface"));
     layout->addWidget(settingsSurface_, 1);
     auto* pages = new TSettingsSurface(MultiLvx, inputLabels_, {}, settingsSurface_);
+    surfacePages_ = pages;
     (new QVBoxLayout(settingsSurface_))->addWidget(pages);
     pages->connectTo({[this](Reg r, TLvxNotifyEvent h) { onFacadeChange(r, std::move(h)); },
                       [this](std::function<void()> h) { onBlink(std::move(h)); }});
@@ -174,17 +176,10 @@ void Tmainfich::buildMenus() {
 }
 
 void Tmainfich::connectFacade() {
-#define BRV_REGISTER(index, command, prefix, name, property, setter, facade, kind, access) \
-    MultiLvx.On##name##change = [this](Tlvx7340r* sender, int unit) {                    \
-        for (auto& handler : facadeHandlers_[indexOf(Reg::name)]) handler(sender, unit); \
-    };
-#include "device/registers.def"
     onFacadeChange(Reg::QUERYALL, [this](Tlvx7340r* sender, int unit) { MultiLvxQUERYALLchange(sender, unit); });
 }
 
-void Tmainfich::onFacadeChange(Reg r, TLvxNotifyEvent handler) {
-    facadeHandlers_[indexOf(r)].push_back(std::move(handler));
-}
+void Tmainfich::onFacadeChange(Reg r, TLvxNotifyEvent handler) { fanOut_.onFacadeChange(r, std::move(handler)); }
 
 void Tmainfich::onBlink(std::function<void()> handler) { blinkHandlers_.push_back(std::move(handler)); }
 
@@ -200,7 +195,7 @@ void Tmainfich::FormCreate() {
     // The live surface pages build here, then the selection hides them.
     quellvxestla();
     // The sequence and play pages initialise here.
-    // The input labels are applied here to every control that shows them.
+    applyInputLabels();
     createUnits();
     pageControl_->setCurrentIndex(TabConfiguration);
 }
@@ -228,6 +223,8 @@ void Tmainfich::loadInputLabels() {
     }
     for (int n = 0; n < kInputs; ++n) inputLabels_[n] = labels.value(QString::number(kLabelKeyBase + n));
 }
+
+void Tmainfich::applyInputLabels() { surfacePages_->desk()->applyInputLabels(); }
 
 void Tmainfich::createUnits() {
     portList_.clear();

@@ -37,6 +37,10 @@ struct UnitOptions {
     int pace = 960;                 // bytes per second on the line; 0 = unpaced
     int paceTickMs = 2;             //   paced bytes leave in chunks this often
     int settleMs = 400;             // preview settle time before a take is possible
+    // ICHSEQ at power-up: no input sequence runs, so the unit reports a
+    // number that is no input (0 to 21) and no input shows as sequenced.
+    std::uint32_t sequencedInput = kNoSequencedInput;
+    static constexpr std::uint32_t kNoSequencedInput = 255;
     Faults faults;
 };
 
