@@ -415,7 +415,8 @@ void TCommThread::run() {
             const short re = n == 2 ? fds[1].revents : 0;
             if (re & POLLOUT) drain();
             bool lost = (re & (POLLERR | POLLHUP | POLLNVAL)) != 0;
-            // What arrived before a hang-up is still read and delivered first.
+            // Whatever the driver still holds at a hang-up is read and handed over
+            // before the loss is reported.
             if (!paused && (gathering || (re & (POLLIN | POLLHUP | POLLERR)))) {
                 bool endsMessage = false;
                 const long got = readAll(endsMessage);
