@@ -382,6 +382,8 @@ void TCommThread::run() {
             paused = inbox_->paused;
         }
         pollfd fds[2] = {{wakeFd, POLLIN, 0}, {fd_, 0, 0}};
+        // While gathering, the read on the beat finds a hang-up by itself:
+        // the line stays out of the poll unless bytes wait to be sent.
         nfds_t n = 1;
         int timeout = !dead && watch ? kModemPollMs : -1;
         if (!dead) {
@@ -395,7 +397,7 @@ void TCommThread::run() {
             }
             std::lock_guard lock(sendMutex_);
             if (outPos_ < out_.size()) fds[1].events |= POLLOUT;
-            n = 2;
+            n = gathering && fds[1].events == 0 ? 1 : 2;
         }
         const int r = ::poll(fds, n, timeout);
         if (r < 0) {
@@ -409,11 +411,12 @@ void TCommThread::run() {
         if (stopRequested()) break;
 
         unsigned mask = 0;
-        if (n == 2) {
-            const short re = fds[1].revents;
+        if (!dead) {
+            const short re = n == 2 ? fds[1].revents : 0;
             if (re & POLLOUT) drain();
             bool lost = (re & (POLLERR | POLLHUP | POLLNVAL)) != 0;
-            // What arrived before a hang-up is still read and delivered first.
+            // Whatever the driver still holds at a hang-up is read and handed over
+            // before the loss is reported.
             if (!paused && (gathering || (re & (POLLIN | POLLHUP | POLLERR)))) {
                 bool endsMessage = false;
                 const long got = readAll(endsMessage);
