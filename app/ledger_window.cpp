@@ -58,7 +58,7 @@ TLedgerWindow::TLedgerWindow(TCommandLedger& ledger, Dialogs& dialogs, QString f
 
     connect(unitCombo_, &QComboBox::currentIndexChanged, this, [this] { reload(); });
     connect(follow_, &QCheckBox::toggled, this, [this](bool on) {
-        if (on) view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
+        if (on) scrollToEnd();
     });
     connect(export_, &QPushButton::clicked, this, [this] { exportClick(); });
     listener_ = ledger_.addListener([this](const LedgerLine& line) { append(line); });
@@ -77,8 +77,10 @@ void TLedgerWindow::reload() {
     QStringList lines;
     for (const auto& line : ledger_.lines(unitFilter())) lines << lineText(line);
     view_->setPlainText(lines.join(u'\n'));
-    view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
+    scrollToEnd();
 }
+
+void TLedgerWindow::scrollToEnd() { view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum()); }
 
 void TLedgerWindow::append(const LedgerLine& line) {
     if (unitFilter() != 0 && line.unit != unitFilter()) return;
@@ -86,7 +88,8 @@ void TLedgerWindow::append(const LedgerLine& line) {
     QScrollBar* bar = view_->verticalScrollBar();
     const int at = bar->value();
     view_->appendPlainText(lineText(line));
-    bar->setValue(follow_->isChecked() ? bar->maximum() : at);
+    if (follow_->isChecked()) scrollToEnd();
+    else bar->setValue(at);
 }
 
 bool TLedgerWindow::exportTo(const QString& path) const {

@@ -38,6 +38,7 @@ public:
 private:
     void reload();
     void append(const LedgerLine& line);
+    void scrollToEnd();
     void exportClick();
 
     TCommandLedger& ledger_;

@@ -5,8 +5,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QRegularExpression>
 
 namespace brv::test {
@@ -40,6 +43,27 @@ TEST_F(LedgerWindowTest, ShowsEveryUnitsLinesAndFollowsNewOnes) {
     EXPECT_GT(later.size(), two.size());
     EXPECT_TRUE(later.startsWith(two));
     EXPECT_FALSE(later.contains("unit  1"));
+}
+
+TEST_F(LedgerWindowTest, ReadingBackStaysPutUntilFollowIsTickedAgain) {
+    startWithUnits({"COM5", "COM6"});
+    TLedgerWindow* w = open();
+    w->resize(640, 200);
+    QScrollBar* bar = w->findChild<QPlainTextEdit*>("LedgerView")->verticalScrollBar();
+    advance(2500); // new lines, laid out at the new size
+    QCoreApplication::processEvents();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum()); // following
+    w->followBox()->setChecked(false);
+    bar->setValue(0);
+    advance(4000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0) << "new lines moved the view while reading back";
+    w->followBox()->setChecked(true);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    advance(4000);
+    QCoreApplication::processEvents(); // the view lays new lines out in the window's loop
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(LedgerWindowTest, ExportWritesTheLinesShownOrSaysWhyNot) {
