@@ -33,6 +33,14 @@ void TCommandLedger::received(int unit, std::string_view bytes) {
 
 void TCommandLedger::note(int unit, std::string text) { record(unit, LedgerLine::Way::Note, std::move(text)); }
 
+void TCommandLedger::cutLine(int unit) {
+    std::string& partial = units_[unit].partial;
+    if (partial.empty()) return;
+    std::string text = std::move(partial);
+    partial.clear();
+    record(unit, LedgerLine::Way::Received, std::move(text));
+}
+
 void TCommandLedger::record(int unit, LedgerLine::Way way, std::string text) {
     LedgerLine line;
     line.order = ++order_;

@@ -42,6 +42,10 @@ public:
     void received(int unit, std::string_view bytes);
     // What happened to the unit's line, between its lines ("line lost").
     void note(int unit, std::string text);
+    // The unit's line ended (lost or closed): a received line begun and not
+    // ended is kept as it stands, so that it neither vanishes nor joins the
+    // next session's first line.
+    void cutLine(int unit);
 
     // The lines kept, oldest first: of one unit, or of every unit (unit 0)
     // in the order they happened.

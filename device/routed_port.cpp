@@ -2,9 +2,29 @@
 
 #include "device/com_port.h"
 #include "device/net_port.h"
-#include "device/port_relay.h"
 
 namespace brv {
+
+namespace {
+
+// Every callback of inner calls the same callback of outer, with outer as
+// the sender; read when they fire, so outer's owner may set them later.
+void relayCallbacks(SerialPort& inner, SerialPort& outer) {
+    inner.ReceiveCallBack = [&outer](const std::string& data) {
+        if (auto fn = outer.ReceiveCallBack) fn(data);
+    };
+    inner.OnPortOpen = [&outer](SerialPort&) {
+        if (auto fn = outer.OnPortOpen) fn(outer);
+    };
+    inner.OnPortClose = [&outer](SerialPort&) {
+        if (auto fn = outer.OnPortClose) fn(outer);
+    };
+    inner.OnLineLost = [&outer](SerialPort&) {
+        if (auto fn = outer.OnLineLost) fn(outer);
+    };
+}
+
+} // namespace
 
 RoutedPort::RoutedPort(EventLoop& loop, Resolve resolve) : loop_(loop), resolve_(std::move(resolve)) {}
 

@@ -74,9 +74,14 @@ TEST(CommandLedger, TakeOnTwoUnitsShowsEveryLineOnceInOrder) {
     EXPECT_EQ(formatted(b.ledger.lines(2)).front(), "       501 ms  unit  2  ->  ?");
     EXPECT_EQ(b.ledger.lines(2).size(), 7u);
 
-    // A lost line is noted between the unit's lines.
+    // A lost line is noted between the unit's lines, after the line it cut,
+    // which is kept as it stands rather than joined to the next one.
+    b.ports[0]->receive("EO");
     b.ports[0]->loseLine();
-    EXPECT_EQ(formatted(b.ledger.lines(1)).back(), "      1512 ms  unit  1  --  line lost");
+    const auto after = formatted(b.ledger.lines(1));
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after[after.size() - 2], "      1512 ms  unit  1  <-  EO");
+    EXPECT_EQ(after.back(), "      1512 ms  unit  1  --  line lost");
 }
 
 TEST(CommandLedger, RingDropsTheOldestLinesOfItsUnitAtTheBound) {
