@@ -6,21 +6,19 @@
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
+#include "app/show_controls.h"
 #include "app/signal_close.h"
+#include "app/simulated_units.h"
 #include "device/ledger_file.h"
-#include "sim/unit_host.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <ctime>
 #include <memory>
-#include <system_error>
 
 namespace {
 
@@ -64,8 +62,17 @@ int main(int argc, char** argv) {
         QStringLiteral("Append every line sent to and received from the units to FILE as it happens "
                        "(FILE.1 holds the previous 8 MiB)."),
         QStringLiteral("FILE"));
+    QCommandLineOption remoteListen(
+        QStringLiteral("remote-listen"),
+        QStringLiteral("Address and port of the remote interfaces: HTTP and WebSocket on PORT, OSC on PORT+1 "
+                       "(default 127.0.0.1:7340). Beyond loopback, HTTP needs the token and OSC the listed "
+                       "senders."),
+        QStringLiteral("ADDR:PORT"));
+    QCommandLineOption noRemote(QStringLiteral("no-remote"), QStringLiteral("Open no remote interface."));
     parser.addOption(configDir);
     parser.addOption(simulate);
+    parser.addOption(remoteListen);
+    parser.addOption(noRemote);
     parser.addOption(ledger);
     if (!parser.parse(arguments)) {
         fail(parser.errorText());
@@ -89,6 +96,15 @@ int main(int argc, char** argv) {
             fail(QStringLiteral("--simulate takes a number of units from 1 to %1").arg(kMaxSimulated));
             return 1;
         }
+    }
+    brv::RemoteListen listen;
+    if (parser.isSet(remoteListen)) {
+        const auto parsed = brv::parseRemoteListen(parser.value(remoteListen));
+        if (!parsed) {
+            fail(QStringLiteral("--remote-listen takes ADDR:PORT, e.g. 127.0.0.1:7340"));
+            return 1;
+        }
+        listen = *parsed;
     }
     if (!parser.positionalArguments().isEmpty()) {
         fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
@@ -129,9 +145,7 @@ int main(int argc, char** argv) {
     bool terminating = false;
     brv::TSignalClose closeOnSignal([&] {
         terminating = true;
-        dialogs.endAll();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+        dialogs.endAll(); // every modal dialog, not only the boxes
         if (mainWindow) mainWindow->closeWithoutQuestions();
         QCoreApplication::quit();
     });
@@ -147,30 +161,14 @@ int main(int argc, char** argv) {
 
     // Emulated units live in a private folder of their own; port names are
     // resolved through it, so that no real port is touched.
-    std::unique_ptr<QTemporaryDir> simFolder;
-    std::unique_ptr<brv::sim::UnitHost> host;
+    brv::TSimulatedUnits simulation;
     std::string portsFolder = QDir(folder).filePath(QStringLiteral("ports")).toStdString();
     if (simulated > 0) {
-        simFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brelvana-sim-XXXXXX"));
-        if (!simFolder->isValid()) {
-            fail(QStringLiteral("cannot make a folder for the emulated units"));
+        if (const QString error = simulation.start(folder, simulated); !error.isEmpty()) {
+            fail(error);
             return 1;
         }
-        portsFolder = QDir(simFolder->path()).filePath(QStringLiteral("ports")).toStdString();
-        brv::TParamList params;
-        params.loadFromFile(QDir(folder).filePath(brv::Tmainfich::kParamFileName));
-        brv::sim::HostOptions options;
-        options.dir = portsFolder;
-        options.first = std::max(
-            1, brv::enumerationStart(brv::Tmainfich::firstPortFrom(params, brv::kThisPlatform)));
-        options.count = simulated;
-        try {
-            host = std::make_unique<brv::sim::UnitHost>(options);
-            host->start();
-        } catch (const std::system_error& e) {
-            fail(QStringLiteral("cannot start the emulated units: %1").arg(QString::fromLocal8Bit(e.what())));
-            return 1;
-        }
+        portsFolder = simulation.portsFolder;
     }
 
     brv::QtEventLoop loop(&app);
@@ -189,6 +187,13 @@ int main(int argc, char** argv) {
             fail(QStringLiteral("cannot write the ledger any more: %1").arg(QString::fromStdString(ledgerFile->path())));
         });
     dialogs.setParent(&window);
+    brv::ShowControls show(loop, window, dialogs, folder, listen);
+    if (!parser.isSet(noRemote)) {
+        const QString problem = show.remote().start();
+        if (!problem.isEmpty()) fail(QStringLiteral("remote control: ") + problem);
+        std::fprintf(stderr, "brelvana: remote control: HTTP on port %u, OSC on port %u\n",
+                     show.remote().httpPort(), show.remote().oscPort());
+    }
     window.show();
     app.exec();
     return 0;

@@ -313,8 +313,9 @@ void UnitHost::readLine(int k, int fd, char* buf, std::size_t size) {
             }
             if (!reply.empty()) loop_.post([this, k, reply = std::move(reply)] { writeRaw(k, reply); });
         }
-        if (!data.empty())
-            loop_.post([this, k, data = std::move(data)] { slots_[static_cast<std::size_t>(k)].unit->receive(data); });
+        if (data.empty()) return;
+        if (options_.onFromProgram) options_.onFromProgram(k, data);
+        loop_.post([this, k, data = std::move(data)] { slots_[static_cast<std::size_t>(k)].unit->receive(data); });
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR && errno != EWOULDBLOCK)) {
         std::lock_guard lock(fdMutex_);
         if (s.tcp) s.tcp->dropClient();

@@ -68,4 +68,9 @@ void QtDialogs::endAll() {
         if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->done(QDialog::Rejected);
 }
 
+QStringList QtDialogs::openFileNames(const QString& caption, const QString& folder, const QString& filter) {
+    if (ended_) return {};
+    return QFileDialog::getOpenFileNames(parent_, caption, folder, filter);
+}
+
 } // namespace brv
