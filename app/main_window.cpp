@@ -8,14 +8,22 @@
 #include "app/update_form.h"
 #include "control/effect_panel.h"
 #include "control/settings_surface.h"
+#include "sequencing/edit_effect_form.h"
+#include "sequencing/effect_list_panel.h"
+#include "sequencing/name_form.h"
+#include "sequencing/play_page.h"
+#include "sequencing/playlist_panel.h"
+#include "sequencing/sequence_editor.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -27,6 +35,9 @@ namespace {
 const QString kDefaultFirstPort = QStringLiteral("COM5");
 constexpr int kLabelKeyBase = 193; // "input.ini" key of input 0
 constexpr int kBlinkMs = 1000;
+const QString kEffectListKey = QStringLiteral("Effect list Sequence");
+const QString kPlaylistKey = QStringLiteral("Current PlayList");
+const QString kSequencesCaption = QStringLiteral("Se&quences");
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')); }
 
@@ -83,11 +94,13 @@ void Tmainfich::buildWindow() {
     playPage_->setObjectName(QStringLiteral("OngletPlay"));
     pageControl_->addTab(configPage_, QStringLiteral("&Configuration"));
     pageControl_->addTab(settingsPage_, QStringLiteral("&Settings"));
-    pageControl_->addTab(sequencesPage_, QStringLiteral("Se&quences"));
+    pageControl_->addTab(sequencesPage_, kSequencesCaption);
     pageControl_->addTab(playPage_, QStringLiteral("&Play"));
 
     buildConfigurationTab();
     buildSettingsTab();
+    buildSequencesTab();
+    buildPlayTab();
     buildMenus();
 
     updateForm_ = new TUpdateForm(loop_, this);
@@ -154,6 +167,55 @@ void Tmainfich::buildSettingsTab() {
     layout->addWidget(noSelectedLvx_, 1);
 }
 
+void Tmainfich::buildSequencesTab() {
+    editEffectForm_ = new TEditEffectForm(dialogs_, this);
+    nameForm_ = new TNameForm(dialogs_, this);
+    TSequenceEditor::Context context{dialogs_,
+                                     loop_,
+                                     *editEffectForm_,
+                                     *nameForm_,
+                                     inputLabels_,
+                                     QDir(configFolder_).filePath(QStringLiteral("recovery")),
+                                     [this](int unit) { return this->unit(unit); },
+                                     [this](int unit) { return unitUsable(unit); }};
+    sequenceEditor_ = new TSequenceEditor(std::move(context), sequencesPage_);
+    (new QVBoxLayout(sequencesPage_))->addWidget(sequenceEditor_);
+    sequenceEditor_->onModifiedChanged = [this](bool modified) {
+        pageControl_->setTabText(TabSequences, modified ? kSequencesCaption + QStringLiteral(" *") : kSequencesCaption);
+    };
+    sequenceEditor_->effectListPanel()->storeListPath = [this](const QString& path) {
+        paramList_.setValue(kEffectListKey, path);
+        writeParamFile();
+    };
+    // The live edit dialog shows the take state of the units it drives.
+    onFacadeChange(Reg::TAKE, [this](Tlvx7340r* sender, int unit) {
+        if (currentTab_ == TabSequences && sender) sequenceEditor_->unitTakeChanged(unit, sender->takeCtrl());
+    });
+}
+
+void Tmainfich::buildPlayTab() {
+    TPlayPage::Context context{dialogs_,
+                               loop_,
+                               *editEffectForm_,
+                               inputLabels_,
+                               [this](int unit) { return this->unit(unit); },
+                               [this](int unit) { return unitUsable(unit); },
+                               [this] { return unitCount_; }};
+    playSurface_ = new TPlayPage(std::move(context), playPage_);
+    (new QVBoxLayout(playPage_))->addWidget(playSurface_);
+    TSequencePlayer& player = playSurface_->player();
+    stopSequencePlayer = [&player] { player.unloadPlayer(); };
+    sequencePlaying = [&player] { return player.playing(); };
+    playSurface_->playlistPanel()->storePlaylistPath = [this](const QString& path) {
+        paramList_.setValue(kPlaylistKey, path);
+        writeParamFile();
+    };
+    sequenceEditor_->playerLoaded = [&player] { return player.sequence() != nullptr; };
+    sequenceEditor_->refreshPlaylist = [this] {
+        playSurface_->playlistPanel()->refreshEntriesOf(sequenceEditor_->sequence());
+    };
+}
+
 void Tmainfich::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
@@ -195,6 +257,14 @@ void Tmainfich::FormCreate() {
     // The live surface pages build here, then the selection hides them.
     quellvxestla();
     // The sequence and play pages initialise here.
+    for (int i = 1; i <= kMaxUnits; ++i) sequenceEditor_->setUnitName(i, paramList_.value(unitNameKey(i)));
+    if (const QString playlist = paramList_.value(kPlaylistKey); !playlist.isEmpty())
+        playSurface_->playlistPanel()->LoadPlayList(playlist);
+    sequenceEditor_->effectListPanel()->loadAtStartUp(paramList_.value(kEffectListKey));
+    // The question about a recovery copy comes once the window is up.
+    loop_.post([window = QPointer<Tmainfich>(this)] {
+        if (window && !window->closed_) window->sequenceEditor_->offerRecovery();
+    });
     applyInputLabels();
     createUnits();
     pageControl_->setCurrentIndex(TabConfiguration);
@@ -282,13 +352,28 @@ Tlvx7340r* Tmainfich::unit(int i) const {
 // ------------------------------------------------------------- shutdown
 
 void Tmainfich::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        if (!closingWithoutQuestions_ && !sequenceEditor_->confirmDiscard()) {
+            event->ignore();
+            return;
+        }
+        sequenceEditor_->closeDown(closingWithoutQuestions_);
+    }
     FormClose();
     event->accept();
+}
+
+void Tmainfich::closeWithoutQuestions() {
+    closingWithoutQuestions_ = true;
+    close();
 }
 
 void Tmainfich::FormClose() {
     if (closed_) return;
     closed_ = true;
+    // A modal dialog open over the window ends with it.
+    editEffectForm_->reject();
+    nameForm_->reject();
     stopPlayer();
     // The facade lets go of the links first; a closing link then raises
     // nothing back into the window.
@@ -341,6 +426,7 @@ void Tmainfich::refreshUnitRow(int i) {
         panelConfig_->setValid(i, false);
     }
     // The usable test; the play page's eight controls of the unit follow it.
+    playSurface_->setUnitUsable(i, unitUsable(i));
     if (unitUsable(i)) {
         selectionPanel_->setBoxEnabled(i, true);
     } else {
@@ -373,6 +459,7 @@ bool Tmainfich::MaskEditBasePortKeyPress() {
 void Tmainfich::PanelConfigLvxNameChange(int row, const QString& text) {
     if (row < 1 || row > kMaxUnits) return;
     paramList_.setValue(unitNameKey(row), text);
+    sequenceEditor_->setUnitName(row, text);
     writeParamFile();
 }
 
@@ -479,8 +566,8 @@ void Tmainfich::pageControlChange(int tab) {
             selectionSaved_ = true;
         }
         MultiLvx.RemoveAllUnits();
-        // The player connects its handlers to the links and refreshes its
-        // rows here.
+        for (int i = 1; i <= kMaxUnits; ++i) playSurface_->setUnitName(i, paramList_.value(unitNameKey(i)));
+        playSurface_->enter();
     } else if (tab == TabSettings) {
         if (selectionSaved_) {
             // A unit that became unusable meanwhile has lost its check and

@@ -30,6 +30,10 @@ class TSelectionPanel;
 class TUpdateForm;
 class TDemoModes;
 class TEffectPanel;
+class TEditEffectForm;
+class TNameForm;
+class TSequenceEditor;
+class TPlayPage;
 class TSettingsSurface;
 
 // The main window: it owns everything that lives for the whole run (the
@@ -89,6 +93,13 @@ public:
     QMenu* contextMenu() const { return sous_menu_; }
     QAction* exitAction() const { return exitAction_; }
     TEffectPanel* effectPanel() const { return effectPanel_; }
+    // The one edit-effect dialog and naming dialog of the run.
+    TEditEffectForm* editEffectForm() const { return editEffectForm_; }
+    TNameForm* nameForm() const { return nameForm_; }
+    // The "Se&quences" tab.
+    TSequenceEditor* sequenceEditor() const { return sequenceEditor_; }
+    // The "&Play" page with the player engine and the playlist.
+    TPlayPage* playSurface() const { return playSurface_; }
     TDemoModes* demoModes() const { return demoModes_.get(); }
 
     // The facade's change events have one slot each; the window's fan-out
@@ -114,6 +125,10 @@ public:
     void refreshUnitRow(int i);
     // Shows the surface or "No Selected Lumivex" after a selection change.
     void quellvxestla();
+
+    // Closes as "&Exit" does but asks nothing: for SIGINT and SIGTERM. An
+    // unsaved sequence stays in its recovery copy for the next start.
+    void closeWithoutQuestions();
 
     // Stops the player, closes the links and writes both files. Runs once,
     // from the window's close.
@@ -148,6 +163,7 @@ private:
     // never written over, so that the operator's file survives.
     bool keepParamFile_ = false;
     bool keepLabelFile_ = false;
+    bool closingWithoutQuestions_ = false;
     bool revertingTab_ = false;
     int currentTab_ = TabConfiguration;
 
@@ -166,11 +182,17 @@ private:
     QMenu* sous_menu_ = nullptr;
     QAction* exitAction_ = nullptr;
     TEffectPanel* effectPanel_ = nullptr;
+    TEditEffectForm* editEffectForm_ = nullptr;
+    TNameForm* nameForm_ = nullptr;
+    TSequenceEditor* sequenceEditor_ = nullptr;
+    TPlayPage* playSurface_ = nullptr;
     std::unique_ptr<TDemoModes> demoModes_;
 
     void buildWindow();
     void buildConfigurationTab();
     void buildSettingsTab();
+    void buildSequencesTab();
+    void buildPlayTab();
     void buildMenus();
     void connectFacade();
     void FormCreate();

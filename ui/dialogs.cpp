@@ -38,6 +38,18 @@ bool QtDialogs::confirm(const QString& text) {
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
+Dialogs::Answer QtDialogs::yesNoCancel(const QString& text) {
+    // After endAll, No: the step goes on without the operator.
+    if (ended_) return Answer::No;
+    switch (QMessageBox::question(parent_, title(), text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
 QString QtDialogs::openFileName(const QString& caption, const QString& folder,
                                 const QString& filter) {
     if (ended_) return {};
@@ -56,6 +68,11 @@ void QtDialogs::endAll() {
     // return in turn as the loops unwind.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->done(QDialog::Rejected);
+}
+
+QStringList QtDialogs::openFileNames(const QString& caption, const QString& folder, const QString& filter) {
+    if (ended_) return {};
+    return QFileDialog::getOpenFileNames(parent_, caption, folder, filter);
 }
 
 } // namespace brv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -18,11 +19,20 @@ public:
     virtual void error(const QString& text) = 0;
     // A Yes/No question; true for Yes.
     virtual bool confirm(const QString& text) = 0;
+    // A Yes/No/Cancel question, such as whether to save changes first.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer yesNoCancel(const QString& text) = 0;
     // The chosen file, or an empty text when the operator cancelled.
     virtual QString openFileName(const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
+    // Several existing files at once; none when cancelled. The base asks
+    // for one.
+    virtual QStringList openFileNames(const QString& caption, const QString& folder, const QString& filter) {
+        const QString one = openFileName(caption, folder, filter);
+        return one.isEmpty() ? QStringList() : QStringList{one};
+    }
 };
 
 // The program's dialogs: QMessageBox and QFileDialog over the parent window.
@@ -35,15 +45,17 @@ public:
     void warning(const QString& text) override;
     void error(const QString& text) override;
     bool confirm(const QString& text) override;
+    Answer yesNoCancel(const QString& text) override;
     QString openFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
+    QStringList openFileNames(const QString& caption, const QString& folder, const QString& filter) override;
 
     // For shutdown on a signal: closes every box and file dialog open now
     // (as Cancel) and shows none again. Later messages go to standard
-    // error, questions read No and file dialogs give no file, so that
-    // nothing waits for an operator who is not coming.
+    // error, questions read No (also a Yes/No/Cancel one) and file dialogs
+    // give no file, so that nothing waits for an operator who is not coming.
     void endAll();
 
 private:
