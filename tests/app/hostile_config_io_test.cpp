@@ -142,6 +142,19 @@ TEST(HostileConfig, EveryFolderStartsOrRefusesAndEndsOnSigtermKeepingTheOriginal
          },
          [&](const QString& d) { EXPECT_EQ(read(d + "/BRV7340r.ini"), names); },
          true},
+        {"an unreadable BRV7340r.ini in a read-only folder",
+         [&](const QString& d) {
+             return write(d + "/BRV7340r.ini", names) &&
+                    QFile::setPermissions(d + "/BRV7340r.ini", QFileDevice::Permissions()) &&
+                    QFile::setPermissions(d, QFileDevice::Permissions(0x5555));
+         },
+         [&](const QString& d) {
+             // It could be neither read nor moved aside: it is never written over.
+             EXPECT_TRUE(movedAside(d, "BRV7340r.ini").isEmpty());
+             QFile::setPermissions(d + "/BRV7340r.ini", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+             EXPECT_EQ(read(d + "/BRV7340r.ini"), names);
+         },
+         true},
         {"an oversized BRV7340r.ini",
          [&](const QString& d) { return write(d + "/BRV7340r.ini", names + QByteArray(2 << 20, 'x')); },
          [&](const QString& d) {
