@@ -133,19 +133,18 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // SIGINT and SIGTERM close the window as "&Exit" does, whatever box is
-    // open and without questions (an unsaved sequence stays in its recovery
-    // copy): the boxes and modal dialogs close and no new one waits for an
-    // answer. The handler is in place before anything can show a box; a
-    // signal that comes during the start is handled by the loop of the box
-    // or waits in the pipe for the event loop, and closes the window as
-    // soon as it exists.
+    // SIGINT and SIGTERM close the window as "&Exit" does, without questions
+    // (an unsaved sequence stays in its recovery copy), whatever box is
+    // open: the boxes close and no new one waits for an answer. The handler
+    // is in place before anything can show a box; a signal that comes
+    // during the start is handled by the loop of the box or waits in the
+    // pipe for the event loop.
     brv::QtDialogs dialogs;
     brv::Tmainfich* mainWindow = nullptr;
     bool terminating = false;
     brv::TSignalClose closeOnSignal([&] {
         terminating = true;
-        dialogs.endAll(); // every modal dialog, not only the boxes
+        dialogs.endAll();
         if (mainWindow) mainWindow->closeWithoutQuestions();
         QCoreApplication::quit();
     });

@@ -39,6 +39,8 @@ bool QtDialogs::confirm(const QString& text) {
 }
 
 Dialogs::Answer QtDialogs::yesNoCancel(const QString& text) {
+    // After endAll, No: the step goes on without the operator.
+    if (ended_) return Answer::No;
     switch (QMessageBox::question(parent_, title(), text,
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                   QMessageBox::Cancel)) {

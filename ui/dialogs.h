@@ -54,8 +54,8 @@ public:
 
     // For shutdown on a signal: closes every box and file dialog open now
     // (as Cancel) and shows none again. Later messages go to standard
-    // error, questions read No and file dialogs give no file, so that
-    // nothing waits for an operator who is not coming.
+    // error, questions read No (also a Yes/No/Cancel one) and file dialogs
+    // give no file, so that nothing waits for an operator who is not coming.
     void endAll();
 
 private:

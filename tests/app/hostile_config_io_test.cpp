@@ -78,6 +78,15 @@ TEST(HostileConfig, EveryFolderStartsOrRefusesAndEndsOnSigtermKeepingTheOriginal
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
+    const QFileDevice::Permissions kReadOnlyFolder(0x5555);
+    // The operator's file without read permission, in a folder of this mode.
+    auto unreadableIn = [&](QFileDevice::Permissions folderMode) {
+        return [&, folderMode](const QString& d) {
+            return write(d + "/BRV7340r.ini", names) &&
+                   QFile::setPermissions(d + "/BRV7340r.ini", QFileDevice::Permissions()) &&
+                   QFile::setPermissions(d, folderMode);
+        };
+    };
     const std::vector<Case> cases = {
         {"a folder in place of input.ini",
          [](const QString& d) { return QDir(d).mkdir("input.ini"); },
@@ -121,12 +130,7 @@ TEST(HostileConfig, EveryFolderStartsOrRefusesAndEndsOnSigtermKeepingTheOriginal
              EXPECT_EQ(movedAside(d, "input.ini").size(), 1);
              EXPECT_EQ(movedAside(d, "BRV7340r.ini").size(), 1);
          }},
-        {"an unreadable BRV7340r.ini",
-         [&](const QString& d) {
-             return write(d + "/BRV7340r.ini", names) &&
-                    QFile::setPermissions(d + "/BRV7340r.ini", QFileDevice::Permissions()) &&
-                    QFile::setPermissions(d, QFileDevice::Permissions(0x7777));
-         },
+        {"an unreadable BRV7340r.ini", unreadableIn(QFileDevice::Permissions(0x7777)),
          [&](const QString& d) {
              const QStringList aside = movedAside(d, "BRV7340r.ini");
              ASSERT_EQ(aside.size(), 1);
@@ -136,11 +140,17 @@ TEST(HostileConfig, EveryFolderStartsOrRefusesAndEndsOnSigtermKeepingTheOriginal
          true},
         {"a read-only folder",
          [&](const QString& d) {
-             return write(d + "/BRV7340r.ini", names) &&
-                    QFile::setPermissions(d, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                 QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+             return write(d + "/BRV7340r.ini", names) && QFile::setPermissions(d, kReadOnlyFolder);
          },
          [&](const QString& d) { EXPECT_EQ(read(d + "/BRV7340r.ini"), names); },
+         true},
+        {"an unreadable BRV7340r.ini in a read-only folder", unreadableIn(kReadOnlyFolder),
+         [&](const QString& d) {
+             // It could be neither read nor moved aside: it is never written over.
+             EXPECT_TRUE(movedAside(d, "BRV7340r.ini").isEmpty());
+             QFile::setPermissions(d + "/BRV7340r.ini", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+             EXPECT_EQ(read(d + "/BRV7340r.ini"), names);
+         },
          true},
         {"an oversized BRV7340r.ini",
          [&](const QString& d) { return write(d + "/BRV7340r.ini", names + QByteArray(2 << 20, 'x')); },
