@@ -171,8 +171,10 @@ struct TNetPort::Connection {
             return std::strerror(errno);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now()).count();
+            // Rounded up: poll() counts whole milliseconds, and the attempt
+            // must not give up before its time.
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
             if (left <= 0) return "connection timed out";
             short revents = 0;
             if (wait(POLLOUT, static_cast<int>(left), revents) < 0 && errno != EINTR) return std::strerror(errno);
