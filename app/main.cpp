@@ -1,5 +1,6 @@
 // Brelvana: show control of up to sixteen Lumivex units over serial lines.
 #include "app/config_folder.h"
+#include "app/config_lock.h"
 #include "ui/dialogs.h"
 #include "app/main_window.h"
 #include "app/port_access.h"
@@ -8,13 +9,15 @@
 #include "app/show_controls.h"
 #include "app/signal_close.h"
 #include "app/simulated_units.h"
+#include "device/ledger_file.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -22,6 +25,16 @@ namespace {
 constexpr int kMaxSimulated = 256;
 
 void fail(const QString& text) { std::fprintf(stderr, "brelvana: %s\n", qPrintable(text)); }
+
+// The first line of a run in the ledger file: when the run began, since
+// the lines count their milliseconds from then.
+std::string ledgerHeader() {
+    const std::time_t now = std::time(nullptr);
+    char when[64];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&now));
+    return std::string("# Brelvana ") + BRV_VERSION + " command ledger, run started " + when +
+           "; times in ms since then";
+}
 
 } // namespace
 
@@ -44,6 +57,11 @@ int main(int argc, char** argv) {
         QStringLiteral("Run N emulated units on the first N ports from the configured first port; "
                        "no real serial port is opened."),
         QStringLiteral("N"));
+    QCommandLineOption ledger(
+        QStringLiteral("ledger"),
+        QStringLiteral("Append every line sent to and received from the units to FILE as it happens "
+                       "(FILE.1 holds the previous 8 MiB)."),
+        QStringLiteral("FILE"));
     QCommandLineOption remoteListen(
         QStringLiteral("remote-listen"),
         QStringLiteral("Address and port of the remote interfaces: HTTP and WebSocket on PORT, OSC on PORT+1 "
@@ -55,6 +73,7 @@ int main(int argc, char** argv) {
     parser.addOption(simulate);
     parser.addOption(remoteListen);
     parser.addOption(noRemote);
+    parser.addOption(ledger);
     if (!parser.parse(arguments)) {
         fail(parser.errorText());
         return 1;
@@ -92,6 +111,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    std::unique_ptr<brv::TLedgerFile> ledgerFile;
+    if (parser.isSet(ledger)) {
+        try {
+            ledgerFile = std::make_unique<brv::TLedgerFile>(QFile::encodeName(parser.value(ledger)).toStdString());
+        } catch (const std::system_error& e) {
+            fail(QStringLiteral("cannot write the ledger: %1").arg(QString::fromLocal8Bit(e.what())));
+            return 1;
+        }
+        ledgerFile->write(ledgerHeader());
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brelvana"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brelvana"));
@@ -101,6 +131,31 @@ int main(int argc, char** argv) {
     if (folder.isEmpty()) {
         fail(QStringLiteral("cannot make the configuration folder"));
         return 1;
+    }
+
+    // SIGINT and SIGTERM close the window as "&Exit" does, without questions
+    // (an unsaved sequence stays in its recovery copy), whatever box is
+    // open: the boxes close and no new one waits for an answer. The handler
+    // is in place before anything can show a box; a signal that comes
+    // during the start is handled by the loop of the box or waits in the
+    // pipe for the event loop.
+    brv::QtDialogs dialogs;
+    brv::Tmainfich* mainWindow = nullptr;
+    bool terminating = false;
+    brv::TSignalClose closeOnSignal([&] {
+        terminating = true;
+        dialogs.endAll();
+        if (mainWindow) mainWindow->closeWithoutQuestions();
+        QCoreApplication::quit();
+    });
+
+    // One running program per folder: a second one would bind no port and
+    // write the same files at exit.
+    const brv::TConfigLock lock(folder);
+    if (lock.inUse()) {
+        fail(lock.inUseMessage());
+        dialogs.error(lock.inUseMessage());
+        return 2;
     }
 
     // Emulated units live in a private folder of their own; port names are
@@ -115,30 +170,21 @@ int main(int argc, char** argv) {
         portsFolder = simulation.portsFolder;
     }
 
-    // SIGINT and SIGTERM close the window as "&Exit" does, without questions
-    // (an unsaved sequence stays in its recovery copy). A modal dialog open
-    // at that moment is ended first, so that nothing waits for an answer;
-    // a signal that arrives while the window is being made (a message box
-    // there runs its own loop) closes it as soon as it exists. The handler
-    // is in place before the window reads and writes its files.
-    brv::Tmainfich* mainWindow = nullptr;
-    bool closeRequested = false;
-    brv::TSignalClose closeOnSignal([&mainWindow, &closeRequested] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
-        if (mainWindow)
-            mainWindow->closeWithoutQuestions();
-        else
-            closeRequested = true;
-    });
     brv::QtEventLoop loop(&app);
-    brv::QtDialogs dialogs;
     brv::Tmainfich window(loop, dialogs, folder, brv::comPortAccess(loop, brv::PortResolver(portsFolder)));
     mainWindow = &window;
-    if (closeRequested) {
+    if (terminating) {
+        // The signal came while the window was being made (a box at start).
         window.closeWithoutQuestions();
         return 0;
     }
+    // No line goes out before the event loop runs: the file hears them all.
+    if (ledgerFile)
+        window.commandLedger().addListener([&ledgerFile, reported = false](const brv::LedgerLine& line) mutable {
+            if (ledgerFile->write(brv::TCommandLedger::format(line)) || reported) return;
+            reported = true;
+            fail(QStringLiteral("cannot write the ledger any more: %1").arg(QString::fromStdString(ledgerFile->path())));
+        });
     dialogs.setParent(&window);
     brv::ShowControls show(loop, window, dialogs, folder, listen);
     if (!parser.isSet(noRemote)) {

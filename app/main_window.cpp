@@ -2,12 +2,14 @@
 
 #include "app/config_panel.h"
 #include "app/demo_modes.h"
+#include "app/ledger_window.h"
 #include "ui/dialogs.h"
 #include "app/port_names.h"
 #include "app/selection_panel.h"
 #include "app/update_form.h"
 #include "control/effect_panel.h"
 #include "control/settings_surface.h"
+#include "device/ledger_port.h"
 #include "sequencing/edit_effect_form.h"
 #include "sequencing/effect_list_panel.h"
 #include "sequencing/name_form.h"
@@ -27,6 +29,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <chrono>
 
 namespace brv {
 
@@ -59,7 +63,11 @@ const std::array<QString, Tmainfich::kInputs> Tmainfich::defaultInputLabels = []
 Tmainfich::Tmainfich(EventLoop& loop, Dialogs& dialogs, const QString& configFolder, TPortAccess ports,
                      QWidget* parent)
     : QMainWindow(parent), loop_(loop), dialogs_(dialogs), configFolder_(configFolder),
-      ports_(std::move(ports)), fanOut_(MultiLvx) {
+      ports_(std::move(ports)), ledger_([start = std::chrono::steady_clock::now()] {
+          return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+              .count();
+      }),
+      fanOut_(MultiLvx) {
     setObjectName(QStringLiteral("mainfich"));
     setWindowTitle(QStringLiteral("Brelvana"));
     clignotant_ = loop_.createTimer([this] {
@@ -75,6 +83,14 @@ Tmainfich::~Tmainfich() {
     // The facade refers to the links; it lets go of them before they go.
     MultiLvx.RemoveAllUnits();
     for (auto& link : units_) link.reset();
+    // The ledger window listens to the ledger, a member that goes before
+    // the window's children do.
+    delete ledgerWindow_;
+}
+
+TLedgerWindow* Tmainfich::ledgerWindow() {
+    if (!ledgerWindow_) ledgerWindow_ = new TLedgerWindow(ledger_, dialogs_, configFolder_, this);
+    return ledgerWindow_;
 }
 
 // ---------------------------------------------------------------- building
@@ -219,6 +235,15 @@ void Tmainfich::buildPlayTab() {
 void Tmainfich::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
+    ledgerAction_ = file->addAction(QStringLiteral("&Ledger"));
+    ledgerAction_->setObjectName(QStringLiteral("Ledger1"));
+    connect(ledgerAction_, &QAction::triggered, this, [this] {
+        TLedgerWindow* w = ledgerWindow();
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
+    file->addSeparator();
     exitAction_ = file->addAction(QStringLiteral("&Exit"));
     exitAction_->setObjectName(QStringLiteral("Exit1"));
     connect(exitAction_, &QAction::triggered, this, &QWidget::close);
@@ -271,7 +296,10 @@ void Tmainfich::FormCreate() {
 }
 
 void Tmainfich::loadParameters() {
-    if (paramList_.loadFromFile(paramFilePath())) return;
+    const TParamFileRead read = readParamFile(paramList_, paramFilePath());
+    if (!read.message.isEmpty()) dialogs_.warning(read.message);
+    if (read.outcome == TParamFileRead::Loaded) return;
+    keepParamFile_ = read.outcome == TParamFileRead::KeptUnreadable;
     paramList_.clear();
     paramList_.setValue(QStringLiteral("LVX_NBR"), QStringLiteral("16"));
     paramList_.setValue(QStringLiteral("BASE_PORT"), kDefaultFirstPort);
@@ -281,7 +309,10 @@ void Tmainfich::loadParameters() {
 
 void Tmainfich::loadInputLabels() {
     TParamList labels;
-    if (!labels.loadFromFile(labelFilePath())) {
+    const TParamFileRead read = readParamFile(labels, labelFilePath());
+    if (!read.message.isEmpty()) dialogs_.warning(read.message);
+    if (read.outcome != TParamFileRead::Loaded) {
+        keepLabelFile_ = read.outcome == TParamFileRead::KeptUnreadable;
         inputLabels_ = defaultInputLabels;
         return;
     }
@@ -299,7 +330,7 @@ void Tmainfich::createUnits() {
     firstPort_ = firstPortFrom(paramList_, ports_.family);
     portList_ = enumeratePorts(firstPort_, ports_.family, ports_.tryOpen);
     for (int i = 1; i <= unitCount_; ++i) {
-        auto link = std::make_unique<Tlvx7340r>(loop_, ports_.makePort());
+        auto link = std::make_unique<Tlvx7340r>(loop_, std::make_unique<LedgerPort>(ports_.makePort(), ledger_, i));
         link->setTag(i);
         link->OnConnected = [this](Tlvx7340r* sender, int unit) { lvxConnectchange(sender, unit); };
         link->OnVERIchange = [this](Tlvx7340r* sender, int unit) { lvxIDchange(sender, unit); };
@@ -322,8 +353,20 @@ QString Tmainfich::labelFilePath() const { return configFolder_ + u'/' + kLabelF
 QString Tmainfich::unitNameKey(int i) const { return QStringLiteral("LVX") + twoDigits(i) + QStringLiteral("_NAME"); }
 
 bool Tmainfich::writeParamFile() {
-    if (paramList_.saveToFile(paramFilePath())) return true;
-    dialogs_.error(QStringLiteral("Cannot write ") + paramFilePath());
+    if (keepParamFile_) return false;
+    QString why;
+    if (paramList_.saveToFile(paramFilePath(), &why)) return true;
+    dialogs_.error(QStringLiteral("Cannot write ") + paramFilePath() + QStringLiteral(" (") + why + u')');
+    return false;
+}
+
+bool Tmainfich::writeLabelFile() {
+    if (keepLabelFile_) return false;
+    TParamList labels;
+    for (int n = 0; n < kInputs; ++n) labels.setValue(QString::number(kLabelKeyBase + n), inputLabels_[n]);
+    QString why;
+    if (labels.saveToFile(labelFilePath(), &why)) return true;
+    dialogs_.error(QStringLiteral("Cannot write ") + labelFilePath() + QStringLiteral(" (") + why + u')');
     return false;
 }
 
@@ -357,6 +400,7 @@ void Tmainfich::FormClose() {
     editEffectForm_->reject();
     nameForm_->reject();
     stopPlayer();
+    if (ledgerWindow_) ledgerWindow_->close();
     // The facade lets go of the links first; a closing link then raises
     // nothing back into the window.
     MultiLvx.RemoveAllUnits();
@@ -364,9 +408,7 @@ void Tmainfich::FormClose() {
     updateForm_->closeScan();
     for (int i = 1; i <= unitCount_; ++i) units_[i].reset();
 
-    TParamList labels;
-    for (int n = 0; n < kInputs; ++n) labels.setValue(QString::number(kLabelKeyBase + n), inputLabels_[n]);
-    if (!labels.saveToFile(labelFilePath())) dialogs_.error(QStringLiteral("Cannot write ") + labelFilePath());
+    writeLabelFile();
     writeParamFile();
 }
 
@@ -400,7 +442,9 @@ void Tmainfich::refreshAllUnitRows() {
 void Tmainfich::refreshUnitRow(int i) {
     if (i < 1 || i > kMaxUnits) return;
     Tlvx7340r* link = units_[i].get();
-    panelConfig_->setPortText(i, link ? displayPortName(QString::fromLatin1(link->PortName())) : QString());
+    const QString port = link ? QString::fromLatin1(link->PortName()) : QString();
+    panelConfig_->setPortText(i, displayPortName(port));
+    panelConfig_->setPortTarget(i, port.isEmpty() || !ports_.describe ? QString() : ports_.describe(port));
     panelConfig_->setName(i, paramList_.value(unitNameKey(i)));
     panelConfig_->setConnected(i, link && link->Connected());
     if (unitValid_[i]) {
