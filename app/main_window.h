@@ -29,6 +29,9 @@ class TSelectionPanel;
 class TUpdateForm;
 class TDemoModes;
 class TEffectPanel;
+class TSettingsFile;
+class TWindowMenus;
+struct PageWiring;
 
 // The main window: it owns everything that lives for the whole run (the
 // parameter list, the input labels, the port list, the unit links 1 to 16,
@@ -84,7 +87,9 @@ public:
     QWidget* noSelectedLvx() const { return noSelectedLvx_; }
     QWidget* sequencesPage() const { return sequencesPage_; }
     QWidget* playPage() const { return playPage_; }
-    QMenu* contextMenu() const { return sous_menu_; }
+    QMenu* contextMenu() const;
+    TWindowMenus* windowMenus() const { return menus_.get(); }
+    TSettingsFile* settingsFile() const { return settingsFile_.get(); }
     QAction* exitAction() const { return exitAction_; }
     TEffectPanel* effectPanel() const { return effectPanel_; }
     TDemoModes* demoModes() const { return demoModes_.get(); }
@@ -97,6 +102,14 @@ public:
     // least one unit is selected.
     void onBlink(std::function<void()> handler);
     bool blinking() const;
+    // Refreshes of the controls that show input names, run in order of
+    // registration by applyInputLabels.
+    void onInputLabels(std::function<void()> handler);
+    // What a page registers through: the three registrations above.
+    PageWiring wiring();
+
+    // Brings the input labels to every control that shows them.
+    void applyInputLabels();
 
     // The sequence player (set by the play page): stop it, and whether a
     // sequence is playing.
@@ -137,6 +150,7 @@ private:
     bool selectionSaved_ = false;
     std::array<std::vector<TLvxNotifyEvent>, kRegisterCount> facadeHandlers_;
     std::vector<std::function<void()>> blinkHandlers_;
+    std::vector<std::function<void()>> labelHandlers_;
     std::unique_ptr<Timer> clignotant_;
     bool closed_ = false;
     bool revertingTab_ = false;
@@ -153,10 +167,11 @@ private:
     QWidget* settingsSurface_ = nullptr;
     QWidget* noSelectedLvx_ = nullptr;
     TUpdateForm* updateForm_ = nullptr;
-    QMenu* sous_menu_ = nullptr;
     QAction* exitAction_ = nullptr;
     TEffectPanel* effectPanel_ = nullptr;
     std::unique_ptr<TDemoModes> demoModes_;
+    std::unique_ptr<TSettingsFile> settingsFile_;
+    std::unique_ptr<TWindowMenus> menus_;
 
     void buildWindow();
     void buildConfigurationTab();

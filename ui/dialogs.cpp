@@ -1,6 +1,7 @@
 #include "ui/dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -36,5 +37,7 @@ QString QtDialogs::saveFileName(const QString& caption, const QString& folder,
                                 const QString& filter) {
     return QFileDialog::getSaveFileName(parent_, caption, folder, filter);
 }
+
+int QtDialogs::exec(QDialog& dialog) { return dialog.exec(); }
 
 } // namespace brv

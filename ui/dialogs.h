@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 namespace brv {
@@ -23,6 +24,9 @@ public:
                                  const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
+    // Shows one of the program's own dialog windows modally and returns its
+    // result (QDialog::Accepted or Rejected).
+    virtual int exec(QDialog& dialog) = 0;
 };
 
 // The program's dialogs: QMessageBox and QFileDialog over the parent window.
@@ -39,6 +43,7 @@ public:
                          const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
+    int exec(QDialog& dialog) override;
 
 private:
     QWidget* parent_;
