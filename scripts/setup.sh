@@ -1,7 +1,7 @@
 # Sourced by run.sh and test.sh: installs the Debian packages the build needs
 # when any is missing (as root), or says how to and stops.
 brv_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-              qt6-base-dev clang libclang-rt-14-dev)
+              qt6-base-dev clang libclang-rt-14-dev dpkg-dev file)
 brv_missing=()
 for p in "${brv_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || brv_missing+=("$p")
