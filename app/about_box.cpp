@@ -1,5 +1,6 @@
 #include "app/about_box.h"
 
+#include "app/centre_on_parent.h"
 #include "app/version_text.h"
 #include "control/surface_style.h"
 #include "device/unit_facade.h"
@@ -80,8 +81,11 @@ TAbout_Brelvana::TAbout_Brelvana(TMultiLvx7340r& facade, QWidget* parent) : QDia
         muxout_[b]->setObjectName(QStringLiteral("Label_") + QString::fromLatin1(kMuxoutCaptions[b]).left(3));
         grid->addWidget(muxout_[b], at, 1);
     }
-    // The Details buttons keep their room while hidden.
+    // The Details buttons keep their room while hidden, and every row the
+    // height of one, so that the rows keep an even pitch.
     grid->setColumnMinimumWidth(2, 80);
+    const int rowHeight = rows_[0].details->sizeHint().height();
+    for (int r = 0; r < kRegisters + static_cast<int>(muxout_.size()); ++r) grid->setRowMinimumHeight(r, rowHeight);
 
     auto* buttons = new QHBoxLayout;
     details_ = new QPushButton(QStringLiteral("Details"), this);
@@ -98,7 +102,7 @@ TAbout_Brelvana::TAbout_Brelvana(TMultiLvx7340r& facade, QWidget* parent) : QDia
 }
 
 void TAbout_Brelvana::showEvent(QShowEvent* event) {
-    if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
+    centreOnParent(*this);
     QDialog::showEvent(event);
 }
 

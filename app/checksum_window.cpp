@@ -1,5 +1,6 @@
 #include "app/checksum_window.h"
 
+#include "app/centre_on_parent.h"
 #include "app/version_text.h"
 #include "control/surface_style.h"
 #include "device/unit_link.h"
@@ -43,7 +44,11 @@ Tchecksum_lvx::Tchecksum_lvx(QWidget* parent) : QDialog(parent) {
     // The boxes keep their places in a scrolled area, so that the window
     // also fits a screen lower than its 761 pixels.
     auto* content = new QWidget;
-    content->setFixedSize(kBoxPitch * kUnits + 8, kBoxHeight + 16);
+    content->setFixedSize(kBoxPitch * kUnits + 4, kBoxHeight + 16);
+    // The values are set a size smaller, so that "MTX=...." fits a box.
+    QFont small = content->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    content->setFont(small);
     for (int n = 1; n <= kUnits; ++n) {
         auto* box = new QGroupBox(content);
         box->setObjectName(QStringLiteral("GBLVX%1").arg(n));
@@ -64,17 +69,18 @@ Tchecksum_lvx::Tchecksum_lvx(QWidget* parent) : QDialog(parent) {
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 6);
     layout->addWidget(scroll, 1);
     layout->addWidget(ok_, 0, Qt::AlignHCenter);
     resize(kWidth, kHeight);
 }
 
 void Tchecksum_lvx::showEvent(QShowEvent* event) {
-    if (QScreen* s = screen()) {
+    if (const QScreen* s = parentWidget() ? parentWidget()->screen() : screen()) {
         const QRect room = s->availableGeometry();
-        resize(std::min(kWidth, room.width()), std::min(kHeight, room.height() - 40));
+        resize(std::min(kWidth, room.width()), std::min(kHeight, room.height()));
     }
-    if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
+    centreOnParent(*this);
     QDialog::showEvent(event);
 }
 

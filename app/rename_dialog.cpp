@@ -1,5 +1,6 @@
 #include "app/rename_dialog.h"
 
+#include "app/centre_on_parent.h"
 #include "ui/dialogs.h"
 
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ TRename::TRename(Dialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(
 
 void TRename::showEvent(QShowEvent* event) {
     setResult(Rejected);
-    if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
+    centreOnParent(*this);
     edit_->setFocus();
     QDialog::showEvent(event);
 }
