@@ -3,12 +3,10 @@
 #include "app/about_box.h"
 #include "app/checksum_window.h"
 #include "app/config_panel.h"
-#include "app/selection_panel.h"
 #include "app/window_menus.h"
 #include "control/surface_style.h"
-#include "tests/gui_support/shell_fixture.h"
+#include "tests/app/two_units_fixture.h"
 
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -17,32 +15,14 @@
 namespace brv {
 namespace {
 
-class AboutBoxTest : public test::ShellTest {
+class AboutBoxTest : public test::TwoUnitsTest {
 protected:
     void SetUp() override {
-        unit1 = &ports.addUnit("COM5");
-        unit2 = &ports.addUnit("COM6");
-        start();
-        advance(4000);
+        TwoUnitsTest::SetUp();
         about = window->windowMenus()->aboutBox();
         checksum = window->windowMenus()->checksumWindow();
     }
-    void selectBoth() {
-        window->pageControl()->setCurrentIndex(Tmainfich::TabSettings);
-        window->selectionPanel()->box(1)->click();
-        window->selectionPanel()->box(2)->click();
-        advance(1000);
-    }
-    void report(Reg r, std::uint32_t first, std::uint32_t second) {
-        unit1->setValue(r, first);
-        unit2->setValue(r, second);
-        unit1->report(r);
-        unit2->report(r);
-        advance(100);
-    }
 
-    sim::EmulatedUnit* unit1 = nullptr;
-    sim::EmulatedUnit* unit2 = nullptr;
     TAbout_Brelvana* about = nullptr;
     Tchecksum_lvx* checksum = nullptr;
 };

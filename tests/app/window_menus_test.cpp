@@ -1,12 +1,10 @@
 // The context menu of the main window and its front-panel locking, on two
 // emulated units.
 #include "app/front_panel_locking.h"
-#include "app/selection_panel.h"
 #include "app/window_menus.h"
-#include "tests/gui_support/shell_fixture.h"
+#include "tests/app/two_units_fixture.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QMenu>
 
 namespace brv {
@@ -14,29 +12,13 @@ namespace {
 
 constexpr int kAll = 5; // the All pair
 
-class WindowMenusTest : public test::ShellTest {
+class WindowMenusTest : public test::TwoUnitsTest {
 protected:
     void SetUp() override {
-        unit1 = &ports.addUnit("COM5");
-        unit2 = &ports.addUnit("COM6");
-        start();
-        advance(4000);
+        TwoUnitsTest::SetUp();
         menus = window->windowMenus();
     }
-    void selectBoth() {
-        window->pageControl()->setCurrentIndex(Tmainfich::TabSettings);
-        window->selectionPanel()->box(1)->click();
-        window->selectionPanel()->box(2)->click();
-        advance(1000);
-    }
-    void reportLock(std::uint32_t first, std::uint32_t second) {
-        unit1->setValue(Reg::LOCK, first);
-        unit2->setValue(Reg::LOCK, second);
-        unit1->report(Reg::LOCK);
-        advance(50);
-        unit2->report(Reg::LOCK);
-        advance(50);
-    }
+    void reportLock(std::uint32_t first, std::uint32_t second) { report(Reg::LOCK, first, second); }
     QStringList checkedItems() const {
         QStringList out;
         for (QAction* a : menus->lockingMenu()->actions())
@@ -44,8 +26,6 @@ protected:
         return out;
     }
 
-    sim::EmulatedUnit* unit1 = nullptr;
-    sim::EmulatedUnit* unit2 = nullptr;
     TWindowMenus* menus = nullptr;
 };
 
