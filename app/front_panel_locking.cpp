@@ -50,6 +50,9 @@ QMenu* TFrontPanelLocking::addMenu(QMenu* menu) {
             QObject::connect(action, &QAction::triggered, menu_, [this, bits = spec.bits, lock] {
                 const std::uint32_t current = facade_.lockings();
                 facade_.setLockings(lock ? (current | bits) : (current & (255u & ~bits)));
+                // The click's own check mark goes again: the marks show the
+                // units' report, which follows.
+                MultiLvxLOCKchange(nullptr, 0);
             });
             return action;
         };

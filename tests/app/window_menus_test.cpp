@@ -116,10 +116,14 @@ TEST_F(WindowMenusTest, ALockItemWritesTheFirstUnitsLockingsWithItsBits) {
     const Case cases[] = {{1, true, 5 | 2}, {0, false, 4}, {kAll, true, 31}, {kAll, false, 0}, {4, true, 16 | 5}};
     for (const Case& c : cases) {
         reportLock(5, 5);
-        menus->locking().item(c.pair, c.lock)->trigger();
+        QAction* item = menus->locking().item(c.pair, c.lock);
+        const bool before = item->isChecked();
+        item->trigger();
+        EXPECT_EQ(item->isChecked(), before) << "the mark waits for the units' report";
         advance(100);
         EXPECT_EQ(unit1->value(Reg::LOCK), c.expected) << c.pair << c.lock;
         EXPECT_EQ(unit2->value(Reg::LOCK), c.expected) << c.pair << c.lock;
+        EXPECT_TRUE(item->isChecked()) << c.pair << c.lock;
     }
 }
 
