@@ -59,9 +59,6 @@ TInputLabelEditor::TInputLabelEditor(Labels& labels, const Labels& defaults, Dia
     QObject::connect(byDefault, &QAction::triggered, popup_, [this] { setDefault(popupInput_); });
 }
 
-// The dialog and the pop-up belong to their parent window.
-TInputLabelEditor::~TInputLabelEditor() = default;
-
 void TInputLabelEditor::rename(int input) {
     if (!valid(input)) return;
     const auto n = static_cast<std::size_t>(input);

@@ -28,7 +28,6 @@ public:
 
     TInputLabelEditor(Labels& labels, const Labels& defaults, Dialogs& dialogs, std::function<void()> apply,
                       QWidget* dialogParent);
-    ~TInputLabelEditor();
 
     // Opens the rename dialog on input n; OK takes its text as the label.
     void rename(int input);
@@ -53,6 +52,7 @@ private:
     const Labels& defaults_;
     Dialogs& dialogs_;
     std::function<void()> apply_;
+    // The dialog and the pop-up belong to dialogParent.
     TRename* rename_;
     QMenu* popup_;
     QAction* popupRename_;

@@ -23,9 +23,6 @@ TWindowMenus::TWindowMenus(QMainWindow& window, TMultiLvx7340r& facade, Dialogs&
     buildContextMenu(facade, demoModes);
 }
 
-// The menus and windows belong to the main window.
-TWindowMenus::~TWindowMenus() = default;
-
 void TWindowMenus::connectTo(const PageWiring& wiring) {
     locking_.connectTo(wiring);
     aboutBox_->connectTo(wiring);

@@ -27,7 +27,6 @@ class TWindowMenus {
 public:
     TWindowMenus(QMainWindow& window, TMultiLvx7340r& facade, Dialogs& dialogs, TInputLabelEditor::Labels& labels,
                  const TInputLabelEditor::Labels& defaults, TDemoModes& demoModes, std::function<void()> applyLabels);
-    ~TWindowMenus();
 
     void connectTo(const PageWiring& wiring);
 
@@ -65,6 +64,7 @@ private:
     Dialogs& dialogs_;
     TInputLabelEditor labels_;
     TFrontPanelLocking locking_;
+    // The windows and menus belong to the main window.
     TAbout_Brelvana* aboutBox_;
     Tchecksum_lvx* checksum_;
     QMenu* sous_menu_ = nullptr;
