@@ -118,12 +118,7 @@ int main(int argc, char** argv) {
     // comes during the start waits in the pipe for the event loop.
     brv::Tmainfich* mainWindow = nullptr;
     brv::TSignalClose closeOnSignal([&mainWindow] {
-        // A modal window open at that moment ends first, so that nothing
-        // holds the close.
-        while (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-            if (QApplication::activeModalWidget() == modal) break;
-        }
+        brv::closeModalWindows();
         if (mainWindow) mainWindow->close();
     });
     brv::QtEventLoop loop(&app);

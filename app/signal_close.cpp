@@ -1,6 +1,8 @@
 #include "app/signal_close.h"
 
+#include <QApplication>
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <cerrno>
 #include <csignal>
@@ -52,6 +54,13 @@ TSignalClose::~TSignalClose() {
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;
+}
+
+void closeModalWindows() {
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        if (QApplication::activeModalWidget() == modal) return;
+    }
 }
 
 } // namespace brv

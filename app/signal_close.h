@@ -21,4 +21,9 @@ private:
     QSocketNotifier* notifier_ = nullptr;
 };
 
+// Closes every modal window that is open, innermost first, so that a close
+// of the main window behind them is not held by their event loops. A window
+// that refuses to close stops the walk.
+void closeModalWindows();
+
 } // namespace brv
