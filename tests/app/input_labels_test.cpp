@@ -201,5 +201,17 @@ TEST_F(InputLabelsTest, TheCustomizeMenusNameEveryInput) {
     EXPECT_EQ(context[22], "&Default label");
 }
 
+using LabelFileTest = test::ShellTest;
+
+TEST_F(LabelFileTest, TheLabelsOfTheLabelFileReachTheDeskAtStart) {
+    QByteArray bytes;
+    for (int n = 0; n < kInputCount; ++n) bytes += QByteArray::number(193 + n) + "=Src" + QByteArray::number(n) + "\r\n";
+    writeFile("input.ini", bytes);
+    start();
+    auto* desk = window->findChild<TSwitchingDesk*>();
+    EXPECT_EQ(desk->inputButton(0)->text(), "Src0");
+    EXPECT_EQ(desk->inputButton(21)->text(), "Src21");
+}
+
 } // namespace
 } // namespace brv
