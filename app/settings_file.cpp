@@ -1,7 +1,6 @@
 #include "app/settings_file.h"
 
 #include "app/param_list.h"
-#include "control/effect_items.h"
 #include "control/effect_panel.h"
 #include "ui/dialogs.h"
 
