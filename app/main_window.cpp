@@ -53,7 +53,7 @@ const std::array<QString, Tmainfich::kInputs> Tmainfich::defaultInputLabels = []
 Tmainfich::Tmainfich(EventLoop& loop, Dialogs& dialogs, const QString& configFolder, TPortAccess ports,
                      QWidget* parent)
     : QMainWindow(parent), loop_(loop), dialogs_(dialogs), configFolder_(configFolder),
-      ports_(std::move(ports)) {
+      ports_(std::move(ports)), fanOut_(MultiLvx) {
     setObjectName(QStringLiteral("mainfich"));
     setWindowTitle(QStringLiteral("Brelvana"));
     clignotant_ = loop_.createTimer([this] {
@@ -97,7 +97,8 @@ void Tmainfich::buildWindow() {
 
     updateForm_ = new TUpdateForm(loop_, this);
     connect(pageControl_, &QTabWidget::currentChanged, this, [this](int tab) { pageControlChange(tab); });
-    resize(1024, 760);
+    // Fits a laptop screen of 1280 x 720 with its title bar.
+    resize(1180, 680);
 }
 
 void Tmainfich::buildConfigurationTab() {
@@ -129,6 +130,7 @@ void Tmainfich::buildSettingsTab() {
     settingsSurface_->setObjectName(QStringLiteral("SettingsSurface"));
     layout->addWidget(settingsSurface_, 1);
     auto* pages = new TSettingsSurface(MultiLvx, inputLabels_, {}, settingsSurface_);
+    surfacePages_ = pages;
     auto* surfaceLayout = new QVBoxLayout(settingsSurface_);
     pages->connectTo(wiring());
     // The effect keys under the desk, their option sheets on the "Effects" page.
@@ -177,7 +179,7 @@ void Tmainfich::buildMenus() {
         const bool shown = panelConfig_->validChecked(n) && panelConfig_->connected(n);
         return Tchecksum_lvx::UnitRow{panelConfig_->name(n), shown ? unit(n) : nullptr};
     };
-    auto* desk = findChild<TSwitchingDesk*>();
+    TSwitchingDesk* desk = surfacePages_->desk();
     for (int n = 0; n < kInputs; ++n) menus_->labelEditor().attachPopup(desk->inputButton(n), n);
     for (QWidget* page : {configPage_, settingsPage_}) {
         page->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -189,17 +191,10 @@ void Tmainfich::buildMenus() {
 QMenu* Tmainfich::contextMenu() const { return menus_->contextMenu(); }
 
 void Tmainfich::connectFacade() {
-#define BRV_REGISTER(index, command, prefix, name, property, setter, facade, kind, access) \
-    MultiLvx.On##name##change = [this](Tlvx7340r* sender, int unit) {                    \
-        for (auto& handler : facadeHandlers_[indexOf(Reg::name)]) handler(sender, unit); \
-    };
-#include "device/registers.def"
     onFacadeChange(Reg::QUERYALL, [this](Tlvx7340r* sender, int unit) { MultiLvxQUERYALLchange(sender, unit); });
 }
 
-void Tmainfich::onFacadeChange(Reg r, TLvxNotifyEvent handler) {
-    facadeHandlers_[indexOf(r)].push_back(std::move(handler));
-}
+void Tmainfich::onFacadeChange(Reg r, TLvxNotifyEvent handler) { fanOut_.onFacadeChange(r, std::move(handler)); }
 
 void Tmainfich::onBlink(std::function<void()> handler) { blinkHandlers_.push_back(std::move(handler)); }
 

@@ -2,6 +2,7 @@
 
 #include "app/param_list.h"
 #include "app/port_access.h"
+#include "control/facade_fan_out.h"
 #include "device/command_table.h"
 #include "device/event_loop.h"
 #include "device/unit_facade.h"
@@ -30,6 +31,7 @@ class TUpdateForm;
 class TDemoModes;
 class TEffectPanel;
 class TSettingsFile;
+class TSettingsSurface;
 class TWindowMenus;
 struct PageWiring;
 
@@ -94,9 +96,9 @@ public:
     TEffectPanel* effectPanel() const { return effectPanel_; }
     TDemoModes* demoModes() const { return demoModes_.get(); }
 
-    // The facade's change events have one slot each; the window holds them
-    // all and passes every event to each handler registered for it, in
-    // order of registration.
+    // The facade's change events have one slot each; the window's fan-out
+    // holds them all and passes every event to each handler registered for
+    // it, in order of registration.
     void onFacadeChange(Reg r, TLvxNotifyEvent handler);
     // Handlers of the 1000 ms blink timer `clignotant`, which runs while at
     // least one unit is selected.
@@ -108,7 +110,8 @@ public:
     // What a page registers through: the three registrations above.
     PageWiring wiring();
 
-    // Brings the input labels to every control that shows them.
+    // Shows inputLabels on every control that shows an input name: runs
+    // every refresh registered with onInputLabels.
     void applyInputLabels();
 
     // The sequence player (set by the play page): stop it, and whether a
@@ -148,7 +151,7 @@ private:
     std::array<bool, kMaxUnits + 1> unitValid_{};
     std::array<bool, kMaxUnits + 1> savedSelection_{};
     bool selectionSaved_ = false;
-    std::array<std::vector<TLvxNotifyEvent>, kRegisterCount> facadeHandlers_;
+    TFacadeFanOut fanOut_;
     std::vector<std::function<void()>> blinkHandlers_;
     std::vector<std::function<void()>> labelHandlers_;
     std::unique_ptr<Timer> clignotant_;
@@ -165,6 +168,7 @@ private:
     QLineEdit* maskEditBasePort_ = nullptr;
     TSelectionPanel* selectionPanel_ = nullptr;
     QWidget* settingsSurface_ = nullptr;
+    TSettingsSurface* surfacePages_ = nullptr;
     QWidget* noSelectedLvx_ = nullptr;
     TUpdateForm* updateForm_ = nullptr;
     QAction* exitAction_ = nullptr;

@@ -3,6 +3,7 @@
 #include "control/tally_panel.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -24,10 +25,19 @@ TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk:
     output->addStretch(1);
     pageControl1_->addTab(outputPage_, QStringLiteral("Output"));
 
+    // The desk stays in view; the pages under it scroll when the window is
+    // too short for the tallest of them (a laptop screen), every page added
+    // later included.
+    pagesScroll_ = new QScrollArea(this);
+    pagesScroll_->setObjectName(QStringLiteral("PageControl1Scroll"));
+    pagesScroll_->setFrameShape(QFrame::NoFrame);
+    pagesScroll_->setWidgetResizable(true);
+    pagesScroll_->setWidget(pageControl1_);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(desk_);
-    layout->addWidget(pageControl1_, 1);
+    layout->addWidget(pagesScroll_, 1);
 }
 
 void TSettingsSurface::connectTo(const PageWiring& wiring) {

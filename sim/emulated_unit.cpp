@@ -170,7 +170,7 @@ void EmulatedUnit::resetRegisters() {
     set(Reg::ADJR, 128);
     set(Reg::ADJG, 128);
     set(Reg::ADJB, 128);
-    set(Reg::ICHSEQ, 2);
+    set(Reg::ICHSEQ, options_.sequencedInput);
     updateTallies();
     // Per input: every input used, 75 ohm load, RGB inputs as type 0,
     // video inputs on automatic standard; no soft edge.

@@ -36,6 +36,10 @@ struct UnitOptions {
     std::uint32_t options = 2;      // OPT: bit 0 soft-edge option, bit 1 "Holding POP"
     int pace = 960;                 // bytes per second on the line; 0 = unpaced
     int settleMs = 400;             // preview settle time before a take is possible
+    // ICHSEQ at power-up: no input sequence runs, so the unit reports a
+    // number that is no input (0 to 21) and no input shows as sequenced.
+    std::uint32_t sequencedInput = kNoSequencedInput;
+    static constexpr std::uint32_t kNoSequencedInput = 255;
     Faults faults;
 };
 

@@ -49,8 +49,14 @@ TEST_F(DeskInWindowTest, APreviewPickAndATakeEndWithTheInputOnMain) {
     EXPECT_TRUE(desk->takePending());
     EXPECT_EQ(textColour(desk->takeButton()), kGreen);
     advance(450);
+    // Settled at 400 ms: the waiting take went out and both units run their
+    // one-second fading, the old input still on main.
     EXPECT_FALSE(desk->takePending());
-    EXPECT_TRUE(unit1->takeRunning() || unit1->value(Reg::ICHM) == 3u);
+    for (sim::EmulatedUnit* unit : {unit1, unit2}) {
+        EXPECT_TRUE(unit->takeRunning());
+        EXPECT_EQ(unit->value(Reg::ICHM), 1u);
+    }
+    EXPECT_EQ(textColour(desk->takeButton()), kRed);
     advance(10000);
     EXPECT_EQ(unit1->value(Reg::ICHM), 3u);
     EXPECT_EQ(unit2->value(Reg::ICHM), 3u);
@@ -91,6 +97,9 @@ TEST_F(DeskInWindowTest, APreparedPipLeavesCutDisabledUntilAnotherEffectIsReport
     advance(100);
     ASSERT_EQ(unit1->value(Reg::EFFECT), 16u);
     EXPECT_FALSE(desk->cutButton()->isEnabled());
+    // It looks disabled too: its text is not drawn in the enabled colour.
+    const QPalette cut = desk->cutButton()->palette();
+    EXPECT_NE(cut.color(QPalette::Disabled, QPalette::ButtonText), cut.color(QPalette::Active, QPalette::ButtonText));
     QTest::mouseClick(desk->takeButton(), Qt::LeftButton);
     advance(1200); // the PIP is held on
     EXPECT_FALSE(desk->cutButton()->isEnabled());

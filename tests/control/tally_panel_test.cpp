@@ -23,8 +23,9 @@ protected:
 
 TEST_F(TallyTest, ThePanelSitsOnTheOutputPageWithItsItems) {
     QTabWidget* pages = surface->pageControl1();
-    ASSERT_EQ(pages->count(), 1);
-    EXPECT_EQ(pages->tabText(0), "Output");
+    const int output = pages->indexOf(surface->outputPage());
+    ASSERT_GE(output, 0);
+    EXPECT_EQ(pages->tabText(output), "Output");
     EXPECT_TRUE(surface->outputPage()->isAncestorOf(tally));
     EXPECT_EQ(chosen()->currentText(), "Tally 1");
     ASSERT_EQ(input()->count(), 21);

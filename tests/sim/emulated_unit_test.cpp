@@ -403,6 +403,16 @@ TEST_F(UnitTest, TypeAndIdentifierAreOptions) {
     EXPECT_EQ(take(), (Lines{"DEV7", "I_99"}));
 }
 
+TEST_F(UnitTest, NoInputIsSequencedAtStartUnlessAsked) {
+    send("xC");
+    EXPECT_EQ(take(), Lines{"ICHS255"});
+    auto o = unpaced();
+    o.sequencedInput = 2;
+    make(o);
+    send("xC");
+    EXPECT_EQ(take(), Lines{"ICHS2"});
+}
+
 TEST_F(UnitTest, FaultsSilenceTheUnit) {
     Faults f;
     f.silent = true;
