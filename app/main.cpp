@@ -116,18 +116,29 @@ int main(int argc, char** argv) {
         }
     }
 
-    // SIGINT and SIGTERM close the window as "&Exit" does. The handler is in
-    // place before the window reads and writes its files; a signal that
-    // comes during the start waits in the pipe for the event loop.
+    // SIGINT and SIGTERM close the window as "&Exit" does, without questions
+    // (an unsaved sequence stays in its recovery copy). A modal dialog open
+    // at that moment is ended first, so that nothing waits for an answer;
+    // a signal that arrives while the window is being made (a message box
+    // there runs its own loop) closes it as soon as it exists. The handler
+    // is in place before the window reads and writes its files.
     brv::Tmainfich* mainWindow = nullptr;
-    brv::TSignalClose closeOnSignal([&mainWindow] {
-        brv::closeModalWindows();
-        if (mainWindow) mainWindow->close();
+    bool closeRequested = false;
+    brv::TSignalClose closeOnSignal([&mainWindow, &closeRequested] {
+        brv::rejectOpenDialogs();
+        if (mainWindow)
+            mainWindow->closeWithoutQuestions();
+        else
+            closeRequested = true;
     });
     brv::QtEventLoop loop(&app);
     brv::QtDialogs dialogs;
     brv::Tmainfich window(loop, dialogs, folder, brv::comPortAccess(loop, brv::PortResolver(portsFolder)));
     mainWindow = &window;
+    if (closeRequested) {
+        window.closeWithoutQuestions();
+        return 0;
+    }
     dialogs.setParent(&window);
     window.show();
     app.exec();

@@ -30,6 +30,9 @@ class TSelectionPanel;
 class TUpdateForm;
 class TDemoModes;
 class TEffectPanel;
+class TEditEffectForm;
+class TNameForm;
+class TSequenceEditor;
 class TSettingsFile;
 class TSettingsSurface;
 class TWindowMenus;
@@ -94,6 +97,11 @@ public:
     TSettingsFile* settingsFile() const { return settingsFile_.get(); }
     QAction* exitAction() const { return exitAction_; }
     TEffectPanel* effectPanel() const { return effectPanel_; }
+    // The one edit-effect dialog and naming dialog of the run.
+    TEditEffectForm* editEffectForm() const { return editEffectForm_; }
+    TNameForm* nameForm() const { return nameForm_; }
+    // The "Se&quences" tab.
+    TSequenceEditor* sequenceEditor() const { return sequenceEditor_; }
     TDemoModes* demoModes() const { return demoModes_.get(); }
 
     // The facade's change events have one slot each; the window's fan-out
@@ -126,6 +134,10 @@ public:
     // Shows the surface or "No Selected Lumivex" after a selection change.
     void quellvxestla();
 
+    // Closes as "&Exit" does but asks nothing: for SIGINT and SIGTERM. An
+    // unsaved sequence stays in its recovery copy for the next start.
+    void closeWithoutQuestions();
+
     // Stops the player, closes the links and writes both files. Runs once,
     // from the window's close.
     void FormClose();
@@ -156,6 +168,7 @@ private:
     std::vector<std::function<void()>> labelHandlers_;
     std::unique_ptr<Timer> clignotant_;
     bool closed_ = false;
+    bool closingWithoutQuestions_ = false;
     bool revertingTab_ = false;
     int currentTab_ = TabConfiguration;
 
@@ -173,6 +186,9 @@ private:
     TUpdateForm* updateForm_ = nullptr;
     QAction* exitAction_ = nullptr;
     TEffectPanel* effectPanel_ = nullptr;
+    TEditEffectForm* editEffectForm_ = nullptr;
+    TNameForm* nameForm_ = nullptr;
+    TSequenceEditor* sequenceEditor_ = nullptr;
     std::unique_ptr<TDemoModes> demoModes_;
     std::unique_ptr<TSettingsFile> settingsFile_;
     std::unique_ptr<TWindowMenus> menus_;
@@ -180,6 +196,7 @@ private:
     void buildWindow();
     void buildConfigurationTab();
     void buildSettingsTab();
+    void buildSequencesTab();
     void buildMenus();
     void connectFacade();
     void FormCreate();

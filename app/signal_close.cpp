@@ -1,8 +1,8 @@
 #include "app/signal_close.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include <cerrno>
 #include <csignal>
@@ -56,11 +56,9 @@ TSignalClose::~TSignalClose() {
     signalPipe[0] = signalPipe[1] = -1;
 }
 
-void closeModalWindows() {
-    while (QWidget* modal = QApplication::activeModalWidget()) {
-        modal->close();
-        if (QApplication::activeModalWidget() == modal) return;
-    }
+void rejectOpenDialogs() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
 }
 
 } // namespace brv

@@ -21,9 +21,8 @@ private:
     QSocketNotifier* notifier_ = nullptr;
 };
 
-// Closes every modal window that is open, innermost first, so that a close
-// of the main window behind them is not held by their event loops. A window
-// that refuses to close stops the walk.
-void closeModalWindows();
+// Ends every dialog window that is open (as its Cancel would), so that no
+// modal loop holds the close of the main window behind them.
+void rejectOpenDialogs();
 
 } // namespace brv

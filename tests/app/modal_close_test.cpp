@@ -27,7 +27,7 @@ TEST(ModalClose, NestedModalWindowsAllEndAndTheirLoopsReturn) {
     // Once both are open, the stop request comes.
     QTimer::singleShot(0, &outer, [&] {
         QTimer::singleShot(0, &inner, [&] {
-            closeModalWindows();
+            rejectOpenDialogs();
             closedAll = QApplication::activeModalWidget() == nullptr;
         });
         innerResult = inner.exec();
@@ -40,8 +40,8 @@ TEST(ModalClose, NestedModalWindowsAllEndAndTheirLoopsReturn) {
     EXPECT_FALSE(outer.isVisible());
 }
 
-TEST(ModalClose, NoModalWindowIsNothingToDo) {
-    closeModalWindows();
+TEST(ModalClose, NoOpenDialogIsNothingToDo) {
+    rejectOpenDialogs();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
