@@ -15,6 +15,7 @@
 #include "sequencing/effect_list_panel.h"
 #include "sequencing/name_form.h"
 #include "sequencing/sequence_editor.h"
+#include "sequencing/sequence_grid.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -193,6 +194,8 @@ void Tmainfich::buildSequencesTab() {
         paramList_.setValue(kEffectListKey, path);
         writeParamFile();
     };
+    // The grid draws its records with the input names.
+    onInputLabels([this] { sequenceEditor_->grid()->setInputLabels(inputLabels_); });
     // The live edit dialog shows the take state of the units it drives.
     onFacadeChange(Reg::TAKE, [this](Tlvx7340r* sender, int unit) {
         if (currentTab_ == TabSequences && sender) sequenceEditor_->unitTakeChanged(unit, sender->takeCtrl());

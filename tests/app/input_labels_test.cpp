@@ -5,6 +5,8 @@
 #include "app/selection_panel.h"
 #include "app/window_menus.h"
 #include "control/switching_desk.h"
+#include "sequencing/sequence_editor.h"
+#include "sequencing/sequence_grid.h"
 #include "tests/gui_support/shell_fixture.h"
 
 #include <QCheckBox>
@@ -127,6 +129,7 @@ TEST_F(InputLabelsTest, RenamingInput9ChangesEveryControlThatShowsIt) {
     EXPECT_EQ(desk->labelICHM()->text(), "Camera 9");
     EXPECT_EQ(desk->labelICHP()->text(), "Camera 9");
     EXPECT_EQ(pageName.text(), "Camera 9");
+    EXPECT_EQ(window->sequenceEditor()->grid()->inputLabel(9), "Camera 9"); // without a visit to its tab
     EXPECT_EQ(desk->inputButton(10)->text(), "Composite10");
 
     // A cancelled dialog keeps the name.
