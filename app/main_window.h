@@ -33,6 +33,7 @@ class TEffectPanel;
 class TEditEffectForm;
 class TNameForm;
 class TSequenceEditor;
+class TPlayPage;
 class TSettingsFile;
 class TSettingsSurface;
 class TWindowMenus;
@@ -102,6 +103,8 @@ public:
     TNameForm* nameForm() const { return nameForm_; }
     // The "Se&quences" tab.
     TSequenceEditor* sequenceEditor() const { return sequenceEditor_; }
+    // The "&Play" page with the player engine and the playlist.
+    TPlayPage* playSurface() const { return playSurface_; }
     TDemoModes* demoModes() const { return demoModes_.get(); }
 
     // The facade's change events have one slot each; the window's fan-out
@@ -189,6 +192,7 @@ private:
     TEditEffectForm* editEffectForm_ = nullptr;
     TNameForm* nameForm_ = nullptr;
     TSequenceEditor* sequenceEditor_ = nullptr;
+    TPlayPage* playSurface_ = nullptr;
     std::unique_ptr<TDemoModes> demoModes_;
     std::unique_ptr<TSettingsFile> settingsFile_;
     std::unique_ptr<TWindowMenus> menus_;
@@ -197,6 +201,7 @@ private:
     void buildConfigurationTab();
     void buildSettingsTab();
     void buildSequencesTab();
+    void buildPlayTab();
     void buildMenus();
     void connectFacade();
     void FormCreate();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QWidget;
@@ -27,6 +28,12 @@ public:
                                  const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
+    // Several existing files at once; none when cancelled. The base asks
+    // for one.
+    virtual QStringList openFileNames(const QString& caption, const QString& folder, const QString& filter) {
+        const QString one = openFileName(caption, folder, filter);
+        return one.isEmpty() ? QStringList() : QStringList{one};
+    }
     // Shows one of the program's own dialog windows modally and returns its
     // result (QDialog::Accepted or Rejected).
     virtual int exec(QDialog& dialog) = 0;
@@ -47,6 +54,7 @@ public:
                          const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
+    QStringList openFileNames(const QString& caption, const QString& folder, const QString& filter) override;
     int exec(QDialog& dialog) override;
 
 private:
