@@ -216,6 +216,7 @@ void Tmainfich::buildPlayTab() {
                                [this] { return unitCount_; }};
     playSurface_ = new TPlayPage(std::move(context), playPage_);
     (new QVBoxLayout(playPage_))->addWidget(playSurface_);
+    onInputLabels([this] { playSurface_->applyInputLabels(); });
     TSequencePlayer& player = playSurface_->player();
     stopSequencePlayer = [&player] { player.unloadPlayer(); };
     sequencePlaying = [&player] { return player.playing(); };

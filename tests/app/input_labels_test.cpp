@@ -5,8 +5,11 @@
 #include "app/selection_panel.h"
 #include "app/window_menus.h"
 #include "control/switching_desk.h"
+#include "sequencing/play_grid.h"
+#include "sequencing/play_page.h"
 #include "sequencing/sequence_editor.h"
 #include "sequencing/sequence_grid.h"
+#include "sequencing/unit_status_rows.h"
 #include "tests/gui_support/shell_fixture.h"
 
 #include <QCheckBox>
@@ -129,7 +132,10 @@ TEST_F(InputLabelsTest, RenamingInput9ChangesEveryControlThatShowsIt) {
     EXPECT_EQ(desk->labelICHM()->text(), "Camera 9");
     EXPECT_EQ(desk->labelICHP()->text(), "Camera 9");
     EXPECT_EQ(pageName.text(), "Camera 9");
-    EXPECT_EQ(window->sequenceEditor()->grid()->inputLabel(9), "Camera 9"); // without a visit to its tab
+    // The grids of the other tabs, without a visit to them.
+    EXPECT_EQ(window->sequenceEditor()->grid()->inputLabel(9), "Camera 9");
+    EXPECT_EQ(window->playSurface()->grid()->inputLabel(9), "Camera 9");
+    EXPECT_EQ(window->playSurface()->statusRows()->mainText(1)->text(), "Camera 9");
     EXPECT_EQ(desk->inputButton(10)->text(), "Composite10");
 
     // A cancelled dialog keeps the name.
