@@ -35,6 +35,7 @@ struct UnitOptions {
     std::uint32_t deviceId = 7340;  // the VERI report
     std::uint32_t options = 2;      // OPT: bit 0 soft-edge option, bit 1 "Holding POP"
     int pace = 960;                 // bytes per second on the line; 0 = unpaced
+    int paceTickMs = 2;             //   paced bytes leave in chunks this often
     int settleMs = 400;             // preview settle time before a take is possible
     // ICHSEQ at power-up: no input sequence runs, so the unit reports a
     // number that is no input (0 to 21) and no input shows as sequenced.
