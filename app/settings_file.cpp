@@ -117,8 +117,9 @@ QStringList TSettingsFile::lines() const {
 bool TSettingsFile::write(const QString& path) {
     TParamList file;
     for (const QString& line : lines()) file.appendLine(line);
-    if (file.saveToFile(path)) return true;
-    dialogs_.error(QStringLiteral("Cannot write ") + path);
+    QString why;
+    if (file.saveToFile(path, &why)) return true;
+    dialogs_.error(QStringLiteral("Cannot write ") + path + QStringLiteral(" (") + why + u')');
     return false;
 }
 
@@ -126,10 +127,11 @@ bool TSettingsFile::write(const QString& path) {
 
 bool TSettingsFile::read(const QString& path) {
     TParamList file;
-    // A folder, a pipe or a device is no settings file (and a pipe would
-    // hold the read).
-    if (!QFileInfo(path).isFile() || !file.loadFromFile(path)) {
-        dialogs_.error(QStringLiteral("Cannot read ") + path);
+    // A folder, a pipe or a device is no settings file; the read refuses
+    // them without opening them.
+    QString why;
+    if (!file.loadFromFile(path, &why)) {
+        dialogs_.error(QStringLiteral("Cannot read ") + path + QStringLiteral(" (") + why + u')');
         return false;
     }
 

@@ -194,11 +194,13 @@ TEST_F(SettingsFileTest, AFolderOrAPipeInPlaceOfTheFileIsRefusedWithoutWaiting) 
         dialogs.messages.clear();
         EXPECT_FALSE(file->read(path(name))) << name;
         EXPECT_EQ(file->lines(), good);
-        EXPECT_EQ(dialogs.texts(), QStringList{"Cannot read " + path(name)});
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_TRUE(dialogs.texts()[0].startsWith("Cannot read " + path(name) + " (")) << dialogs.texts()[0].toStdString();
     }
     dialogs.messages.clear();
     EXPECT_FALSE(file->write(path("folder.set")));
-    EXPECT_EQ(dialogs.texts(), QStringList{"Cannot write " + path("folder.set")});
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("Cannot write " + path("folder.set") + " (")) << dialogs.texts()[0].toStdString();
 }
 
 TEST_F(SettingsFileTest, SaveAsksUntilAFileIsOpenedThenWritesToIt) {
