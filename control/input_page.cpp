@@ -193,6 +193,7 @@ void TInputPage::connectTo(const PageWiring& wiring) {
     };
     for (const auto& [reg, handler] : handlers)
         wiring.onFacadeChange(reg, [this, handler](Tlvx7340r* sender, int unit) { (this->*handler)(sender, unit); });
+    if (wiring.onInputLabels) wiring.onInputLabels([this] { applyInputLabels(); });
 }
 
 // ---------------------------------------------------------------- access

@@ -76,9 +76,5 @@ void TSettingsSurface::connectTo(const PageWiring& wiring) {
     imagePreview_->connectTo(wiring);
 }
 
-void TSettingsSurface::applyInputLabels() {
-    desk_->applyInputLabels();
-    inputPage_->applyInputLabels();
-}
 
 } // namespace brv

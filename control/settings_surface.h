@@ -51,8 +51,6 @@ public:
     TOutputControls* outputControls() const { return outputControls_; }
     TOptionalVideoPage* optionalVideoPage() const { return optionalVideo_; }
 
-    // The input names of every page from the labels, after a rename.
-    void applyInputLabels();
 
 private:
     TSwitchingDesk* desk_;

@@ -133,10 +133,10 @@ TEST_F(InputPageTest, AUsedReportShowsTheNameInTheMixedColourWhenTheUnitsDisagre
     EXPECT_EQ(sentTo(1) + sentTo(2), "");
 }
 
-TEST_F(InputPageTest, RenamedInputsShowOnTheRowsWhenTheSurfaceAppliesTheLabels) {
+TEST_F(InputPageTest, RenamedInputsShowOnTheRowsWhenTheWindowAppliesTheLabels) {
     labels[12] = "Lectern";
     labels[21] = "Stage SDI";
-    surface->applyInputLabels();
+    window->applyInputLabels();
     EXPECT_EQ(page()->nameLabel(12)->text(), "Lectern");
     EXPECT_EQ(page()->nameLabel(21)->text(), "Stage SDI");
     EXPECT_EQ(desk->inputButton(12)->text(), "Lectern");
