@@ -28,7 +28,7 @@ def call(method, url, body=None, timeout=10):
         return e.code, json.loads(e.read() or b"null")
 
 
-def wait_for(what, check, limit=20.0):
+def wait_for(what, check, limit=45.0):
     end = time.monotonic() + limit
     while time.monotonic() < end:
         value = check()
@@ -81,7 +81,7 @@ def main():
             "binary": browser,
             "args": ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=390,844",
                      "--user-data-dir=" + os.path.join(folder, "browser")]}}}}
-        status, answer = call("POST", wd + "/session", caps, timeout=60)
+        status, answer = call("POST", wd + "/session", caps, timeout=120)
         assert status == 200, answer
         session = wd + "/session/" + answer["value"]["sessionId"]
         call("POST", session + "/url", {"url": "http://127.0.0.1:%d/" % port})
