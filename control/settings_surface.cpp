@@ -1,5 +1,6 @@
 #include "control/settings_surface.h"
 
+#include "control/multiscreen_page.h"
 #include "control/tally_panel.h"
 
 #include <QHBoxLayout>
@@ -10,7 +11,7 @@ namespace brv {
 
 TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk::InputLabels& labels,
                                    TSwitchingDesk::TakeStateHook takeState, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), facade_(facade) {
     setObjectName(QStringLiteral("SettingsSurfacePages"));
     desk_ = new TSwitchingDesk(facade, labels, std::move(takeState), this);
 
@@ -23,6 +24,9 @@ TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk:
     output->addWidget(tally_, 0, Qt::AlignTop);
     output->addStretch(1);
     pageControl1_->addTab(outputPage_, QStringLiteral("Output"));
+    multiscreen_ = new TMultiscreenPage(facade, labels);
+    pageControl1_->addTab(multiscreen_, QStringLiteral("Multiscreen"));
+    showSoftEdgePages();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -33,6 +37,12 @@ TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk:
 void TSettingsSurface::connectTo(const PageWiring& wiring) {
     desk_->connectTo(wiring);
     tally_->connectTo(wiring);
+    multiscreen_->connectTo(wiring);
+    wiring.onFacadeChange(Reg::OPT, [this](Tlvx7340r*, int) { showSoftEdgePages(); });
+}
+
+void TSettingsSurface::showSoftEdgePages() {
+    pageControl1_->setTabVisible(pageControl1_->indexOf(multiscreen_), TMultiscreenPage::softEdgeOption(facade_));
 }
 
 } // namespace brv

@@ -11,6 +11,7 @@ class QVBoxLayout;
 namespace brv {
 
 class TMultiLvx7340r;
+class TMultiscreenPage;
 class TTallyPanel;
 
 // The live surface of the "&Settings" tab: the switching desk above the
@@ -31,12 +32,19 @@ public:
     // The "Output" page; its layout takes the output controls beside the
     // tally panel.
     QWidget* outputPage() const { return outputPage_; }
+    TMultiscreenPage* multiscreenPage() const { return multiscreen_; }
+
+    // Shows the "Multiscreen" page only while the selected units have the
+    // soft-edge option; runs on every options report and selection change.
+    void showSoftEdgePages();
 
 private:
+    TMultiLvx7340r& facade_;
     TSwitchingDesk* desk_;
     TTallyPanel* tally_;
     QTabWidget* pageControl1_;
     QWidget* outputPage_;
+    TMultiscreenPage* multiscreen_;
 };
 
 } // namespace brv
