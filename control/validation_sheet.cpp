@@ -29,6 +29,11 @@ constexpr Family kFamilies[] = {
     {21, 21, "valid_sdi", "Va_label_SDI_%1", 0, "SDI"},
 };
 
+QString numbered(const char* pattern, int number) {
+    const QString name = QString::fromLatin1(pattern);
+    return name.contains(u'%') ? name.arg(number) : name;
+}
+
 } // namespace
 
 TValidationSheet::TValidationSheet(TMultiLvx7340r& facade, const InputLabels& labels, QWidget* parent)
@@ -42,10 +47,10 @@ TValidationSheet::TValidationSheet(TMultiLvx7340r& facade, const InputLabels& la
         for (int n = family.first; n <= family.last; ++n) {
             const int number = n - family.numberBase;
             auto* name = new QLabel(group);
-            name->setObjectName(QString::fromLatin1(family.label).arg(number));
+            name->setObjectName(numbered(family.label, number));
             name->setMinimumWidth(90);
             auto* box = new QCheckBox(QStringLiteral("Valid"), group);
-            box->setObjectName(QString::fromLatin1(family.box).arg(number));
+            box->setObjectName(numbered(family.box, number));
             connect(box, &QCheckBox::clicked, this, [this, n] { ValidClick(n); });
             grid->addWidget(name, n - family.first, 0);
             grid->addWidget(box, n - family.first, 1);

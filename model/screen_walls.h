@@ -52,7 +52,7 @@ private:
     int count_ = 0;
     int nextGroup_ = 1;
 
-    bool inRange(int p) const { return p >= 1 && p <= count_; }
+    bool inRange(int p) const { return p >= 1 && p <= kPositions && p <= count_; }
     Place& at(int p) { return places_[static_cast<std::size_t>(p)]; }
     const Place& at(int p) const { return places_[static_cast<std::size_t>(p)]; }
     // Whether positions p.. hold the codes of a whole wall of that width.

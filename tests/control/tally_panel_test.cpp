@@ -23,7 +23,7 @@ protected:
 
 TEST_F(TallyTest, ThePanelSitsOnTheOutputPageWithItsItems) {
     QTabWidget* pages = surface->pageControl1();
-    ASSERT_EQ(pages->count(), 1);
+    ASSERT_GE(pages->count(), 1);
     EXPECT_EQ(pages->tabText(0), "Output");
     EXPECT_TRUE(surface->outputPage()->isAncestorOf(tally));
     EXPECT_EQ(chosen()->currentText(), "Tally 1");

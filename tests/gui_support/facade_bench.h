@@ -17,10 +17,16 @@ namespace brv::test {
 // handler registered for a register runs, in order of registration.
 struct FacadeBench {
     explicit FacadeBench(int count) {
+        // All at once, as LinkHarness::bringUp does for one: brought up one
+        // after the other, the first links would time out meanwhile.
         for (int i = 1; i <= count; ++i) {
             units.push_back(std::make_unique<LinkHarness>(loop, i));
-            units.back()->bringUp("COM" + std::to_string(i));
+            units.back()->link->setPortName("COM" + std::to_string(i));
         }
+        loop.advance(501);
+        for (auto& u : units) u->port->receive("DEV12\r\n");
+        loop.advance(1 + 500 + 500);
+        for (auto& u : units) u->port->takeSent();
         wire.resize(units.size());
         for (std::size_t r = 0; r < kRegisterCount; ++r)
             facade.changeEvent(static_cast<Reg>(r)) = [this, r](Tlvx7340r* sender, int unit) {
