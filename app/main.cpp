@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -44,8 +45,13 @@ int main(int argc, char** argv) {
         QStringLiteral("Run N emulated units on the first N ports from the configured first port; "
                        "no real serial port is opened."),
         QStringLiteral("N"));
+    QCommandLineOption simulateOptions(
+        QStringLiteral("simulate-options"),
+        QStringLiteral("Option bits of the emulated units: 1 soft-edge option, 2 Holding POP (default 2)."),
+        QStringLiteral("BITS"));
     parser.addOption(configDir);
     parser.addOption(simulate);
+    parser.addOption(simulateOptions);
     if (!parser.parse(arguments)) {
         fail(parser.errorText());
         return 1;
@@ -66,6 +72,15 @@ int main(int argc, char** argv) {
         simulated = parser.value(simulate).toInt(&ok);
         if (!ok || simulated < 1 || simulated > kMaxSimulated) {
             fail(QStringLiteral("--simulate takes a number of units from 1 to %1").arg(kMaxSimulated));
+            return 1;
+        }
+    }
+    std::uint32_t simulatedOptions = brv::sim::UnitOptions{}.options;
+    if (parser.isSet(simulateOptions)) {
+        bool ok = false;
+        simulatedOptions = parser.value(simulateOptions).toUInt(&ok);
+        if (!ok || simulated == 0) {
+            fail(QStringLiteral("--simulate-options takes option bits, with --simulate"));
             return 1;
         }
     }
@@ -104,6 +119,7 @@ int main(int argc, char** argv) {
         options.first = std::max(
             1, brv::enumerationStart(brv::Tmainfich::firstPortFrom(params, brv::kThisPlatform)));
         options.count = simulated;
+        options.unit.options = simulatedOptions;
         try {
             host = std::make_unique<brv::sim::UnitHost>(options);
             host->start();

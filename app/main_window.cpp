@@ -7,10 +7,12 @@
 #include "app/selection_panel.h"
 #include "app/update_form.h"
 #include "control/effect_panel.h"
+#include "control/multiscreen_button.h"
 #include "control/settings_surface.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,20 +120,28 @@ void Tmainfich::buildSettingsTab() {
     auto* layout = new QVBoxLayout(settingsPage_);
     selectionPanel_ = new TSelectionPanel(settingsPage_);
     selectionPanel_->OnBoxClick = [this](int unit) { CBLumivexClick(unit); };
-    layout->addWidget(selectionPanel_);
+    auto* selectionRow = new QHBoxLayout;
+    selectionRow->addWidget(selectionPanel_, 1);
+    layout->addLayout(selectionRow);
 
     settingsSurface_ = new QWidget(settingsPage_);
     settingsSurface_->setObjectName(QStringLiteral("SettingsSurface"));
     layout->addWidget(settingsSurface_, 1);
     auto* pages = new TSettingsSurface(MultiLvx, inputLabels_, {}, settingsSurface_);
+    surfacePages_ = pages;
     (new QVBoxLayout(settingsSurface_))->addWidget(pages);
     pages->connectTo({[this](Reg r, TLvxNotifyEvent h) { onFacadeChange(r, std::move(h)); },
                       [this](std::function<void()> h) { onBlink(std::move(h)); }});
+    pages->addWallPages({[this](int i) { return unit(i); }, [this](int i) { return unitUsable(i); },
+                         [this](int i) { return panelConfig_->name(i); }},
+                        dialogs_);
+    selectionRow->addWidget(pages->multiscreenButton(), 0, Qt::AlignVCenter);
     // The effect keys under the desk, their option sheets on the "Effects" page.
     effectPanel_ = new TEffectPanel(MultiLvx, dialogs_, pages);
     static_cast<QVBoxLayout*>(pages->layout())->insertWidget(1, effectPanel_);
     pages->pageControl1()->addTab(effectPanel_->optionsPage(), QStringLiteral("Effects"));
     effectPanel_->connectTo({[this](Reg r, TLvxNotifyEvent h) { onFacadeChange(r, std::move(h)); }, {}});
+    pages->attachEffectPanel(*effectPanel_);
     TSwitchingDesk* desk = pages->desk();
     desk->setEffectKeysEnabled = [this](bool enabled) { effectPanel_->setEffectKeysEnabled(enabled); };
     effectPanel_->enableCut = [desk] { desk->cutButton()->setEnabled(true); };
@@ -280,6 +290,7 @@ void Tmainfich::FormClose() {
     MultiLvx.RemoveAllUnits();
     updateForm_->OnEndScan = nullptr;
     updateForm_->closeScan();
+    surfacePages_->multiscreenButton()->abandon();
     for (int i = 1; i <= unitCount_; ++i) units_[i].reset();
 
     TParamList labels;
@@ -416,9 +427,9 @@ void Tmainfich::quellvxestla() {
         settingsSurface_->show();
         noSelectedLvx_->hide();
         clignotant_->setEnabled(true);
-        // The context menu's about entry shows and the visible extended page
-        // rebuilds here.
+        // The context menu's about entry shows here.
     }
+    surfacePages_->selectionChanged();
 }
 
 void Tmainfich::OngletSettingsShow() {

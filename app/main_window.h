@@ -29,6 +29,7 @@ class TSelectionPanel;
 class TUpdateForm;
 class TDemoModes;
 class TEffectPanel;
+class TSettingsSurface;
 
 // The main window: it owns everything that lives for the whole run (the
 // parameter list, the input labels, the port list, the unit links 1 to 16,
@@ -87,6 +88,7 @@ public:
     QMenu* contextMenu() const { return sous_menu_; }
     QAction* exitAction() const { return exitAction_; }
     TEffectPanel* effectPanel() const { return effectPanel_; }
+    TSettingsSurface* surfacePages() const { return surfacePages_; }
     TDemoModes* demoModes() const { return demoModes_.get(); }
 
     // The facade's change events have one slot each; the window holds them
@@ -156,6 +158,7 @@ private:
     QMenu* sous_menu_ = nullptr;
     QAction* exitAction_ = nullptr;
     TEffectPanel* effectPanel_ = nullptr;
+    TSettingsSurface* surfacePages_ = nullptr;
     std::unique_ptr<TDemoModes> demoModes_;
 
     void buildWindow();

@@ -1,9 +1,14 @@
 #include "control/settings_surface.h"
 
+#include "control/effect_panel.h"
+#include "control/extended_page.h"
+#include "control/multiscreen_button.h"
 #include "control/multiscreen_page.h"
+#include "control/screen_grid.h"
 #include "control/tally_panel.h"
 
 #include <QHBoxLayout>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -11,7 +16,7 @@ namespace brv {
 
 TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk::InputLabels& labels,
                                    TSwitchingDesk::TakeStateHook takeState, QWidget* parent)
-    : QWidget(parent), facade_(facade) {
+    : QWidget(parent), facade_(facade), labels_(labels) {
     setObjectName(QStringLiteral("SettingsSurfacePages"));
     desk_ = new TSwitchingDesk(facade, labels, std::move(takeState), this);
 
@@ -41,8 +46,32 @@ void TSettingsSurface::connectTo(const PageWiring& wiring) {
     wiring.onFacadeChange(Reg::OPT, [this](Tlvx7340r*, int) { showSoftEdgePages(); });
 }
 
+void TSettingsSurface::addWallPages(TUnitRoster roster, Dialogs& dialogs) {
+    roster_ = std::move(roster);
+    extended_ = new TExtendedPage(facade_, roster_, labels_, dialogs);
+    pageControl1_->addTab(extended_, QStringLiteral("Extended"));
+    desk_->repaintScreenGrid = [this] { extended_->grid()->update(); };
+    multiscreenButton_ = new TMultiScreenButton(roster_, dialogs, this);
+    showSoftEdgePages();
+}
+
+void TSettingsSurface::attachEffectPanel(TEffectPanel& panel) {
+    if (!extended_) return;
+    QAbstractButton* key = panel.extendedKey();
+    extended_->extendedKeyDown = [key] { return key->isChecked(); };
+    panel.OnExtendedClick = [this] { extended_->SpeedButton_extendedClick(); };
+    panel.extendedEffectOf = [this](int unit) { return &extended_->unitEffect(unit); };
+}
+
 void TSettingsSurface::showSoftEdgePages() {
-    pageControl1_->setTabVisible(pageControl1_->indexOf(multiscreen_), TMultiscreenPage::softEdgeOption(facade_));
+    const bool softEdge = TMultiscreenPage::softEdgeOption(facade_);
+    pageControl1_->setTabVisible(pageControl1_->indexOf(multiscreen_), softEdge);
+    if (multiscreenButton_) multiscreenButton_->setVisible(softEdge);
+}
+
+void TSettingsSurface::selectionChanged() {
+    showSoftEdgePages();
+    if (extended_) extended_->rebuild();
 }
 
 } // namespace brv

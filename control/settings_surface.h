@@ -2,6 +2,7 @@
 
 #include "control/page_wiring.h"
 #include "control/switching_desk.h"
+#include "control/unit_roster.h"
 
 #include <QWidget>
 
@@ -10,7 +11,11 @@ class QVBoxLayout;
 
 namespace brv {
 
+class Dialogs;
+class TEffectPanel;
+class TExtendedPage;
 class TMultiLvx7340r;
+class TMultiScreenButton;
 class TMultiscreenPage;
 class TTallyPanel;
 
@@ -34,17 +39,33 @@ public:
     QWidget* outputPage() const { return outputPage_; }
     TMultiscreenPage* multiscreenPage() const { return multiscreen_; }
 
-    // Shows the "Multiscreen" page only while the selected units have the
-    // soft-edge option; runs on every options report and selection change.
+    // The wall pages, which also need the units beyond the selection: the
+    // "Extended" page and the "Multi-screens" button (which the window
+    // places beside the unit boxes).
+    void addWallPages(TUnitRoster roster, Dialogs& dialogs);
+    TExtendedPage* extendedPage() const { return extended_; }
+    TMultiScreenButton* multiscreenButton() const { return multiscreenButton_; }
+    // The Extended key of the effect panel loads the extended page's effects.
+    void attachEffectPanel(TEffectPanel& panel);
+
+    // Shows the "Multiscreen" page and the "Multi-screens" button only while
+    // the selected units have the soft-edge option; runs on every options
+    // report and selection change.
     void showSoftEdgePages();
+    // After the operator changed the selection.
+    void selectionChanged();
 
 private:
     TMultiLvx7340r& facade_;
+    const TSwitchingDesk::InputLabels& labels_;
     TSwitchingDesk* desk_;
     TTallyPanel* tally_;
     QTabWidget* pageControl1_;
     QWidget* outputPage_;
     TMultiscreenPage* multiscreen_;
+    TUnitRoster roster_;
+    TExtendedPage* extended_ = nullptr;
+    TMultiScreenButton* multiscreenButton_ = nullptr;
 };
 
 } // namespace brv
