@@ -1,0 +1,182 @@
+// The "Extended" page in the settings surface, with the effect panel's
+// Extended key, on units over fake ports: walls of the selected screens,
+// the preset keys, and what the Extended key loads into each unit.
+#include "control/extended_page.h"
+
+#include "control/effect_panel.h"
+#include "control/screen_grid.h"
+#include "control/settings_surface.h"
+#include "tests/gui_support/facade_bench.h"
+#include "tests/gui_support/scripted_dialogs.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brv {
+namespace {
+
+class ExtendedPageTest : public ::testing::Test {
+protected:
+    static constexpr int kUnits = 4;
+
+    ExtendedPageTest() : bench(kUnits) {
+        for (std::size_t n = 0; n < labels.size(); ++n) labels[n] = QStringLiteral("In%1").arg(n);
+        surface = std::make_unique<TSettingsSurface>(bench.facade, labels);
+        surface->connectTo(bench.wiring);
+        surface->addWallPages({[this](int i) { return i >= 1 && i <= kUnits ? bench.link(i) : nullptr; },
+                               [](int) { return true; }, [](int i) { return QStringLiteral("Screen %1").arg(i); }},
+                              dialogs);
+        panel = std::make_unique<TEffectPanel>(bench.facade, dialogs);
+        panel->connectTo(bench.wiring);
+        surface->attachEffectPanel(*panel);
+        page = surface->extendedPage();
+        surface->pageControl1()->setCurrentWidget(page);
+        surface->show();
+    }
+    ~ExtendedPageTest() override {
+        panel.reset();
+        surface.reset();
+    }
+
+    void select(std::initializer_list<int> units) {
+        bench.select(units);
+        surface->selectionChanged();
+    }
+    QPoint centre(int column) const { return page->grid()->cellRect(column).center(); }
+    void selectColumns(int left, int right) {
+        QTest::mouseClick(page->grid(), Qt::LeftButton, {}, centre(left));
+        QTest::mouseClick(page->grid(), Qt::LeftButton, Qt::ShiftModifier, centre(right));
+    }
+    void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    std::vector<int> addresses() const {
+        std::vector<int> a;
+        for (int i = 1; i <= kUnits; ++i) a.push_back(page->unitEffectAddress(i));
+        return a;
+    }
+    std::vector<std::string> sentToAll() {
+        std::vector<std::string> s;
+        for (int i = 1; i <= kUnits; ++i) s.push_back(bench.sent(i));
+        return s;
+    }
+
+    test::FacadeBench bench;
+    test::ScriptedDialogs dialogs;
+    TSwitchingDesk::InputLabels labels;
+    std::unique_ptr<TSettingsSurface> surface;
+    std::unique_ptr<TEffectPanel> panel;
+    TExtendedPage* page = nullptr;
+};
+
+TEST_F(ExtendedPageTest, TheGridShowsTheSelectedUnitsInUnitOrder) {
+    EXPECT_TRUE(page->errorPanel()->isVisible());
+    EXPECT_EQ(page->errorPanel()->text(), QStringLiteral("No Lumivex Selected"));
+    EXPECT_FALSE(page->mergeButton()->isEnabled());
+    EXPECT_FALSE(page->splitButton()->isEnabled());
+
+    select({3, 1});
+    EXPECT_FALSE(page->errorPanel()->isVisible());
+    EXPECT_TRUE(page->grid()->isVisible());
+    EXPECT_TRUE(page->mergeButton()->isEnabled());
+    EXPECT_EQ(page->grid()->columnCount(), 2);
+    EXPECT_EQ(page->grid()->cellRect(1), QRect(150, 0, 150, 120));
+    EXPECT_EQ(page->unitAt(1), 1);
+    EXPECT_EQ(page->unitAt(2), 3);
+    EXPECT_EQ(surface->pageControl1()->tabText(surface->pageControl1()->indexOf(page)), QStringLiteral("Extended"));
+    const char* captions[] = {"1\r\nFading", "2\r\nVertical Wipe\r\nto Center", "3\r\nHor. Wipe\r\nLeft to Right",
+                              "4\r\nHolding\r\nPIP Fade"};
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(page->effectKey(n)->text(), QString::fromLatin1(captions[n - 1]));
+}
+
+TEST_F(ExtendedPageTest, WallsOfTwoOrThreeAreKeptAndWiderOnesLeftSingle) {
+    select({1, 2, 3, 4});
+    struct Step {
+        const char* what;
+        int left;
+        int right;
+        bool merge;
+        std::vector<int> addresses;
+    };
+    const Step steps[] = {
+        {"a wall of three", 1, 3, true, {0, 3, 4, 5}},
+        {"four leave all single", 0, 3, true, {0, 0, 0, 0}},
+        {"a wall of two", 2, 3, true, {0, 0, 1, 2}},
+        {"split one screen of it", 3, 3, false, {0, 0, 0, 0}},
+        {"two walls of two", 0, 1, true, {1, 2, 0, 0}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        selectColumns(s.left, s.right);
+        click(s.merge ? page->mergeButton() : page->splitButton());
+        EXPECT_EQ(addresses(), s.addresses);
+    }
+    // The walls live while the program runs: a new selection keeps them.
+    bench.facade.RemoveUnit(bench.link(4));
+    select({});
+    EXPECT_EQ(page->grid()->columnCount(), 3);
+    EXPECT_EQ(page->walls().group(1), 1);
+    EXPECT_EQ(page->walls().group(2), 1);
+    EXPECT_EQ(addresses(), (std::vector<int>{1, 2, 0, 0}));
+    EXPECT_EQ(sentToAll(), std::vector<std::string>(kUnits, "")); // the Extended key is up
+}
+
+TEST_F(ExtendedPageTest, WithTheExtendedKeyDownAMergeCopiesThePreviewAndLoadsEveryUnit) {
+    select({1, 2, 3});
+    bench.report(1, "ch3");
+    bench.report(2, "ch5");
+    click(panel->extendedKey());
+    // The key's own click loads each unit's own effect: single screens so far.
+    EXPECT_EQ(sentToAll(), (std::vector<std::string>{"0l0E5ed", "0l0E5ed", "0l0E5ed", ""}));
+
+    selectColumns(0, 1);
+    click(page->mergeButton());
+    EXPECT_EQ(sentToAll(), (std::vector<std::string>{"1l0E5ed", "3c2l0E5ed", "0l0E5ed", ""}));
+
+    // A preset key gives the whole wall the preset, in the register order of
+    // the load.
+    selectColumns(1, 1);
+    click(page->effectKey(4));
+    const std::string pip = "19E20ed128eh128ev100es100eH128ex128ey200eX200eY";
+    EXPECT_EQ(sentToAll(), (std::vector<std::string>{"1l" + pip, "2l" + pip, "0l0E5ed", ""}));
+    EXPECT_EQ(page->unitEffect(1).EffType(), tEffType::HOLDING_PIP_FADE);
+
+    click(page->effectKey(2));
+    EXPECT_EQ(sentToAll(), (std::vector<std::string>{"1l12E20ed", "2l12E20ed", "0l0E5ed", ""}));
+    selectColumns(2, 2);
+    click(page->effectKey(1));
+    EXPECT_EQ(bench.sent(3), "0l1E20ed");
+    bench.takeAllSent();
+
+    // The Extended key's caption compares each unit's report with its own effect.
+    bench.report(1, "EFF12");
+    bench.report(2, "EFF12");
+    bench.report(3, "EFF1");
+    EXPECT_EQ(panel->extendedKey()->text(), QStringLiteral("Extended Effect"));
+    bench.report(3, "EFF12");
+    EXPECT_EQ(panel->extendedKey()->text(), QStringLiteral("?"));
+
+    click(page->splitButton()); // column 2 is single: nothing changes, all load again
+    EXPECT_EQ(sentToAll(), (std::vector<std::string>{"1l12E20ed", "2l12E20ed", "0l1E20ed", ""}));
+}
+
+TEST_F(ExtendedPageTest, WithTheKeyUpNothingIsSentUntilTheKeyIsPressed) {
+    select({1, 2});
+    bench.report(1, "ch3");
+    selectColumns(0, 1);
+    click(page->mergeButton());
+    click(page->effectKey(3));
+    EXPECT_EQ(sentToAll(), std::vector<std::string>(kUnits, ""));
+    click(panel->extendedKey());
+    EXPECT_EQ(sentToAll(), (std::vector<std::string>{"1l6E20ed", "2l6E20ed", "", ""}));
+}
+
+} // namespace
+} // namespace brv
