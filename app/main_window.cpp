@@ -127,14 +127,13 @@ void Tmainfich::buildSettingsTab() {
     settingsSurface_ = new QWidget(settingsPage_);
     settingsSurface_->setObjectName(QStringLiteral("SettingsSurface"));
     layout->addWidget(settingsSurface_, 1);
-    auto* pages = new TSettingsSurface(MultiLvx, inputLabels_, {}, settingsSurface_);
+    auto* pages = new TSettingsSurface(MultiLvx, inputLabels_, dialogs_, {}, settingsSurface_);
     surfacePages_ = pages;
     (new QVBoxLayout(settingsSurface_))->addWidget(pages);
     pages->connectTo({[this](Reg r, TLvxNotifyEvent h) { onFacadeChange(r, std::move(h)); },
                       [this](std::function<void()> h) { onBlink(std::move(h)); }});
     pages->addWallPages({[this](int i) { return unit(i); }, [this](int i) { return unitUsable(i); },
-                         [this](int i) { return panelConfig_->name(i); }},
-                        dialogs_);
+                         [this](int i) { return panelConfig_->name(i); }});
     selectionRow->addWidget(pages->multiscreenButton(), 0, Qt::AlignVCenter);
     // The effect keys under the desk, their option sheets on the "Effects" page.
     effectPanel_ = new TEffectPanel(MultiLvx, dialogs_, pages);

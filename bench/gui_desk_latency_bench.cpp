@@ -16,6 +16,7 @@
 #include "device/pseudo_terminal.h"
 #include "device/unit_facade.h"
 #include "device/unit_link.h"
+#include "ui/dialogs.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -123,6 +124,7 @@ struct Bench {
     TMultiLvx7340r facade;
     std::map<Reg, std::vector<TLvxNotifyEvent>> handlers;
     TSwitchingDesk::InputLabels labels;
+    QtDialogs dialogs;
     std::unique_ptr<TSettingsSurface> surface;
     std::unique_ptr<FarSide> far;
     bool ok = false;
@@ -153,7 +155,7 @@ struct Bench {
             };
         }
         for (int n = 0; n < TSwitchingDesk::kInputs; ++n) labels[static_cast<std::size_t>(n)] = QString::number(n);
-        surface = std::make_unique<TSettingsSurface>(facade, labels);
+        surface = std::make_unique<TSettingsSurface>(facade, labels, dialogs);
         surface->connectTo({[this](Reg r, TLvxNotifyEvent h) { handlers[r].push_back(std::move(h)); },
                             [](std::function<void()>) {}});
         surface->show();

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QTabWidget;
 class QVBoxLayout;
 
@@ -14,9 +16,14 @@ namespace brv {
 class Dialogs;
 class TEffectPanel;
 class TExtendedPage;
+class TImagePage;
+class TInputPage;
+class TInputStatus;
 class TMultiLvx7340r;
 class TMultiScreenButton;
 class TMultiscreenPage;
+class TOptionalVideoPage;
+class TOutputControls;
 class TTallyPanel;
 
 // The live surface of the "&Settings" tab: the switching desk above the
@@ -26,8 +33,9 @@ class TSettingsSurface final : public QWidget {
     Q_OBJECT
 
 public:
-    TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk::InputLabels& labels,
+    TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk::InputLabels& labels, Dialogs& dialogs,
                      TSwitchingDesk::TakeStateHook takeState = {}, QWidget* parent = nullptr);
+    ~TSettingsSurface() override;
 
     void connectTo(const PageWiring& wiring);
 
@@ -37,12 +45,22 @@ public:
     // The "Output" page; its layout takes the output controls beside the
     // tally panel.
     QWidget* outputPage() const { return outputPage_; }
+    TInputPage* inputPage() const { return inputPage_; }
+    TImagePage* imageMainPage() const { return imageMain_; }
+    TImagePage* imagePreviewPage() const { return imagePreview_; }
+    TInputStatus* inputStatus() const { return inputStatus_.get(); }
+    TOutputControls* outputControls() const { return outputControls_; }
+    TOptionalVideoPage* optionalVideoPage() const { return optionalVideo_; }
+
     TMultiscreenPage* multiscreenPage() const { return multiscreen_; }
+
+    // The input names of every page from the labels, after a rename.
+    void applyInputLabels();
 
     // The wall pages, which also need the units beyond the selection: the
     // "Extended" page and the "Multi-screens" button (which the window
     // places beside the unit boxes).
-    void addWallPages(TUnitRoster roster, Dialogs& dialogs);
+    void addWallPages(TUnitRoster roster);
     TExtendedPage* extendedPage() const { return extended_; }
     TMultiScreenButton* multiscreenButton() const { return multiscreenButton_; }
     // The Extended key of the effect panel loads the extended page's effects.
@@ -58,10 +76,17 @@ public:
 private:
     TMultiLvx7340r& facade_;
     const TSwitchingDesk::InputLabels& labels_;
+    Dialogs& dialogs_;
     TSwitchingDesk* desk_;
     TTallyPanel* tally_;
     QTabWidget* pageControl1_;
     QWidget* outputPage_;
+    TInputPage* inputPage_;
+    TImagePage* imageMain_;
+    TImagePage* imagePreview_;
+    std::unique_ptr<TInputStatus> inputStatus_;
+    TOutputControls* outputControls_;
+    TOptionalVideoPage* optionalVideo_;
     TMultiscreenPage* multiscreen_;
     TUnitRoster roster_;
     TExtendedPage* extended_ = nullptr;

@@ -5,6 +5,7 @@
 #include "control/switching_desk.h"
 #include "control/tally_panel.h"
 #include "tests/gui_support/facade_bench.h"
+#include "tests/gui_support/scripted_dialogs.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -42,7 +43,7 @@ struct DeskBench : FacadeBench {
         labels[21] = "SDI";
 
         surface = std::make_unique<TSettingsSurface>(
-            facade, labels, [this](int unit, bool take) { takeStates.push_back({unit, take}); });
+            facade, labels, dialogs, [this](int unit, bool take) { takeStates.push_back({unit, take}); });
         PageWiring deskWiring = wiring;
         deskWiring.onBlink = [this](std::function<void()> b) { blinks.push_back(std::move(b)); };
         surface->connectTo(deskWiring);
@@ -92,6 +93,7 @@ struct DeskBench : FacadeBench {
     std::vector<std::function<void()>> blinks;
     std::unique_ptr<Timer> clignotant;
     TSwitchingDesk::InputLabels labels;
+    ScriptedDialogs dialogs;
     std::vector<std::pair<int, bool>> takeStates;
     std::unique_ptr<TSettingsSurface> surface;
     TSwitchingDesk* desk = nullptr;

@@ -30,11 +30,10 @@ protected:
 
     ExtendedPageTest() : bench(kUnits) {
         for (std::size_t n = 0; n < labels.size(); ++n) labels[n] = QStringLiteral("In%1").arg(n);
-        surface = std::make_unique<TSettingsSurface>(bench.facade, labels);
+        surface = std::make_unique<TSettingsSurface>(bench.facade, labels, dialogs);
         surface->connectTo(bench.wiring);
         surface->addWallPages({[this](int i) { return i >= 1 && i <= kUnits ? bench.link(i) : nullptr; },
-                               [](int) { return true; }, [](int i) { return QStringLiteral("Screen %1").arg(i); }},
-                              dialogs);
+                               [](int) { return true; }, [](int i) { return QStringLiteral("Screen %1").arg(i); }});
         panel = std::make_unique<TEffectPanel>(bench.facade, dialogs);
         panel->connectTo(bench.wiring);
         surface->attachEffectPanel(*panel);

@@ -90,7 +90,7 @@ TEST_F(MultiscreenPageTest, AReportShowsTheFirstUnitsFlagAndWhetherTheUnitsAgree
     report(1, "PCH0");
     report(1, "PEDG1");
     for (int n = 1; n <= 21; ++n) EXPECT_FALSE(sheet()->validBox(n)->isChecked()) << n;
-    EXPECT_EQ(sentTo(1), "");
+    EXPECT_EQ(sentTo(1).find("eC"), std::string::npos); // a report is only shown
 }
 
 } // namespace
