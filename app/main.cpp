@@ -129,12 +129,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    // SIGINT and SIGTERM close the window as "&Exit" does. The handler is in
+    // SIGINT and SIGTERM close the window as "&Exit" does, without questions
+    // (an unsaved sequence stays in its recovery copy). The handler is in
     // place before the window reads and writes its files; a signal that
     // comes during the start waits in the pipe for the event loop.
     brv::Tmainfich* mainWindow = nullptr;
     brv::TSignalClose closeOnSignal([&mainWindow] {
-        if (mainWindow) mainWindow->close();
+        if (mainWindow) mainWindow->closeWithoutQuestions();
     });
     brv::QtEventLoop loop(&app);
     brv::QtDialogs dialogs;

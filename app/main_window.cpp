@@ -9,9 +9,14 @@
 #include "control/effect_panel.h"
 #include "control/multiscreen_button.h"
 #include "control/settings_surface.h"
+#include "sequencing/edit_effect_form.h"
+#include "sequencing/effect_list_panel.h"
+#include "sequencing/name_form.h"
+#include "sequencing/sequence_editor.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,6 +34,8 @@ namespace {
 const QString kDefaultFirstPort = QStringLiteral("COM5");
 constexpr int kLabelKeyBase = 193; // "input.ini" key of input 0
 constexpr int kBlinkMs = 1000;
+const QString kEffectListKey = QStringLiteral("Effect list Sequence");
+const QString kSequencesCaption = QStringLiteral("Se&quences");
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')); }
 
@@ -85,11 +92,12 @@ void Tmainfich::buildWindow() {
     playPage_->setObjectName(QStringLiteral("OngletPlay"));
     pageControl_->addTab(configPage_, QStringLiteral("&Configuration"));
     pageControl_->addTab(settingsPage_, QStringLiteral("&Settings"));
-    pageControl_->addTab(sequencesPage_, QStringLiteral("Se&quences"));
+    pageControl_->addTab(sequencesPage_, kSequencesCaption);
     pageControl_->addTab(playPage_, QStringLiteral("&Play"));
 
     buildConfigurationTab();
     buildSettingsTab();
+    buildSequencesTab();
     buildMenus();
 
     updateForm_ = new TUpdateForm(loop_, this);
@@ -161,6 +169,32 @@ void Tmainfich::buildSettingsTab() {
     layout->addWidget(noSelectedLvx_, 1);
 }
 
+void Tmainfich::buildSequencesTab() {
+    editEffectForm_ = new TEditEffectForm(dialogs_, this);
+    nameForm_ = new TNameForm(dialogs_, this);
+    TSequenceEditor::Context context{dialogs_,
+                                     loop_,
+                                     *editEffectForm_,
+                                     *nameForm_,
+                                     inputLabels_,
+                                     QDir(configFolder_).filePath(QStringLiteral("recovery")),
+                                     [this](int unit) { return this->unit(unit); },
+                                     [this](int unit) { return unitUsable(unit); }};
+    sequenceEditor_ = new TSequenceEditor(std::move(context), sequencesPage_);
+    (new QVBoxLayout(sequencesPage_))->addWidget(sequenceEditor_);
+    sequenceEditor_->onModifiedChanged = [this](bool modified) {
+        pageControl_->setTabText(TabSequences, modified ? kSequencesCaption + QStringLiteral(" *") : kSequencesCaption);
+    };
+    sequenceEditor_->effectListPanel()->storeListPath = [this](const QString& path) {
+        paramList_.setValue(kEffectListKey, path);
+        writeParamFile();
+    };
+    // The live edit dialog shows the take state of the units it drives.
+    onFacadeChange(Reg::TAKE, [this](Tlvx7340r* sender, int unit) {
+        if (currentTab_ == TabSequences && sender) sequenceEditor_->unitTakeChanged(unit, sender->takeCtrl());
+    });
+}
+
 void Tmainfich::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
@@ -209,6 +243,9 @@ void Tmainfich::FormCreate() {
     // The live surface pages build here, then the selection hides them.
     quellvxestla();
     // The sequence and play pages initialise here.
+    for (int i = 1; i <= kMaxUnits; ++i) sequenceEditor_->setUnitName(i, paramList_.value(unitNameKey(i)));
+    sequenceEditor_->effectListPanel()->loadAtStartUp(paramList_.value(kEffectListKey));
+    sequenceEditor_->offerRecovery();
     // The input labels are applied here to every control that shows them.
     createUnits();
     pageControl_->setCurrentIndex(TabConfiguration);
@@ -276,13 +313,28 @@ Tlvx7340r* Tmainfich::unit(int i) const {
 // ------------------------------------------------------------- shutdown
 
 void Tmainfich::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        if (!closingWithoutQuestions_ && !sequenceEditor_->confirmDiscard()) {
+            event->ignore();
+            return;
+        }
+        sequenceEditor_->closeDown(closingWithoutQuestions_);
+    }
     FormClose();
     event->accept();
+}
+
+void Tmainfich::closeWithoutQuestions() {
+    closingWithoutQuestions_ = true;
+    close();
 }
 
 void Tmainfich::FormClose() {
     if (closed_) return;
     closed_ = true;
+    // A modal dialog open over the window ends with it.
+    editEffectForm_->reject();
+    nameForm_->reject();
     stopPlayer();
     // The facade lets go of the links first; a closing link then raises
     // nothing back into the window.
@@ -370,6 +422,7 @@ bool Tmainfich::MaskEditBasePortKeyPress() {
 void Tmainfich::PanelConfigLvxNameChange(int row, const QString& text) {
     if (row < 1 || row > kMaxUnits) return;
     paramList_.setValue(unitNameKey(row), text);
+    sequenceEditor_->setUnitName(row, text);
     writeParamFile();
 }
 

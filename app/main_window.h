@@ -30,6 +30,9 @@ class TUpdateForm;
 class TDemoModes;
 class TEffectPanel;
 class TSettingsSurface;
+class TEditEffectForm;
+class TNameForm;
+class TSequenceEditor;
 
 // The main window: it owns everything that lives for the whole run (the
 // parameter list, the input labels, the port list, the unit links 1 to 16,
@@ -89,6 +92,11 @@ public:
     QAction* exitAction() const { return exitAction_; }
     TEffectPanel* effectPanel() const { return effectPanel_; }
     TSettingsSurface* surfacePages() const { return surfacePages_; }
+    // The one edit-effect dialog and naming dialog of the run.
+    TEditEffectForm* editEffectForm() const { return editEffectForm_; }
+    TNameForm* nameForm() const { return nameForm_; }
+    // The "Se&quences" tab.
+    TSequenceEditor* sequenceEditor() const { return sequenceEditor_; }
     TDemoModes* demoModes() const { return demoModes_.get(); }
 
     // The facade's change events have one slot each; the window holds them
@@ -111,6 +119,10 @@ public:
     void refreshUnitRow(int i);
     // Shows the surface or "No Selected Lumivex" after a selection change.
     void quellvxestla();
+
+    // Closes as "&Exit" does but asks nothing: for SIGINT and SIGTERM. An
+    // unsaved sequence stays in its recovery copy for the next start.
+    void closeWithoutQuestions();
 
     // Stops the player, closes the links and writes both files. Runs once,
     // from the window's close.
@@ -141,6 +153,7 @@ private:
     std::vector<std::function<void()>> blinkHandlers_;
     std::unique_ptr<Timer> clignotant_;
     bool closed_ = false;
+    bool closingWithoutQuestions_ = false;
     bool revertingTab_ = false;
     int currentTab_ = TabConfiguration;
 
@@ -159,11 +172,15 @@ private:
     QAction* exitAction_ = nullptr;
     TEffectPanel* effectPanel_ = nullptr;
     TSettingsSurface* surfacePages_ = nullptr;
+    TEditEffectForm* editEffectForm_ = nullptr;
+    TNameForm* nameForm_ = nullptr;
+    TSequenceEditor* sequenceEditor_ = nullptr;
     std::unique_ptr<TDemoModes> demoModes_;
 
     void buildWindow();
     void buildConfigurationTab();
     void buildSettingsTab();
+    void buildSequencesTab();
     void buildMenus();
     void connectFacade();
     void FormCreate();

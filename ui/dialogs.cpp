@@ -27,6 +27,16 @@ bool QtDialogs::confirm(const QString& text) {
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
+Dialogs::Answer QtDialogs::yesNoCancel(const QString& text) {
+    switch (QMessageBox::question(parent_, title(), text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
 QString QtDialogs::openFileName(const QString& caption, const QString& folder,
                                 const QString& filter) {
     return QFileDialog::getOpenFileName(parent_, caption, folder, filter);

@@ -18,6 +18,9 @@ public:
     virtual void error(const QString& text) = 0;
     // A Yes/No question; true for Yes.
     virtual bool confirm(const QString& text) = 0;
+    // A Yes/No/Cancel question, such as whether to save changes first.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer yesNoCancel(const QString& text) = 0;
     // The chosen file, or an empty text when the operator cancelled.
     virtual QString openFileName(const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
@@ -35,6 +38,7 @@ public:
     void warning(const QString& text) override;
     void error(const QString& text) override;
     bool confirm(const QString& text) override;
+    Answer yesNoCancel(const QString& text) override;
     QString openFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder,

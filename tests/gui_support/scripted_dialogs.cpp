@@ -10,6 +10,14 @@ bool ScriptedDialogs::confirm(const QString& text) {
     return answer;
 }
 
+Dialogs::Answer ScriptedDialogs::yesNoCancel(const QString& text) {
+    record(Kind::Confirm, text);
+    if (yesNoCancelAnswers.empty()) return Answer::No;
+    const Answer answer = yesNoCancelAnswers.front();
+    yesNoCancelAnswers.pop_front();
+    return answer;
+}
+
 QString ScriptedDialogs::openFileName(const QString& caption, const QString& folder,
                                       const QString&) {
     record(Kind::OpenFile, caption);

@@ -26,12 +26,14 @@ public:
     void warning(const QString& text) override { record(Kind::Warning, text); }
     void error(const QString& text) override { record(Kind::Error, text); }
     bool confirm(const QString& text) override;
+    Answer yesNoCancel(const QString& text) override;
     QString openFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
 
     std::deque<bool> confirmAnswers;
+    std::deque<Answer> yesNoCancelAnswers;
     std::deque<QString> fileAnswers;
     std::vector<Message> messages;
     QStringList fileDialogFolders;

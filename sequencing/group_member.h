@@ -1,0 +1,18 @@
+#pragma once
+
+#include "model/effect.h"
+#include "model/group_address.h"
+
+namespace brv {
+
+// Whether m is the member of e's group rowStep units away (-1 the unit
+// above, +1 the one below): same start, and the group position that far
+// from e's in a group of the same size. A hand-edited file can leave a
+// grouped record without its partners; such a record stands alone.
+inline bool isGroupMember(const TEffect& e, const TEffect& m, int rowStep) {
+    const int g = decodeGroupAddress(e.EFFADR());
+    return e.EFFADR() >= 1 && m.StartT() == e.StartT() && m.Device() == e.Device() + rowStep &&
+           decodeGroupAddress(m.EFFADR()) == g + rowStep && groupSizeOf(g) == groupSizeOf(g + rowStep);
+}
+
+} // namespace brv
