@@ -2,6 +2,7 @@
 
 #include "app/config_panel.h"
 #include "app/demo_modes.h"
+#include "app/extended_editing.h"
 #include "ui/dialogs.h"
 #include "app/port_names.h"
 #include "app/selection_panel.h"
@@ -99,6 +100,10 @@ void Tmainfich::buildWindow() {
     buildSettingsTab();
     buildSequencesTab();
     buildMenus();
+    // The extended page borrows the edit-effect dialog of the sequences tab.
+    extendedEditing_ = std::make_unique<TExtendedEditing>(*surfacePages_->extendedPage(), *editEffectForm_,
+                                                          inputLabels_, [this] { return currentTab_ == TabSettings; });
+    extendedEditing_->connectTo({[this](Reg r, TLvxNotifyEvent h) { onFacadeChange(r, std::move(h)); }, {}});
 
     updateForm_ = new TUpdateForm(loop_, this);
     connect(pageControl_, &QTabWidget::currentChanged, this, [this](int tab) { pageControlChange(tab); });

@@ -31,6 +31,7 @@ class TDemoModes;
 class TEffectPanel;
 class TSettingsSurface;
 class TEditEffectForm;
+class TExtendedEditing;
 class TNameForm;
 class TSequenceEditor;
 
@@ -176,6 +177,7 @@ private:
     TNameForm* nameForm_ = nullptr;
     TSequenceEditor* sequenceEditor_ = nullptr;
     std::unique_ptr<TDemoModes> demoModes_;
+    std::unique_ptr<TExtendedEditing> extendedEditing_;
 
     void buildWindow();
     void buildConfigurationTab();

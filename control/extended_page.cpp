@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -68,6 +69,7 @@ TExtendedPage::TExtendedPage(TMultiLvx7340r& facade, const TUnitRoster& roster, 
     grid_ = new TScreenGrid(kColumnWidth, kRowHeight, [this](QPainter& p, const QRect& cell, int column, bool selected) {
         paintCell(p, cell, column, selected);
     });
+    grid_->onDoubleClick = [this](int column) { ScreenDrawGridDblClick(column); };
     gridArea_ = new QScrollArea(this);
     gridArea_->setWidget(grid_);
     gridArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -94,6 +96,7 @@ TExtendedPage::TExtendedPage(TMultiLvx7340r& facade, const TUnitRoster& roster, 
         key->setToolButtonStyle(Qt::ToolButtonTextOnly);
         key->setFixedSize(120, 60);
         connect(key, &QToolButton::clicked, this, [this, n] { BExtEffectClick(n); });
+        key->installEventFilter(this);
         keyRow->addWidget(key);
         keys_[static_cast<std::size_t>(n - 1)] = key;
     }
@@ -264,6 +267,53 @@ void TExtendedPage::SpeedButton_extendedClick() {
         if (unit < 1 || unit > kUnits) continue;
         loadEffect(*link, unitEffectAddress_[static_cast<std::size_t>(unit)], unitEffect_[static_cast<std::size_t>(unit)]);
     }
+}
+
+int TExtendedPage::currentUnit() const { return unitAt(grid_->currentColumn() + 1); }
+
+std::vector<Tlvx7340r*> TExtendedPage::liveTargets() const {
+    std::vector<Tlvx7340r*> links;
+    if (!keyDown() || walls_.count() == 0) return links;
+    const int p = grid_->currentColumn() + 1;
+    for (int q = walls_.wallStart(p); q <= walls_.wallEnd(p); ++q)
+        if (Tlvx7340r* link = linkAt(q)) links.push_back(link);
+    return links;
+}
+
+bool TExtendedPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        for (int n = 1; n <= kKeys; ++n)
+            if (watched == effectKey(n)) {
+                BExtEffectMouseDown(n);
+                return true;
+            }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TExtendedPage::BExtEffectMouseDown(int n) {
+    if (!editEffect || n < 1 || n > kKeys) return;
+    TEffect edited;
+    edited.Assign(extendedPreset(n));
+    editEffect({edited, false, false, false});
+    presets_[static_cast<std::size_t>(n - 1)].Assign(edited);
+    relabelKeys();
+}
+
+void TExtendedPage::ScreenDrawGridDblClick(int column) {
+    const int p = column + 1;
+    if (!editEffect || p < 1 || p > walls_.count()) return;
+    const int unit = unitAt(p);
+    Tlvx7340r* link = linkAt(p);
+    const bool live = keyDown();
+    TEffect edited;
+    edited.Assign(extEffect_[static_cast<std::size_t>(p)]);
+    if (live && link) edited.setPrevC(static_cast<std::int32_t>(link->prevChannel()));
+    editEffect({edited, live, softEdge(link), facade_.takeCtrl()});
+    // The selection may have changed while the dialog was open.
+    if (unitAt(p) != unit) return;
+    giveEffect(p, edited);
+    writeBack();
+    changed();
 }
 
 // ---------------------------------------------------------------- drawing

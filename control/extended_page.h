@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -45,6 +46,23 @@ public:
     // Whether the effect panel's Extended key is down (the effect panel).
     std::function<bool()> extendedKeyDown;
 
+    // An edit in the edit-effect dialog, which the window lends: effect is
+    // edited in place (it holds the dialog's result afterwards). A live edit
+    // drives liveTargets() while the operator edits; softEdge says the
+    // screen's unit has the soft-edge option; take is the units' take state.
+    struct TEffectEditRequest {
+        TEffect& effect;
+        bool live;
+        bool softEdge;
+        bool take;
+    };
+    std::function<void(const TEffectEditRequest&)> editEffect;
+    // The units a live edit drives: the unit of the current column, or every
+    // unit of its wall; none once the Extended key is up.
+    std::vector<Tlvx7340r*> liveTargets() const;
+    // The unit of the current column, or 0.
+    int currentUnit() const;
+
     // Unit i's own effect and effect address (EFFADR, 0 to 5).
     const TEffect& unitEffect(int i) const;
     int unitEffectAddress(int i) const;
@@ -67,12 +85,16 @@ public:
     void BExtEffectClick(int n);
     // The Extended key: every selected unit gets its own effect.
     void SpeedButton_extendedClick();
+    // Right button on preset key n: the preset in the edit-effect dialog.
+    void BExtEffectMouseDown(int n);
+    void ScreenDrawGridDblClick(int column);
 
     // The grid from the selection: after a selection change and on showing.
     void rebuild();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TMultiLvx7340r& facade_;

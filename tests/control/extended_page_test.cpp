@@ -177,5 +177,108 @@ TEST_F(ExtendedPageTest, WithTheKeyUpNothingIsSentUntilTheKeyIsPressed) {
     EXPECT_EQ(sentToAll(), (std::vector<std::string>{"1l6E20ed", "2l6E20ed", "", ""}));
 }
 
+// The edit-effect dialog stands in as a script: it records what it was
+// asked and edits the effect as the operator would.
+struct EditScript {
+    struct Seen {
+        tEffType kind;
+        int prevC;
+        bool live;
+        bool softEdge;
+        bool take;
+        std::vector<int> targets;
+    };
+    std::vector<Seen> seen;
+    std::function<void(TEffect&)> operatorEdits = [](TEffect&) {};
+};
+
+class ExtendedEditTest : public ExtendedPageTest {
+protected:
+    ExtendedEditTest() {
+        page->editEffect = [this](const TExtendedPage::TEffectEditRequest& r) {
+            std::vector<int> targets;
+            for (Tlvx7340r* link : page->liveTargets()) targets.push_back(link->Tag());
+            script.seen.push_back({r.effect.EffType(), r.effect.PrevC(), r.live, r.softEdge, r.take, targets});
+            script.operatorEdits(r.effect);
+        };
+    }
+    void doubleClick(int column) { QTest::mouseDClick(page->grid(), Qt::LeftButton, {}, centre(column)); }
+    void rightPress(QToolButton* key) { QTest::mousePress(key, Qt::RightButton); }
+
+    EditScript script;
+};
+
+TEST_F(ExtendedEditTest, TheRightButtonEditsAPresetForLaterClicks) {
+    select({1, 2});
+    script.operatorEdits = [](TEffect& e) {
+        e.setEffType(tEffType::DIAMOND_TC);
+        e.setDur(33);
+    };
+    rightPress(page->effectKey(1));
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].kind, tEffType::FADDING);
+    EXPECT_FALSE(script.seen[0].live);
+    EXPECT_FALSE(script.seen[0].softEdge);
+    EXPECT_EQ(page->effectKey(1)->text(), QStringLiteral("1\r\nDiamond Wipe\r\nto Center"));
+    EXPECT_EQ(page->positionEffect(1).EffType(), tEffType::CUT); // screens keep their copies
+
+    bench.report(2, "OPT3");
+    struct Case {
+        int column;
+        tEffType kind;
+        bool refused;
+    };
+    for (const Case& c : {Case{1, tEffType::CUT, true}, Case{0, tEffType::DIAMOND_TC, false}}) {
+        dialogs.messages.clear();
+        selectColumns(c.column, c.column);
+        click(page->effectKey(1));
+        EXPECT_EQ(page->positionEffect(c.column + 1).EffType(), c.kind) << c.column;
+        EXPECT_EQ(dialogs.texts().size(), c.refused ? 1 : 0) << c.column;
+    }
+    EXPECT_EQ(dialogs.texts(), QStringList{});
+    EXPECT_EQ(page->unitEffect(1).Dur(), 33);
+
+    // A merge from a diamond screen over a unit with the option is refused too.
+    dialogs.messages.clear();
+    selectColumns(0, 1);
+    click(page->mergeButton());
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Diamond effect not available with softedge option")});
+    EXPECT_EQ(page->unitEffectAddress(1), 0);
+}
+
+TEST_F(ExtendedEditTest, ADoubleClickEditsTheScreensWallAndLiveWithTheKeyDown) {
+    select({1, 2, 3});
+    bench.report(2, "OPT1");
+    bench.report(2, "ch7");
+    bench.report(1, "TAKE1");
+    selectColumns(1, 2);
+    click(page->mergeButton());
+
+    script.operatorEdits = [](TEffect& e) { e.setEffType(tEffType::PIP); };
+    doubleClick(0);
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_FALSE(script.seen[0].live);
+    EXPECT_FALSE(script.seen[0].softEdge);
+    EXPECT_TRUE(script.seen[0].targets.empty());
+    EXPECT_EQ(page->unitEffect(1).EffType(), tEffType::PIP);
+    EXPECT_EQ(page->unitEffect(2).EffType(), tEffType::CUT);
+    EXPECT_EQ(sentToAll(), std::vector<std::string>(kUnits, ""));
+
+    click(panel->extendedKey());
+    bench.takeAllSent();
+    script.operatorEdits = [](TEffect& e) { e.setEffType(tEffType::HOR_WIPE_RL); };
+    doubleClick(1);
+    ASSERT_EQ(script.seen.size(), 2u);
+    const EditScript::Seen& live = script.seen[1];
+    EXPECT_TRUE(live.live);
+    EXPECT_TRUE(live.softEdge);
+    EXPECT_TRUE(live.take);        // the facade's: the first selected unit's
+    EXPECT_EQ(live.prevC, 7);      // the screen's own preview input
+    EXPECT_EQ(live.targets, (std::vector<int>{2, 3}));
+    for (int unit : {2, 3}) EXPECT_EQ(page->unitEffect(unit).EffType(), tEffType::HOR_WIPE_RL) << unit;
+    EXPECT_EQ(sentToAll(), (std::vector<std::string>{"0l16E5ed128eh128ev100es100eH128ex128ey200eX200eY",
+                                                     "1l7E5ed", "2l7E5ed", ""}));
+}
+
 } // namespace
 } // namespace brv
