@@ -93,5 +93,14 @@ TEST_F(MultiscreenPageTest, AReportShowsTheFirstUnitsFlagAndWhetherTheUnitsAgree
     EXPECT_EQ(sentTo(1).find("eC"), std::string::npos); // a report is only shown
 }
 
+TEST_F(MultiscreenPageTest, AnInputThatIsNotValidHasItsBoxDisabled) {
+    report(1, "PCH9");
+    report(1, "PEN0"); // input 9 not used on the first selected unit
+    EXPECT_FALSE(sheet()->validBox(9)->isEnabled());
+    EXPECT_TRUE(sheet()->validBox(8)->isEnabled());
+    report(1, "PEN1");
+    EXPECT_TRUE(sheet()->validBox(9)->isEnabled());
+}
+
 } // namespace
 } // namespace brv
