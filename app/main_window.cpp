@@ -251,7 +251,8 @@ void Tmainfich::FormCreate() {
     for (int i = 1; i <= kMaxUnits; ++i) sequenceEditor_->setUnitName(i, paramList_.value(unitNameKey(i)));
     sequenceEditor_->effectListPanel()->loadAtStartUp(paramList_.value(kEffectListKey));
     sequenceEditor_->offerRecovery();
-    // The input labels are applied here to every control that shows them.
+    // The input labels go to every control that shows them.
+    surfacePages_->applyInputLabels();
     createUnits();
     pageControl_->setCurrentIndex(TabConfiguration);
 }
