@@ -93,7 +93,7 @@ QScrollBar* makeBar(const QString& name, int minimum, int maximum, int pageStep,
     bar->setObjectName(name);
     bar->setRange(minimum, maximum);
     bar->setPageStep(pageStep);
-    bar->setMinimumWidth(200);
+    bar->setMinimumWidth(120);
     return bar;
 }
 
@@ -108,62 +108,13 @@ template <class Action> void onScroll(QScrollBar* bar, QObject* context, Action 
 
 TSoftEdgeSheet::TSoftEdgeSheet(TMultiLvx7340r& facade, QWidget* parent) : QWidget(parent), facade_(facade) {
     setObjectName(QStringLiteral("sheet_softedge"));
+    // Three columns side by side, low enough for the page control of a
+    // 720-pixel screen: the blending bars, the curve editor, the curve
+    // choice and the control points.
     auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(buildBlendingControls(), 1);
-    layout->addWidget(buildCurveControls());
-}
-
-QWidget* TSoftEdgeSheet::buildBlendingControls() {
-    auto* box = new QWidget(this);
-    auto* grid = new QGridLayout(box);
-    CBEnableSe_ = new QCheckBox(QStringLiteral("Enable Softedge"), box);
-    CBEnableSe_->setObjectName(QStringLiteral("CBEnableSe"));
-    CBCoveringPat_ = new QCheckBox(QStringLiteral("Covering Pattern"), box);
-    CBCoveringPat_->setObjectName(QStringLiteral("CBCoveringPat"));
-    for (QCheckBox* check : {CBEnableSe_, CBCoveringPat_})
-        connect(check, &QCheckBox::clicked, this, [this] { CBEnableSeClick(); });
-    grid->addWidget(CBEnableSe_, 0, 0);
-    grid->addWidget(CBCoveringPat_, 0, 1);
-
-    LCoveringSize_ = new QLabel(kCoveringText, box);
-    LCoveringSize_->setObjectName(QStringLiteral("LCoveringSize"));
-    ScrollBar1_ = makeBar(QStringLiteral("ScrollBar1"), 0, kCoveringMax, 17, box);
-    onScroll(ScrollBar1_, this, [this](int position) { facade_.setEdgsiz(static_cast<std::uint32_t>(position)); });
-    grid->addWidget(LCoveringSize_, 1, 0, 1, 3);
-    grid->addWidget(ScrollBar1_, 2, 0, 1, 3);
-
-    for (int k = 0; k < kCutOuts; ++k) {
-        const CutOutRow& row = kCutOutRows[k];
-        CutOut& c = cutOuts_[static_cast<std::size_t>(k)];
-        const QString name = QString::fromLatin1(row.name);
-        c.caption = new QLabel(QString::fromLatin1(row.caption), box);
-        c.caption->setObjectName(name + QStringLiteral("_caption"));
-        c.value = new QLabel(QStringLiteral("0"), box);
-        c.value->setObjectName(QStringLiteral("L") + name);
-        c.value->setMinimumWidth(30);
-        c.bar = makeBar(name, row.minimum, row.maximum, 10, box);
-        onScroll(c.bar, this, [this, reg = row.reg](int position) {
-            facade_.set(reg, static_cast<std::uint32_t>(position));
-        });
-        grid->addWidget(c.caption, 3 + 2 * k, 0, 1, 2);
-        grid->addWidget(c.value, 3 + 2 * k, 2, Qt::AlignRight);
-        grid->addWidget(c.bar, 4 + 2 * k, 0, 1, 3);
-    }
-    grid->setRowStretch(3 + 2 * kCutOuts, 1);
-    return box;
-}
-
-QWidget* TSoftEdgeSheet::buildCurveControls() {
-    auto* box = new QWidget(this);
-    auto* layout = new QVBoxLayout(box);
-    LSECurves_ = new QLabel(kCurvesText, box);
-    LSECurves_->setObjectName(QStringLiteral("LSECurves"));
-    SBSeCurves_ = makeBar(QStringLiteral("SBSeCurves"), 1, kSoftEdgeCurveCount, 8, box);
-    onScroll(SBSeCurves_, this, [this](int curve) { SBSeCurvesScroll(curve); });
-    layout->addWidget(LSECurves_);
-    layout->addWidget(SBSeCurves_);
-
-    auto* panel = new QWidget(box);
+    auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("PanelSoftControl"));
     panel->setAutoFillBackground(true);
     QPalette white = panel->palette();
@@ -173,17 +124,75 @@ QWidget* TSoftEdgeSheet::buildCurveControls() {
     panelLayout->setContentsMargins(4, 4, 4, 4);
     editor_ = new TCurveEditor(facade_, panel);
     panelLayout->addWidget(editor_);
-    layout->addWidget(panel, 0, Qt::AlignHCenter);
+    layout->addWidget(panel, 0, Qt::AlignTop);
+    layout->addWidget(buildCurveControls());
+}
+
+QWidget* TSoftEdgeSheet::buildBlendingControls() {
+    auto* box = new QWidget(this);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(2);
+    CBEnableSe_ = new QCheckBox(QStringLiteral("Enable Softedge"), box);
+    CBEnableSe_->setObjectName(QStringLiteral("CBEnableSe"));
+    CBCoveringPat_ = new QCheckBox(QStringLiteral("Covering Pattern"), box);
+    CBCoveringPat_->setObjectName(QStringLiteral("CBCoveringPat"));
+    for (QCheckBox* check : {CBEnableSe_, CBCoveringPat_})
+        connect(check, &QCheckBox::clicked, this, [this] { CBEnableSeClick(); });
+    grid->addWidget(CBEnableSe_, 0, 0);
+    grid->addWidget(CBCoveringPat_, 0, 1, 1, 2);
+
+    LCoveringSize_ = new QLabel(kCoveringText, box);
+    LCoveringSize_->setObjectName(QStringLiteral("LCoveringSize"));
+    ScrollBar1_ = makeBar(QStringLiteral("ScrollBar1"), 0, kCoveringMax, 17, box);
+    onScroll(ScrollBar1_, this, [this](int position) { facade_.setEdgsiz(static_cast<std::uint32_t>(position)); });
+    grid->addWidget(LCoveringSize_, 1, 0);
+    grid->addWidget(ScrollBar1_, 1, 1, 1, 2);
+
+    for (int k = 0; k < kCutOuts; ++k) {
+        const CutOutRow& row = kCutOutRows[k];
+        CutOut& c = cutOuts_[static_cast<std::size_t>(k)];
+        const QString name = QString::fromLatin1(row.name);
+        c.caption = new QLabel(QString::fromLatin1(row.caption), box);
+        c.caption->setObjectName(name + QStringLiteral("_caption"));
+        c.value = new QLabel(QStringLiteral("0"), box);
+        c.value->setObjectName(QStringLiteral("L") + name);
+        c.value->setMinimumWidth(34);
+        c.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        c.bar = makeBar(name, row.minimum, row.maximum, 10, box);
+        onScroll(c.bar, this, [this, reg = row.reg](int position) {
+            facade_.set(reg, static_cast<std::uint32_t>(position));
+        });
+        grid->addWidget(c.caption, 2 + k, 0);
+        grid->addWidget(c.bar, 2 + k, 1);
+        grid->addWidget(c.value, 2 + k, 2);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2 + kCutOuts, 1);
+    return box;
+}
+
+QWidget* TSoftEdgeSheet::buildCurveControls() {
+    auto* box = new QWidget(this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    LSECurves_ = new QLabel(kCurvesText, box);
+    LSECurves_->setObjectName(QStringLiteral("LSECurves"));
+    SBSeCurves_ = makeBar(QStringLiteral("SBSeCurves"), 1, kSoftEdgeCurveCount, 8, box);
+    onScroll(SBSeCurves_, this, [this](int curve) { SBSeCurvesScroll(curve); });
+    layout->addWidget(LSECurves_);
+    layout->addWidget(SBSeCurves_);
 
     auto* points = new QGroupBox(QStringLiteral("Control Points"), box);
     points->setObjectName(QStringLiteral("GroupControlPoints"));
     auto* grid = new QGridLayout(points);
+    grid->setVerticalSpacing(2);
     for (int k = 0; k < kPointValues; ++k) {
         const PointRow& row = kPointRows[k];
         auto* stepper = new PointStepper(QString::fromLatin1(row.name), [this, k](int v) { stepPoint(k, v); }, points);
         steppers_[static_cast<std::size_t>(k)] = stepper;
-        grid->addWidget(new QLabel(QString::fromLatin1(row.caption), points), k / 2, 2 * (k % 2));
-        grid->addWidget(stepper, k / 2, 2 * (k % 2) + 1);
+        grid->addWidget(new QLabel(QString::fromLatin1(row.caption), points), k, 0);
+        grid->addWidget(stepper, k, 1);
     }
     layout->addWidget(points);
     layout->addStretch(1);
