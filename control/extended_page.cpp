@@ -6,6 +6,7 @@
 #include "model/group_address.h"
 #include "ui/dialogs.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,12 +75,13 @@ TExtendedPage::TExtendedPage(TMultiLvx7340r& facade, const TUnitRoster& roster, 
     gridArea_ = new QScrollArea(this);
     gridArea_->setWidget(grid_);
     gridArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    gridArea_->setMinimumHeight(kRowHeight + 24);
+    gridArea_->setFixedHeight(kRowHeight + gridArea_->horizontalScrollBar()->sizeHint().height() +
+                              2 * gridArea_->frameWidth());
     ErrorPanel_ = new QLabel(QStringLiteral("No Lumivex Selected"), this);
     ErrorPanel_->setObjectName(QStringLiteral("ErrorPanel"));
     ErrorPanel_->setAlignment(Qt::AlignCenter);
     ErrorPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    ErrorPanel_->setMinimumHeight(kRowHeight + 24);
+    ErrorPanel_->setFixedHeight(gridArea_->height());
 
     BMerge_ = new QPushButton(QStringLiteral("Merge"), this);
     BMerge_->setObjectName(QStringLiteral("BMerge"));
@@ -87,33 +90,35 @@ TExtendedPage::TExtendedPage(TMultiLvx7340r& facade, const TUnitRoster& roster, 
     connect(BMerge_, &QPushButton::clicked, this, [this] { BMergeClick(); });
     connect(BSplit_, &QPushButton::clicked, this, [this] { BSplitClick(); });
 
+    // The grid beside the buttons, low enough for a 720-pixel screen.
     auto* keys = new QGroupBox(QStringLiteral("Effect Keys"), this);
     keys->setObjectName(QStringLiteral("GroupEffectKeys"));
-    auto* keyRow = new QHBoxLayout(keys);
+    auto* keyGrid = new QGridLayout(keys);
+    keyGrid->setContentsMargins(4, 4, 4, 4);
     for (int n = 1; n <= kKeys; ++n) {
         auto* key = new QToolButton(keys);
         key->setObjectName(QStringLiteral("BExtEffect%1").arg(n));
         key->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        key->setFixedSize(120, 60);
+        key->setToolTip(QStringLiteral("Right button: edit the effect"));
+        key->setFixedSize(120, 48);
         connect(key, &QToolButton::clicked, this, [this, n] { BExtEffectClick(n); });
         key->installEventFilter(this);
-        keyRow->addWidget(key);
+        keyGrid->addWidget(key, (n - 1) / 2, (n - 1) % 2);
         keys_[static_cast<std::size_t>(n - 1)] = key;
     }
-    keyRow->addStretch(1);
 
-    auto* buttons = new QVBoxLayout;
+    auto* buttons = new QHBoxLayout;
     buttons->addWidget(BMerge_);
     buttons->addWidget(BSplit_);
-    buttons->addStretch(1);
-    auto* top = new QHBoxLayout;
-    top->addWidget(gridArea_, 1);
-    top->addWidget(ErrorPanel_, 1);
-    top->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(keys);
-    layout->addStretch(1);
+    auto* side = new QVBoxLayout;
+    side->addLayout(buttons);
+    side->addWidget(keys);
+    side->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(gridArea_, 1, Qt::AlignTop);
+    layout->addWidget(ErrorPanel_, 1, Qt::AlignTop);
+    layout->addLayout(side);
 
     relabelKeys();
     rebuild();

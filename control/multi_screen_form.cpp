@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace brv {
@@ -30,14 +31,15 @@ TMultiScreenForm::TMultiScreenForm(Dialogs& dialogs, QWidget* parent) : QDialog(
     gridArea_->setWidget(grid_);
     gridArea_->setWidgetResizable(false);
     gridArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    gridArea_->setMinimumHeight(kRowHeight + 24);
-    gridArea_->setMinimumWidth(4 * kColumnWidth + 4);
+    gridArea_->setFixedHeight(kRowHeight + gridArea_->horizontalScrollBar()->sizeHint().height() +
+                              2 * gridArea_->frameWidth());
+    gridArea_->setMinimumWidth(4 * kColumnWidth + 2 * gridArea_->frameWidth());
 
     ErrorPanel_ = new QLabel(QStringLiteral("No Lumivex Connected"), this);
     ErrorPanel_->setObjectName(QStringLiteral("ErrorPanel"));
     ErrorPanel_->setAlignment(Qt::AlignCenter);
     ErrorPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    ErrorPanel_->setMinimumHeight(kRowHeight + 24);
+    ErrorPanel_->setFixedHeight(gridArea_->height());
     QFont big = ErrorPanel_->font();
     big.setPointSize(20);
     big.setBold(true);
@@ -65,6 +67,8 @@ TMultiScreenForm::TMultiScreenForm(Dialogs& dialogs, QWidget* parent) : QDialog(
     buttons->addWidget(BOK_);
     buttons->addWidget(BCancel_);
     auto* layout = new QVBoxLayout(this);
+    // The dialog fits the grid or the panel in its place, whichever shows.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(gridArea_);
     layout->addWidget(ErrorPanel_);
     layout->addLayout(buttons);

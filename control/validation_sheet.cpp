@@ -29,6 +29,8 @@ constexpr Family kFamilies[] = {
     {21, 21, "valid_sdi", "Va_label_SDI_%1", 0, "SDI"},
 };
 
+constexpr int kRowsPerColumn = 4;
+
 QString numbered(const char* pattern, int number) {
     const QString name = QString::fromLatin1(pattern);
     return name.contains(u'%') ? name.arg(number) : name;
@@ -52,12 +54,14 @@ TValidationSheet::TValidationSheet(TMultiLvx7340r& facade, const InputLabels& la
             auto* box = new QCheckBox(QStringLiteral("Valid"), group);
             box->setObjectName(numbered(family.box, number));
             connect(box, &QCheckBox::clicked, this, [this, n] { ValidClick(n); });
-            grid->addWidget(name, n - family.first, 0);
-            grid->addWidget(box, n - family.first, 1);
+            // Columns of four, so that the sheet stays low.
+            const int i = n - family.first;
+            grid->addWidget(name, i % kRowsPerColumn, 2 * (i / kRowsPerColumn));
+            grid->addWidget(box, i % kRowsPerColumn, 2 * (i / kRowsPerColumn) + 1);
             names_[static_cast<std::size_t>(n)] = name;
             boxes_[static_cast<std::size_t>(n)] = box;
         }
-        grid->setRowStretch(family.last - family.first + 1, 1);
+        grid->setVerticalSpacing(2);
         layout->addWidget(group, 0, Qt::AlignTop);
     }
     layout->addStretch(1);
