@@ -3,13 +3,8 @@
 // "Take" kept in step with that unit.
 #include "app/extended_editing.h"
 
-#include "control/effect_panel.h"
-#include "control/extended_page.h"
-#include "control/screen_grid.h"
-#include "control/settings_surface.h"
 #include "sequencing/edit_effect_form.h"
-#include "tests/gui_support/facade_bench.h"
-#include "tests/gui_support/scripted_dialogs.h"
+#include "tests/control/wall_fixture.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -26,33 +21,19 @@
 namespace brv {
 namespace {
 
-class ExtendedEditingTest : public ::testing::Test {
+class ExtendedEditingTest : public ::testing::Test, protected test::WallBench {
 protected:
     static constexpr int kUnits = 3;
 
-    ExtendedEditingTest() : bench(kUnits) {
-        for (std::size_t n = 0; n < labels.size(); ++n) labels[n] = QStringLiteral("In%1").arg(n);
-        surface = std::make_unique<TSettingsSurface>(bench.facade, labels, dialogs);
-        surface->connectTo(bench.wiring);
-        surface->addWallPages({[this](int i) { return i >= 1 && i <= kUnits ? bench.link(i) : nullptr; },
-                               [](int) { return true; }, [](int i) { return QStringLiteral("Screen %1").arg(i); }});
-        panel = std::make_unique<TEffectPanel>(bench.facade, dialogs);
-        panel->connectTo(bench.wiring);
-        surface->attachEffectPanel(*panel);
+    ExtendedEditingTest() : WallBench(kUnits) {
         form = std::make_unique<TEditEffectForm>(dialogs);
-        editing = std::make_unique<TExtendedEditing>(*surface->extendedPage(), *form, labels, [] { return true; });
-        editing->connectTo(bench.wiring);
-        page = surface->extendedPage();
-        surface->pageControl1()->setCurrentWidget(page);
-        surface->show();
-        bench.select({1, 2, 3});
-        surface->selectionChanged();
+        editing = std::make_unique<TExtendedEditing>(*page, *form, labels, [] { return true; });
+        editing->connectTo(wiring);
+        selectUnits({1, 2, 3});
     }
     ~ExtendedEditingTest() override {
         editing.reset();
         form.reset();
-        panel.reset();
-        surface.reset();
     }
 
     QPoint centre(int column) const { return page->grid()->cellRect(column).center(); }
@@ -67,18 +48,12 @@ protected:
         QTest::mouseDClick(page->grid(), Qt::LeftButton, {}, centre(column));
     }
 
-    test::FacadeBench bench;
-    test::ScriptedDialogs dialogs;
-    TSwitchingDesk::InputLabels labels;
-    std::unique_ptr<TSettingsSurface> surface;
-    std::unique_ptr<TEffectPanel> panel;
     std::unique_ptr<TEditEffectForm> form;
     std::unique_ptr<TExtendedEditing> editing;
-    TExtendedPage* page = nullptr;
 };
 
 TEST_F(ExtendedEditingTest, TheModeFollowsTheKeyAndTheScreensOption) {
-    bench.report(2, "OPT1");
+    report(2, "OPT1");
     struct Case {
         bool keyDown;
         int column;
@@ -107,23 +82,22 @@ TEST_F(ExtendedEditingTest, TheModeFollowsTheKeyAndTheScreensOption) {
 }
 
 TEST_F(ExtendedEditingTest, ALiveEditDrivesTheWallOfTheCurrentScreen) {
-    QTest::mouseClick(page->grid(), Qt::LeftButton, {}, centre(0));
-    QTest::mouseClick(page->grid(), Qt::LeftButton, Qt::ShiftModifier, centre(1));
+    selectScreens(0, 1);
     QTest::mouseClick(page->mergeButton(), Qt::LeftButton);
-    bench.report(1, "ch4");
+    report(1, "ch4");
     QTest::mouseClick(panel->extendedKey(), Qt::LeftButton);
-    bench.takeAllSent();
+    takeAllSent();
 
     std::string duringEdit1, duringEdit2, duringEdit3;
     bool takeShown = false;
     editColumn(1, [&] {
         QTest::mouseClick(form->displayButton(), Qt::LeftButton); // sends the whole effect
-        duringEdit1 = bench.sent(1);
-        duringEdit2 = bench.sent(2);
-        duringEdit3 = bench.sent(3);
-        bench.report(2, "TAKE1"); // the unit of the current screen
+        duringEdit1 = sent(1);
+        duringEdit2 = sent(2);
+        duringEdit3 = sent(3);
+        report(2, "TAKE1"); // the unit of the current screen
         takeShown = form->takeButton()->isChecked();
-        bench.report(3, "TAKE0"); // another unit: the dialog keeps its state
+        report(3, "TAKE0"); // another unit: the dialog keeps its state
         takeShown = takeShown && form->takeButton()->isChecked();
         QTest::mouseClick(form->okButton(), Qt::LeftButton);
     });
@@ -134,9 +108,9 @@ TEST_F(ExtendedEditingTest, ALiveEditDrivesTheWallOfTheCurrentScreen) {
     EXPECT_EQ(duringEdit3, "");
     EXPECT_TRUE(takeShown);
     // After OK the Extended key's load runs: every unit its own effect.
-    EXPECT_EQ(bench.sent(1), "1l0E5ed");
-    EXPECT_EQ(bench.sent(2), "2l0E5ed");
-    EXPECT_EQ(bench.sent(3), "0l0E5ed");
+    EXPECT_EQ(sent(1), "1l0E5ed");
+    EXPECT_EQ(sent(2), "2l0E5ed");
+    EXPECT_EQ(sent(3), "0l0E5ed");
 }
 
 } // namespace

@@ -3,11 +3,7 @@
 // the preset keys, and what the Extended key loads into each unit.
 #include "control/extended_page.h"
 
-#include "control/effect_panel.h"
-#include "control/screen_grid.h"
-#include "control/settings_surface.h"
-#include "tests/gui_support/facade_bench.h"
-#include "tests/gui_support/scripted_dialogs.h"
+#include "tests/control/wall_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -24,55 +20,19 @@
 namespace brv {
 namespace {
 
-class ExtendedPageTest : public ::testing::Test {
+class ExtendedPageTest : public ::testing::Test, protected test::WallBench {
 protected:
     static constexpr int kUnits = 4;
 
-    ExtendedPageTest() : bench(kUnits) {
-        for (std::size_t n = 0; n < labels.size(); ++n) labels[n] = QStringLiteral("In%1").arg(n);
-        surface = std::make_unique<TSettingsSurface>(bench.facade, labels, dialogs);
-        surface->connectTo(bench.wiring);
-        surface->addWallPages({[this](int i) { return i >= 1 && i <= kUnits ? bench.link(i) : nullptr; },
-                               [](int) { return true; }, [](int i) { return QStringLiteral("Screen %1").arg(i); }});
-        panel = std::make_unique<TEffectPanel>(bench.facade, dialogs);
-        panel->connectTo(bench.wiring);
-        surface->attachEffectPanel(*panel);
-        page = surface->extendedPage();
-        surface->pageControl1()->setCurrentWidget(page);
-        surface->show();
-    }
-    ~ExtendedPageTest() override {
-        panel.reset();
-        surface.reset();
-    }
+    ExtendedPageTest() : WallBench(kUnits) {}
 
-    void select(std::initializer_list<int> units) {
-        bench.select(units);
-        surface->selectionChanged();
-    }
-    QPoint centre(int column) const { return page->grid()->cellRect(column).center(); }
-    void selectColumns(int left, int right) {
-        QTest::mouseClick(page->grid(), Qt::LeftButton, {}, centre(left));
-        QTest::mouseClick(page->grid(), Qt::LeftButton, Qt::ShiftModifier, centre(right));
-    }
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    QPoint centre(int column) const { return page->grid()->cellRect(column).center(); }
     std::vector<int> addresses() const {
         std::vector<int> a;
         for (int i = 1; i <= kUnits; ++i) a.push_back(page->unitEffectAddress(i));
         return a;
     }
-    std::vector<std::string> sentToAll() {
-        std::vector<std::string> s;
-        for (int i = 1; i <= kUnits; ++i) s.push_back(bench.sent(i));
-        return s;
-    }
-
-    test::FacadeBench bench;
-    test::ScriptedDialogs dialogs;
-    TSwitchingDesk::InputLabels labels;
-    std::unique_ptr<TSettingsSurface> surface;
-    std::unique_ptr<TEffectPanel> panel;
-    TExtendedPage* page = nullptr;
 };
 
 TEST_F(ExtendedPageTest, TheGridShowsTheSelectedUnitsInUnitOrder) {
@@ -81,7 +41,7 @@ TEST_F(ExtendedPageTest, TheGridShowsTheSelectedUnitsInUnitOrder) {
     EXPECT_FALSE(page->mergeButton()->isEnabled());
     EXPECT_FALSE(page->splitButton()->isEnabled());
 
-    select({3, 1});
+    selectUnits({3, 1});
     EXPECT_FALSE(page->errorPanel()->isVisible());
     EXPECT_TRUE(page->grid()->isVisible());
     EXPECT_TRUE(page->mergeButton()->isEnabled());
@@ -96,7 +56,7 @@ TEST_F(ExtendedPageTest, TheGridShowsTheSelectedUnitsInUnitOrder) {
 }
 
 TEST_F(ExtendedPageTest, WallsOfTwoOrThreeAreKeptAndWiderOnesLeftSingle) {
-    select({1, 2, 3, 4});
+    selectUnits({1, 2, 3, 4});
     struct Step {
         const char* what;
         int left;
@@ -113,13 +73,13 @@ TEST_F(ExtendedPageTest, WallsOfTwoOrThreeAreKeptAndWiderOnesLeftSingle) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        selectColumns(s.left, s.right);
+        selectScreens(s.left, s.right);
         click(s.merge ? page->mergeButton() : page->splitButton());
         EXPECT_EQ(addresses(), s.addresses);
     }
     // The walls live while the program runs: a new selection keeps them.
-    bench.facade.RemoveUnit(bench.link(4));
-    select({});
+    facade.RemoveUnit(link(4));
+    selectUnits({});
     EXPECT_EQ(page->grid()->columnCount(), 3);
     EXPECT_EQ(page->walls().group(1), 1);
     EXPECT_EQ(page->walls().group(2), 1);
@@ -128,20 +88,20 @@ TEST_F(ExtendedPageTest, WallsOfTwoOrThreeAreKeptAndWiderOnesLeftSingle) {
 }
 
 TEST_F(ExtendedPageTest, WithTheExtendedKeyDownAMergeCopiesThePreviewAndLoadsEveryUnit) {
-    select({1, 2, 3});
-    bench.report(1, "ch3");
-    bench.report(2, "ch5");
+    selectUnits({1, 2, 3});
+    report(1, "ch3");
+    report(2, "ch5");
     click(panel->extendedKey());
     // The key's own click loads each unit's own effect: single screens so far.
     EXPECT_EQ(sentToAll(), (std::vector<std::string>{"0l0E5ed", "0l0E5ed", "0l0E5ed", ""}));
 
-    selectColumns(0, 1);
+    selectScreens(0, 1);
     click(page->mergeButton());
     EXPECT_EQ(sentToAll(), (std::vector<std::string>{"1l0E5ed", "3c2l0E5ed", "0l0E5ed", ""}));
 
     // A preset key gives the whole wall the preset, in the register order of
     // the load.
-    selectColumns(1, 1);
+    selectScreens(1, 1);
     click(page->effectKey(4));
     const std::string pip = "19E20ed128eh128ev100es100eH128ex128ey200eX200eY";
     EXPECT_EQ(sentToAll(), (std::vector<std::string>{"1l" + pip, "2l" + pip, "0l0E5ed", ""}));
@@ -149,17 +109,17 @@ TEST_F(ExtendedPageTest, WithTheExtendedKeyDownAMergeCopiesThePreviewAndLoadsEve
 
     click(page->effectKey(2));
     EXPECT_EQ(sentToAll(), (std::vector<std::string>{"1l12E20ed", "2l12E20ed", "0l0E5ed", ""}));
-    selectColumns(2, 2);
+    selectScreens(2, 2);
     click(page->effectKey(1));
-    EXPECT_EQ(bench.sent(3), "0l1E20ed");
-    bench.takeAllSent();
+    EXPECT_EQ(sent(3), "0l1E20ed");
+    takeAllSent();
 
     // The Extended key's caption compares each unit's report with its own effect.
-    bench.report(1, "EFF12");
-    bench.report(2, "EFF12");
-    bench.report(3, "EFF1");
+    report(1, "EFF12");
+    report(2, "EFF12");
+    report(3, "EFF1");
     EXPECT_EQ(panel->extendedKey()->text(), QStringLiteral("Extended Effect"));
-    bench.report(3, "EFF12");
+    report(3, "EFF12");
     EXPECT_EQ(panel->extendedKey()->text(), QStringLiteral("?"));
 
     click(page->splitButton()); // column 2 is single: nothing changes, all load again
@@ -167,9 +127,9 @@ TEST_F(ExtendedPageTest, WithTheExtendedKeyDownAMergeCopiesThePreviewAndLoadsEve
 }
 
 TEST_F(ExtendedPageTest, WithTheKeyUpNothingIsSentUntilTheKeyIsPressed) {
-    select({1, 2});
-    bench.report(1, "ch3");
-    selectColumns(0, 1);
+    selectUnits({1, 2});
+    report(1, "ch3");
+    selectScreens(0, 1);
     click(page->mergeButton());
     click(page->effectKey(3));
     EXPECT_EQ(sentToAll(), std::vector<std::string>(kUnits, ""));
@@ -209,7 +169,7 @@ protected:
 };
 
 TEST_F(ExtendedEditTest, TheRightButtonEditsAPresetForLaterClicks) {
-    select({1, 2});
+    selectUnits({1, 2});
     script.operatorEdits = [](TEffect& e) {
         e.setEffType(tEffType::DIAMOND_TC);
         e.setDur(33);
@@ -222,7 +182,7 @@ TEST_F(ExtendedEditTest, TheRightButtonEditsAPresetForLaterClicks) {
     EXPECT_EQ(page->effectKey(1)->text(), QStringLiteral("1\r\nDiamond Wipe\r\nto Center"));
     EXPECT_EQ(page->positionEffect(1).EffType(), tEffType::CUT); // screens keep their copies
 
-    bench.report(2, "OPT3");
+    report(2, "OPT3");
     struct Case {
         int column;
         tEffType kind;
@@ -230,7 +190,7 @@ TEST_F(ExtendedEditTest, TheRightButtonEditsAPresetForLaterClicks) {
     };
     for (const Case& c : {Case{1, tEffType::CUT, true}, Case{0, tEffType::DIAMOND_TC, false}}) {
         dialogs.messages.clear();
-        selectColumns(c.column, c.column);
+        selectScreens(c.column, c.column);
         click(page->effectKey(1));
         EXPECT_EQ(page->positionEffect(c.column + 1).EffType(), c.kind) << c.column;
         EXPECT_EQ(dialogs.texts().size(), c.refused ? 1 : 0) << c.column;
@@ -240,18 +200,18 @@ TEST_F(ExtendedEditTest, TheRightButtonEditsAPresetForLaterClicks) {
 
     // A merge from a diamond screen over a unit with the option is refused too.
     dialogs.messages.clear();
-    selectColumns(0, 1);
+    selectScreens(0, 1);
     click(page->mergeButton());
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Diamond effect not available with softedge option")});
     EXPECT_EQ(page->unitEffectAddress(1), 0);
 }
 
 TEST_F(ExtendedEditTest, ADoubleClickEditsTheScreensWallAndLiveWithTheKeyDown) {
-    select({1, 2, 3});
-    bench.report(2, "OPT1");
-    bench.report(2, "ch7");
-    bench.report(1, "TAKE1");
-    selectColumns(1, 2);
+    selectUnits({1, 2, 3});
+    report(2, "OPT1");
+    report(2, "ch7");
+    report(1, "TAKE1");
+    selectScreens(1, 2);
     click(page->mergeButton());
 
     script.operatorEdits = [](TEffect& e) { e.setEffType(tEffType::PIP); };
@@ -265,7 +225,7 @@ TEST_F(ExtendedEditTest, ADoubleClickEditsTheScreensWallAndLiveWithTheKeyDown) {
     EXPECT_EQ(sentToAll(), std::vector<std::string>(kUnits, ""));
 
     click(panel->extendedKey());
-    bench.takeAllSent();
+    takeAllSent();
     script.operatorEdits = [](TEffect& e) { e.setEffType(tEffType::HOR_WIPE_RL); };
     doubleClick(1);
     ASSERT_EQ(script.seen.size(), 2u);

@@ -5,8 +5,7 @@
 
 #include "control/multiscreen_button.h"
 #include "control/screen_grid.h"
-#include "tests/gui_support/facade_bench.h"
-#include "tests/gui_support/scripted_dialogs.h"
+#include "tests/control/wall_fixture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -53,17 +52,13 @@ protected:
         QTest::mouseRelease(grid(), Qt::LeftButton, {}, centre(to));
     }
     void clickColumn(int column) { QTest::mouseClick(grid(), Qt::LeftButton, {}, centre(column)); }
+    void selectColumns(int left, int right) { test::selectColumns(grid(), left, right); }
     std::vector<std::int64_t> codes() const {
         std::vector<std::int64_t> c;
         for (int p = 1; p <= form->walls().count(); ++p) c.push_back(form->walls().code(p));
         return c;
     }
-    // What each unit was sent, units 1 to kUnits.
-    std::vector<std::string> sentToAll() {
-        std::vector<std::string> s;
-        for (int i = 1; i <= kUnits; ++i) s.push_back(bench.sent(i));
-        return s;
-    }
+    std::vector<std::string> sentToAll() { return test::sentToAll(bench, kUnits); }
 
     test::FacadeBench bench;
     test::ScriptedDialogs dialogs;
@@ -90,9 +85,7 @@ TEST_F(MultiScreenFormTest, MergeMakesOneWallAndSplitTakesAllOfItApart) {
     QTest::mouseClick(form->splitButton(), Qt::LeftButton);
     EXPECT_EQ(codes(), (std::vector<std::int64_t>(5, 0)));
 
-    // A shift click extends the range from the last column clicked.
-    clickColumn(0);
-    QTest::mouseClick(grid(), Qt::LeftButton, Qt::ShiftModifier, centre(1));
+    selectColumns(0, 1); // a shift click extends the range from the last column clicked
     QTest::mouseClick(form->mergeButton(), Qt::LeftButton);
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
@@ -108,8 +101,7 @@ TEST_F(MultiScreenFormTest, OnlyConnectedUnitsOfTheDrivenTypeTakePart) {
     open();
     EXPECT_EQ(grid()->columnCount(), 3); // units 1, 3 and 5
     EXPECT_EQ(codes(), (std::vector<std::int64_t>{0, 0, 0}));
-    clickColumn(1);
-    QTest::mouseClick(grid(), Qt::LeftButton, Qt::ShiftModifier, centre(2));
+    selectColumns(1, 2);
     QTest::mouseClick(form->mergeButton(), Qt::LeftButton);
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     EXPECT_EQ(sentToAll(), (std::vector<std::string>{"0eA", "", "16eA", "", "17eA"}));
