@@ -1,5 +1,7 @@
 #include "app/config_panel.h"
 
+#include "control/surface_style.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -164,9 +166,7 @@ void TPanelConfig::showConnection(Row& row) {
         row.connection->setPalette(QPalette()); // back to the window text colour
     } else {
         row.connection->setText(QStringLiteral("not connected"));
-        QPalette red = row.connection->palette();
-        red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-        row.connection->setPalette(red);
+        setTextColour(row.connection, kRed);
     }
 }
 

@@ -58,7 +58,7 @@ const std::array<QString, Tmainfich::kInputs> Tmainfich::defaultInputLabels = []
 Tmainfich::Tmainfich(EventLoop& loop, Dialogs& dialogs, const QString& configFolder, TPortAccess ports,
                      QWidget* parent)
     : QMainWindow(parent), loop_(loop), dialogs_(dialogs), configFolder_(configFolder),
-      ports_(std::move(ports)) {
+      ports_(std::move(ports)), fanOut_(MultiLvx) {
     setObjectName(QStringLiteral("mainfich"));
     setWindowTitle(QStringLiteral("Brelvana"));
     clignotant_ = loop_.createTimer([this] {
@@ -107,7 +107,8 @@ void Tmainfich::buildWindow() {
 
     updateForm_ = new TUpdateForm(loop_, this);
     connect(pageControl_, &QTabWidget::currentChanged, this, [this](int tab) { pageControlChange(tab); });
-    resize(1024, 760);
+    // Fits a laptop screen of 1280 x 720 with its title bar.
+    resize(1180, 680);
 }
 
 void Tmainfich::buildConfigurationTab() {
@@ -222,17 +223,10 @@ void Tmainfich::buildMenus() {
 }
 
 void Tmainfich::connectFacade() {
-#define BRV_REGISTER(index, command, prefix, name, property, setter, facade, kind, access) \
-    MultiLvx.On##name##change = [this](Tlvx7340r* sender, int unit) {                    \
-        for (auto& handler : facadeHandlers_[indexOf(Reg::name)]) handler(sender, unit); \
-    };
-#include "device/registers.def"
     onFacadeChange(Reg::QUERYALL, [this](Tlvx7340r* sender, int unit) { MultiLvxQUERYALLchange(sender, unit); });
 }
 
-void Tmainfich::onFacadeChange(Reg r, TLvxNotifyEvent handler) {
-    facadeHandlers_[indexOf(r)].push_back(std::move(handler));
-}
+void Tmainfich::onFacadeChange(Reg r, TLvxNotifyEvent handler) { fanOut_.onFacadeChange(r, std::move(handler)); }
 
 void Tmainfich::onBlink(std::function<void()> handler) { blinkHandlers_.push_back(std::move(handler)); }
 
@@ -251,8 +245,7 @@ void Tmainfich::FormCreate() {
     for (int i = 1; i <= kMaxUnits; ++i) sequenceEditor_->setUnitName(i, paramList_.value(unitNameKey(i)));
     sequenceEditor_->effectListPanel()->loadAtStartUp(paramList_.value(kEffectListKey));
     sequenceEditor_->offerRecovery();
-    // The input labels go to every control that shows them.
-    surfacePages_->applyInputLabels();
+    applyInputLabels();
     createUnits();
     pageControl_->setCurrentIndex(TabConfiguration);
 }
@@ -274,6 +267,8 @@ void Tmainfich::loadInputLabels() {
     }
     for (int n = 0; n < kInputs; ++n) inputLabels_[n] = labels.value(QString::number(kLabelKeyBase + n));
 }
+
+void Tmainfich::applyInputLabels() { surfacePages_->applyInputLabels(); }
 
 void Tmainfich::createUnits() {
     portList_.clear();

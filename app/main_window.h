@@ -2,6 +2,7 @@
 
 #include "app/param_list.h"
 #include "app/port_access.h"
+#include "control/facade_fan_out.h"
 #include "device/command_table.h"
 #include "device/event_loop.h"
 #include "device/unit_facade.h"
@@ -100,9 +101,9 @@ public:
     TSequenceEditor* sequenceEditor() const { return sequenceEditor_; }
     TDemoModes* demoModes() const { return demoModes_.get(); }
 
-    // The facade's change events have one slot each; the window holds them
-    // all and passes every event to each handler registered for it, in
-    // order of registration.
+    // The facade's change events have one slot each; the window's fan-out
+    // holds them all and passes every event to each handler registered for
+    // it, in order of registration.
     void onFacadeChange(Reg r, TLvxNotifyEvent handler);
     // Handlers of the 1000 ms blink timer `clignotant`, which runs while at
     // least one unit is selected.
@@ -113,6 +114,9 @@ public:
     // sequence is playing.
     std::function<void()> stopSequencePlayer;
     std::function<bool()> sequencePlaying;
+
+    // Shows inputLabels on every control that shows an input name.
+    void applyInputLabels();
 
     // Port binding and configuration rows.
     void applyFirstPort();
@@ -150,7 +154,7 @@ private:
     std::array<bool, kMaxUnits + 1> unitValid_{};
     std::array<bool, kMaxUnits + 1> savedSelection_{};
     bool selectionSaved_ = false;
-    std::array<std::vector<TLvxNotifyEvent>, kRegisterCount> facadeHandlers_;
+    TFacadeFanOut fanOut_;
     std::vector<std::function<void()>> blinkHandlers_;
     std::unique_ptr<Timer> clignotant_;
     bool closed_ = false;
@@ -167,12 +171,12 @@ private:
     QLineEdit* maskEditBasePort_ = nullptr;
     TSelectionPanel* selectionPanel_ = nullptr;
     QWidget* settingsSurface_ = nullptr;
+    TSettingsSurface* surfacePages_ = nullptr;
     QWidget* noSelectedLvx_ = nullptr;
     TUpdateForm* updateForm_ = nullptr;
     QMenu* sous_menu_ = nullptr;
     QAction* exitAction_ = nullptr;
     TEffectPanel* effectPanel_ = nullptr;
-    TSettingsSurface* surfacePages_ = nullptr;
     TEditEffectForm* editEffectForm_ = nullptr;
     TNameForm* nameForm_ = nullptr;
     TSequenceEditor* sequenceEditor_ = nullptr;

@@ -25,6 +25,7 @@ TPipDemo::TPipDemo(TMultiLvx7340r& facade, EventLoop& loop, RandomSource random)
       Timer1(loop.createTimer([this] { Timer1Timer(); })), entry_(new QAction(QStringLiteral("Confirm &PIP demo"))) {
     entry_->setObjectName(QStringLiteral("PIPrandom"));
     entry_->setVisible(false);
+    entry_->setCheckable(true);
     QObject::connect(entry_, &QAction::triggered, entry_, [this] { PIPrandomClick(); });
     Timer1->setInterval(kStepMs);
 }
@@ -35,6 +36,7 @@ bool TPipDemo::timerRunning() const { return Timer1->enabled(); }
 
 void TPipDemo::PIPrandomClick() {
     on_ = !on_;
+    entry_->setChecked(on_);
     if (on_) {
         entry_->setText(QStringLiteral("Confirm to quit PIP demo"));
         Timer1->setEnabled(true);
@@ -47,6 +49,7 @@ void TPipDemo::PIPrandomClick() {
 void TPipDemo::clearPipDemoOn() {
     if (!on_) return;
     on_ = false;
+    entry_->setChecked(false);
     entry_->setText(QStringLiteral("Confirm PIP demo"));
 }
 

@@ -4,7 +4,10 @@
 #include "control/effect_panel.h"
 #include "device/unit_facade.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -102,6 +105,7 @@ void TSoftDemo::start() {
     label_->show();
     label_->raise();
     entry_->setText(QStringLiteral("&Confirm to quit demo mode"));
+    savedDownKey_ = panel_.keyGroup()->checkedId();
     for (int n = 1; n <= 4; ++n) {
         Saved& s = saved_[static_cast<std::size_t>(n - 1)];
         s.item = panel_.previousEffectItem(n);
@@ -122,16 +126,19 @@ void TSoftDemo::end() {
     pip_.clearPipDemoOn();
     label_->hide();
     entry_->setText(QStringLiteral("Confirm &demo mode"));
+    // The key that was down goes down again first, so that its combo's
+    // change handling loads its own effect back into the units.
+    if (QAbstractButton* key = panel_.keyGroup()->button(savedDownKey_)) key->setChecked(true);
     for (int n = 1; n <= 4; ++n) panel_.setEffectItem(n, saved_[static_cast<std::size_t>(n - 1)].item);
     for (int n = 1; n <= 4; ++n) demoBar(panel_, n)->setValue(saved_[static_cast<std::size_t>(n - 1)].bar);
 }
 
 void TSoftDemo::stepSoftDemo() {
     if (!running_ || facade_.takeCtrl()) return;
-    // The key goes down and loads its effect with its parameters, which
-    // include the effect number.
+    // The key goes down and the units get its effect number alone; the
+    // key's parameters went out with its combo's change handling.
     panel_.key(step_)->setChecked(true);
-    panel_.SpeedButton_EffetClick(step_);
+    facade_.setEffect(static_cast<std::uint32_t>(panel_.combo(step_)->currentIndex()));
     if (take_) take_();
     step_ = step_ == 4 ? 1 : step_ + 1;
 }

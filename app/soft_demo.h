@@ -45,10 +45,11 @@ public:
 
     // The entry's and the label's action: toggles the demonstration.
     void softDemoClick();
-    // Ends the demonstration if it is on (a unit selection or a tab change).
+    // Ends the demonstration if it is on (a unit selection or a tab change):
+    // the key that was down before it is down again.
     void stop();
-    // Loads the next key into the units and takes it, unless a transition
-    // runs or the demonstration is off.
+    // Puts the next key down, sets the units' effect to its item and takes
+    // it, unless a transition runs or the demonstration is off.
     void stepSoftDemo();
 
 private:
@@ -67,6 +68,7 @@ private:
     bool running_ = false;
     int step_ = 1;
     std::array<Saved, 4> saved_{};
+    int savedDownKey_ = 1; // the id of the key down before: 1 to 4, 0 Extended
 
     void start();
     void end();

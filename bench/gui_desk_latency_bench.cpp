@@ -10,6 +10,8 @@
 // two-byte command at 9600 baud (10 bits a byte) for comparison.
 
 #include "app/qt_event_loop.h"
+#include "bench/gui_bench_support.h"
+#include "control/facade_fan_out.h"
 #include "control/settings_surface.h"
 #include "control/switching_desk.h"
 #include "device/com_port.h"
@@ -30,7 +32,6 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -42,15 +43,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kUnits = 16;
 constexpr double kTwoByteWireMs = 2 * 10.0 / 9.6;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "gui_desk_latency_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // The units' side of the sixteen lines: answers every probe "?" with DEV12
 // (the dump asked by "#" is empty), and stamps each preview command's
@@ -116,27 +108,19 @@ public:
 };
 
 struct Bench {
-    QApplication& app = application();
     QObject context;
     QtEventLoop loop{&context};
     std::vector<std::unique_ptr<PseudoTerminal>> lines;
     std::vector<std::unique_ptr<Tlvx7340r>> links;
     TMultiLvx7340r facade;
-    std::map<Reg, std::vector<TLvxNotifyEvent>> handlers;
+    TFacadeFanOut fanOut{facade};
     TSwitchingDesk::InputLabels labels;
     QtDialogs dialogs;
     std::unique_ptr<TSettingsSurface> surface;
     std::unique_ptr<FarSide> far;
     bool ok = false;
 
-    bool runUntil(const std::function<bool()>& done, int ms) {
-        const auto end = Clock::now() + std::chrono::milliseconds(ms);
-        while (!done()) {
-            if (Clock::now() > end) return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
-    }
+    static bool runUntil(const std::function<bool()>& done, int ms) { return bench::runEventLoopUntil(done, ms); }
 
     Bench() {
         for (int k = 0; k < kUnits; ++k) lines.push_back(std::make_unique<PseudoTerminal>());
@@ -148,15 +132,9 @@ struct Bench {
             links.back()->setTag(k + 1);
             links.back()->setPortName("COM" + std::to_string(k + 1));
         }
-        for (std::size_t i = 0; i < kRegisterCount; ++i) {
-            const Reg r = static_cast<Reg>(i);
-            facade.changeEvent(r) = [this, r](Tlvx7340r* s, int n) {
-                for (auto& h : handlers[r]) h(s, n);
-            };
-        }
         for (int n = 0; n < TSwitchingDesk::kInputs; ++n) labels[static_cast<std::size_t>(n)] = QString::number(n);
         surface = std::make_unique<TSettingsSurface>(facade, labels, dialogs);
-        surface->connectTo({[this](Reg r, TLvxNotifyEvent h) { handlers[r].push_back(std::move(h)); },
+        surface->connectTo({[this](Reg r, TLvxNotifyEvent h) { fanOut.onFacadeChange(r, std::move(h)); },
                             [](std::function<void()>) {}});
         surface->show();
         auto allReady = [this] {

@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/port_access.h"
 #include "app/qt_event_loop.h"
+#include "bench/gui_bench_support.h"
 #include "sim/unit_host.h"
 
 #include <QApplication>
@@ -20,19 +21,9 @@
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "gui_startup_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 constexpr int kUnits = 16;
 
 void BM_StartupWith16Units(benchmark::State& state) {
-    QApplication& app = application();
     double readySum = 0;
     for (auto _ : state) {
         QTemporaryDir config, sim;
@@ -48,7 +39,8 @@ void BM_StartupWith16Units(benchmark::State& state) {
         options.count = kUnits;
         brv::sim::UnitHost host(options);
         host.start();
-        brv::QtEventLoop loop(&app);
+        QObject context;
+        brv::QtEventLoop loop(&context);
         brv::QtDialogs dialogs;
 
         QElapsedTimer clock;
@@ -65,9 +57,9 @@ void BM_StartupWith16Units(benchmark::State& state) {
                 if (!window->unit(i) || !window->unit(i)->Ready()) return false;
             return true;
         };
-        while (!allReady() && clock.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        const bool ready = brv::bench::runEventLoopUntil(allReady, 60000);
         readySum += clock.nsecsElapsed() / 1e9;
-        if (!allReady()) state.SkipWithError("not every unit became Ready within 60 s");
+        if (!ready) state.SkipWithError("not every unit became Ready within 60 s");
         window->close();
         window.reset();
         host.stop();

@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QAbstractItemView>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -103,7 +102,10 @@ void TEffectPanel::buildKeys() {
         button->setText(caption);
         button->setCheckable(true);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setFixedSize(140, 66);
+        // As wide as the combo under it, which fits its longest text.
+        button->setMinimumWidth(140);
+        button->setFixedHeight(66);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         return button;
     };
 
@@ -120,9 +122,9 @@ void TEffectPanel::buildKeys() {
         for (int item = 0; item < kHoldingPopItem; ++item)
             k.combo->addItem(QString::fromLatin1(kEffectItems[static_cast<std::size_t>(item)].comboText));
         k.combo->setMaxVisibleItems(kEffectItemCount);
-        k.combo->setFixedWidth(140);
-        // The list shows whole texts even where the box cuts them.
-        k.combo->view()->setMinimumWidth(230);
+        // The closed box shows its whole text, so that the operator tells
+        // the directions of the wipes apart at a glance.
+        k.combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         // Only the operator's choice runs the change handling; the program
         // sets items through setEffectItem.
         connect(k.combo, &QComboBox::activated, this, [this, n] { choix_EffetChange(n); });

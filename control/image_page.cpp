@@ -168,11 +168,16 @@ TRegisterChoice* TImagePage::addChoice(const TImageChoiceSpec& spec, QWidget* pa
     return choices_.back().get();
 }
 
+QGroupBox* TImagePage::makeGroup(Group g, const char* name, const char* title) {
+    auto* box = new QGroupBox(QString::fromLatin1(title));
+    box->setObjectName(QString::fromLatin1(name));
+    groups_[g] = box;
+    return box;
+}
+
 QWidget* TImagePage::buildVideoGroup() {
     const ChannelSpec& c = channelSpec(channel_);
-    auto* box = new QGroupBox(QString::fromLatin1(c.videoTitle));
-    box->setObjectName(QString::fromLatin1(c.videoName));
-    groups_[VideoGroup] = box;
+    QGroupBox* box = makeGroup(VideoGroup, c.videoName, c.videoTitle);
 
     auto* picture = new QGridLayout;
     addBars(ImageBarPlace::Video, false, box, picture);
@@ -213,11 +218,10 @@ QWidget* TImagePage::buildVideoGroup() {
     layout->addLayout(side);
     return box;
 }
+
 QWidget* TImagePage::buildComputerGroup() {
     const ChannelSpec& c = channelSpec(channel_);
-    auto* box = new QGroupBox(QString::fromLatin1(c.computerTitle));
-    box->setObjectName(QString::fromLatin1(c.computerName));
-    groups_[ComputerGroup] = box;
+    QGroupBox* box = makeGroup(ComputerGroup, c.computerName, c.computerTitle);
 
     auto* picture = new QGridLayout;
     addBars(ImageBarPlace::Computer, true, box, picture);

@@ -96,6 +96,9 @@ private:
     QScrollBar* hueBar_ = nullptr;
 
     Reg regOf(Reg main, Reg prev) const { return channel_ == ImageChannel::Main ? main : prev; }
+    // A group box that stands in groups_ from the start, so that its bars
+    // know whose visibility lets them write.
+    QGroupBox* makeGroup(Group g, const char* name, const char* title);
     QWidget* buildBlackGroup();
     QWidget* buildVideoGroup();
     QWidget* buildComputerGroup();

@@ -67,8 +67,9 @@ QString frameRateText(double lineRate, std::uint32_t frameLines) {
     return QString::number(std::llround(lineRate / frameLines)) + QStringLiteral("Hz");
 }
 
-TInputStatus::TInputStatus(TMultiLvx7340r& facade, QGroupBox* box, QGridLayout* grid) : facade_(facade) {
-    // Per channel three short lines beside the input name: the family, the
+TInputStatus::TInputStatus(TMultiLvx7340r& facade, QGroupBox* box, QGridLayout* grid, std::array<int, 2> nameRows)
+    : facade_(facade) {
+    // Per channel three short lines under the input name: the family, the
     // rates with the interlace mark, the sync kind with the polarities.
     static constexpr int kLineOf[] = {0, 1, 1, 1, 2, 2, 2};
     for (int c = Main; c <= Preview; ++c) {
@@ -90,7 +91,7 @@ TInputStatus::TInputStatus(TMultiLvx7340r& facade, QGroupBox* box, QGridLayout* 
             else lines[static_cast<std::size_t>(kLineOf[f])]->addWidget(label);
         }
         for (QHBoxLayout* line : lines) line->addStretch(1);
-        grid->addWidget(cell, c, 2, Qt::AlignTop);
+        grid->addWidget(cell, nameRows[static_cast<std::size_t>(c)] + 1, 1, Qt::AlignTop);
     }
 }
 

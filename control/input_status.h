@@ -29,9 +29,9 @@ public:
         kFieldCount
     };
 
-    // The labels go into the box's grid, rows 0 (main) and 1 (preview),
-    // from column 2 on.
-    TInputStatus(TMultiLvx7340r& facade, QGroupBox* box, QGridLayout* grid);
+    // The labels go into the box's grid, each channel's under its input
+    // name (column 1 of the row after the name's).
+    TInputStatus(TMultiLvx7340r& facade, QGroupBox* box, QGridLayout* grid, std::array<int, 2> nameRows);
 
     void connectTo(const PageWiring& wiring);
 

@@ -12,8 +12,9 @@
 #include "control/screen_grid.h"
 #include "control/tally_panel.h"
 
-#include <QHBoxLayout>
 #include <QCheckBox>
+#include <QHBoxLayout>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,7 +26,9 @@ TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk:
     : QWidget(parent), facade_(facade), labels_(labels), dialogs_(dialogs) {
     setObjectName(QStringLiteral("SettingsSurfacePages"));
     desk_ = new TSwitchingDesk(facade, labels, std::move(takeState), this);
-    inputStatus_ = std::make_unique<TInputStatus>(facade, desk_->inputStatusBox(), desk_->inputStatusGrid());
+    inputStatus_ = std::make_unique<TInputStatus>(
+        facade, desk_->inputStatusBox(), desk_->inputStatusGrid(),
+        std::array{TSwitchingDesk::kInputStatusMainRow, TSwitchingDesk::kInputStatusPreviewRow});
     desk_->hidePreviewPolarity = [status = inputStatus_.get()] { status->hidePreviewPolarity(); };
 
     pageControl1_ = new QTabWidget(this);
@@ -59,10 +62,19 @@ TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk:
     };
     showSoftEdgePages();
 
+    // The desk stays in view; the pages under it scroll when the window is
+    // too short for the tallest of them (a laptop screen), every page added
+    // later included.
+    pagesScroll_ = new QScrollArea(this);
+    pagesScroll_->setObjectName(QStringLiteral("PageControl1Scroll"));
+    pagesScroll_->setFrameShape(QFrame::NoFrame);
+    pagesScroll_->setWidgetResizable(true);
+    pagesScroll_->setWidget(pageControl1_);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(desk_);
-    layout->addWidget(pageControl1_, 1);
+    layout->addWidget(pagesScroll_, 1);
 }
 
 TSettingsSurface::~TSettingsSurface() = default;

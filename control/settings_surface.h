@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QScrollArea;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -27,7 +28,8 @@ class TOutputControls;
 class TTallyPanel;
 
 // The live surface of the "&Settings" tab: the switching desk above the
-// page control PageControl1 of the adjustment pages. Each page is its own
+// page control PageControl1 of the adjustment pages, which scrolls when the
+// window is short. Each page is its own
 // class; this one only places them and registers them with the window.
 class TSettingsSurface final : public QWidget {
     Q_OBJECT
@@ -42,6 +44,8 @@ public:
     TSwitchingDesk* desk() const { return desk_; }
     TTallyPanel* tallyPanel() const { return tally_; }
     QTabWidget* pageControl1() const { return pageControl1_; }
+    // The scroll area around PageControl1.
+    QScrollArea* pagesScroll() const { return pagesScroll_; }
     // The "Output" page; its layout takes the output controls beside the
     // tally panel.
     QWidget* outputPage() const { return outputPage_; }
@@ -80,6 +84,7 @@ private:
     TSwitchingDesk* desk_;
     TTallyPanel* tally_;
     QTabWidget* pageControl1_;
+    QScrollArea* pagesScroll_;
     QWidget* outputPage_;
     TInputPage* inputPage_;
     TImagePage* imageMain_;

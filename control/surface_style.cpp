@@ -9,13 +9,16 @@ namespace brv {
 QColor normalColour() { return QApplication::palette().color(QPalette::WindowText); }
 
 void setTextColour(QWidget* widget, const QColor& colour) {
+    // Only the groups of an enabled control: the disabled group stays the
+    // one the widget inherits, so a disabled control looks disabled.
     QPalette palette = widget->palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        palette.setColor(role, colour);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(group, role, colour);
     widget->setPalette(palette);
 }
 
-QColor textColour(const QWidget* widget) { return widget->palette().color(QPalette::WindowText); }
+QColor textColour(const QWidget* widget) { return widget->palette().color(QPalette::Active, QPalette::WindowText); }
 
 bool isPlain(const QWidget* widget) {
     const QFont& f = widget->font();

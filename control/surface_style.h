@@ -15,8 +15,9 @@ inline const QColor kMixed{0, 0, 255};
 // The normal text colour: the palette's window text.
 QColor normalColour();
 
-// The text colour of a label, button or combo box (every text role of its
-// palette), and the colour it shows now.
+// The text colour of a label, button or combo box while it is enabled
+// (every text role of its palette's active and inactive groups; a disabled
+// control keeps the disabled colours), and that colour.
 void setTextColour(QWidget* widget, const QColor& colour);
 QColor textColour(const QWidget* widget);
 

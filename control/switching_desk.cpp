@@ -179,8 +179,9 @@ QGroupBox* TSwitchingDesk::buildInputStatus() {
         inputStatusGrid_->addWidget(label, row, 1);
         return label;
     };
-    labelICHM_ = addRow(0, QStringLiteral("MAIN:"), QStringLiteral("Label_ICHM"));
-    labelICHP_ = addRow(1, QStringLiteral("PREVIEW:"), QStringLiteral("Label_ICHP"));
+    // The row under each input name is left for that channel's measurements.
+    labelICHM_ = addRow(kInputStatusMainRow, QStringLiteral("MAIN:"), QStringLiteral("Label_ICHM"));
+    labelICHP_ = addRow(kInputStatusPreviewRow, QStringLiteral("PREVIEW:"), QStringLiteral("Label_ICHP"));
     return inputStatus_;
 }
 

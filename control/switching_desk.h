@@ -70,6 +70,10 @@ public:
     // add their own indications to it.
     QGroupBox* inputStatusBox() const { return inputStatus_; }
     QGridLayout* inputStatusGrid() const { return inputStatusGrid_; }
+    // Grid rows of the main and preview input names (caption in column 0,
+    // name in column 1); the row under each is free for the measurements.
+    static constexpr int kInputStatusMainRow = 0;
+    static constexpr int kInputStatusPreviewRow = 2;
     QLabel* labelICHM() const { return labelICHM_; }
     QLabel* labelICHP() const { return labelICHP_; }
     // "Device NOT connected"; the selection logic decides when it shows.

@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the sequence and effect-list readers. Checks: no
-// crash, the number of records stays within the file's size bound, and a
+// crash, the number of records stays within the readers' fixed bound, and a
 // file that reads as valid is written and read back to the same records and
-// the same text.
+// the same text. A file that declares many blank records is only counted:
+// writing and reading back a hundred thousand of them would slow the fuzzer
+// down without reaching new code.
+#include "model/effect_lines.h"
 #include "model/effect_list.h"
 #include "model/sequence.h"
 
@@ -18,6 +21,8 @@ void check(bool ok, const char* what) {
     std::abort();
 }
 
+constexpr int kRoundTripRecords = 1000;
+
 bool sameRecord(const brv::TEffect& a, const brv::TEffect& b) {
     return a.Name() == b.Name() && a.Device() == b.Device() && a.EffType() == b.EffType() &&
            a.PrevC() == b.PrevC() && a.StartT() == b.StartT() && a.Dur() == b.Dur() && a.HPOS() == b.HPOS() &&
@@ -31,7 +36,8 @@ void sequenceRoundTrip(std::string_view input) {
         check(first.count() == 0 && first.Name() == "No Name", "a rejected file changed the sequence");
         return;
     }
-    check(static_cast<std::size_t>(first.count()) <= input.size() / 16, "more records than the file bounds");
+    check(first.count() <= brv::kMaxEffectsRead, "more records than the readers' bound");
+    if (first.count() > kRoundTripRecords) return;
     const std::string text = first.toText();
     brv::TSequence second;
     check(second.readText(text), "a written sequence does not read back");
@@ -48,7 +54,8 @@ void effectListRoundTrip(std::string_view input) {
         check(first.Count() == 0 && first.listName() == "No Name", "a rejected file changed the list");
         return;
     }
-    check(static_cast<std::size_t>(first.Count()) <= input.size() / 16, "more records than the file bounds");
+    check(first.Count() <= brv::kMaxEffectsRead, "more records than the readers' bound");
+    if (first.Count() > kRoundTripRecords) return;
     const std::string text = first.toText();
     brv::TEffectList second;
     check(second.readText(text), "a written effect list does not read back");

@@ -64,9 +64,9 @@ std::unique_ptr<TEffect> readEffectLines(const TKeyValueIndex& index, int n) {
     return e;
 }
 
-int boundedEffectCount(std::int64_t declared, std::size_t fileBytes) {
+int boundedEffectCount(std::int64_t declared) {
     if (declared <= 0) return 0;
-    return static_cast<int>(std::min<std::int64_t>(declared, static_cast<std::int64_t>(fileBytes / 16)));
+    return static_cast<int>(std::min<std::int64_t>(declared, kMaxEffectsRead));
 }
 
 std::string oneLine(std::string_view value) {

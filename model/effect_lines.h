@@ -22,10 +22,16 @@ void appendEffectLines(std::vector<std::string>& lines, int n, const TEffect& e)
 // of effect n; each missing key gives 0.
 std::unique_ptr<TEffect> readEffectLines(const TKeyValueIndex& index, int n);
 
-// The number of records a reader builds for a declared count: never more
-// than one per 16 bytes of the file (every real record takes some 200), so
-// a count in a small file cannot make the reader allocate without bound.
-int boundedEffectCount(std::int64_t declared, std::size_t fileBytes);
+// The most records a reader builds, whatever count a file declares: more
+// than the largest file read (kMaxLineFileBytes) can hold, since every real
+// record takes some 200 bytes, and few enough that a count in a small file
+// cannot make the reader allocate without bound.
+inline constexpr int kMaxEffectsRead = 100'000;
+
+// The number of records a reader builds for a declared count: the count,
+// at most kMaxEffectsRead; none for a count of 0 or below. Effects that the
+// file declares but does not hold are read as blank records.
+int boundedEffectCount(std::int64_t declared);
 
 // A name written as a value stays on its line: CR and LF become blanks.
 std::string oneLine(std::string_view value);

@@ -42,7 +42,7 @@ bool TEffectList::readText(std::string_view text) {
     const TKeyValueIndex index(text);
     const std::string_view name = index.value(kNameKey);
     if (name.empty()) return false;
-    const int count = boundedEffectCount(index.number(kCountKey), text.size());
+    const int count = boundedEffectCount(index.number(kCountKey));
     std::vector<std::unique_ptr<TEffect>> records;
     records.reserve(static_cast<std::size_t>(count));
     for (int n = 1; n <= count; ++n) {

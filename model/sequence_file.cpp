@@ -40,7 +40,7 @@ bool TSequence::readText(std::string_view text) {
     const TKeyValueIndex index(text);
     const std::string_view name = index.value(kNameKey);
     if (name.empty()) return false;
-    const int count = boundedEffectCount(index.number(kCountKey), text.size());
+    const int count = boundedEffectCount(index.number(kCountKey));
     TRecords records;
     records.reserve(static_cast<std::size_t>(count));
     for (int n = 1; n <= count; ++n) records.push_back(readEffectLines(index, n));

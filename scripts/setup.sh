@@ -1,5 +1,27 @@
 # Sourced by run.sh and test.sh: installs the Debian packages the build needs
 # when any is missing (as root), or says how to and stops.
+
+# apt-get that waits while another install holds the package manager's
+# locks, instead of failing at once: the dpkg lock through apt's own
+# timeout, the package-list lock of "update" by trying again.
+brv_apt() {
+  local log status
+  log=$(mktemp)
+  for _ in $(seq 120); do
+    status=0
+    apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$log" || status=$?
+    cat "$log" >&2
+    if [ "$status" -eq 0 ] || ! grep -q 'Could not get lock' "$log"; then
+      rm -f "$log"
+      return "$status"
+    fi
+    echo "Another package manager is running; waiting for it to finish."
+    sleep 5
+  done
+  rm -f "$log"
+  return 1
+}
+
 brv_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
               qt6-base-dev clang libclang-rt-14-dev)
 brv_missing=()
@@ -9,8 +31,8 @@ done
 if [ ${#brv_missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing: ${brv_missing[*]}"
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y "${brv_missing[@]}"
+    brv_apt update
+    DEBIAN_FRONTEND=noninteractive brv_apt install -y "${brv_missing[@]}"
   else
     echo "Missing packages. Install them with:"
     echo "  sudo apt-get update && sudo apt-get install -y ${brv_missing[*]}"

@@ -88,6 +88,36 @@ EmulatedUnit::EmulatedUnit(EventLoop& loop, UnitOptions options, Output output)
 
 EmulatedUnit::~EmulatedUnit() = default;
 
+namespace {
+
+// Line duration, line sync, frame duration, frame sync, signal present, H
+// and V polarity, sync kind, interlaced, out of range: the registers from
+// ILDM (or ILDP) on, in table order, before the family.
+using Measurements = std::array<std::uint32_t, 10>;
+// Under the 27 MHz clock: 560 clocks a line is 48.2 kHz, 804 lines 60 Hz;
+// 1728 clocks 15.6 kHz, 313 lines a field 50 Hz.
+constexpr Measurements kComputerSignal{560, 38, 804, 6, 1, 1, 1, 0, 0, 0};
+constexpr Measurements kVideoSignal{1728, 127, 313, 3, 1, 0, 0, 1, 1, 0};
+constexpr Measurements kNoSignal{0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr Measurements kIncompatibleSignal{0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+static_assert(indexOf(Reg::IFAMM) - indexOf(Reg::ILDM) == 10 && indexOf(Reg::IFAMP) - indexOf(Reg::ILDP) == 10);
+
+const Measurements& measurementsOf(std::uint32_t family) {
+    if (family == 0) return kNoSignal;
+    if (family == 1) return kIncompatibleSignal;
+    if (family <= 16) return kVideoSignal;
+    return kComputerSignal; // computer families, and any family the program does not know
+}
+
+} // namespace
+
+void EmulatedUnit::setSignal(Reg lineDuration, std::uint32_t family) {
+    const Measurements& m = measurementsOf(family);
+    const std::size_t first = indexOf(lineDuration);
+    for (std::size_t i = 0; i < m.size(); ++i) regs_[first + i] = m[i];
+    regs_[first + m.size()] = family;
+}
+
 void EmulatedUnit::resetRegisters() {
     regs_.fill(0);
     auto set = [this](Reg r, std::uint32_t v) { regs_[indexOf(r)] = v; };
@@ -104,30 +134,8 @@ void EmulatedUnit::resetRegisters() {
     set(Reg::OPT, options_.options);
     set(Reg::ICHM, 1);
     set(Reg::ICHP, 2);
-    // Main: RGB/YUV 1 carries a computer picture of 48.2 kHz, 60 Hz.
-    set(Reg::ILDM, 560);
-    set(Reg::ILSDM, 38);
-    set(Reg::IFDM, 804);
-    set(Reg::IFSDM, 6);
-    set(Reg::IPSIGM, 1);
-    set(Reg::IHPOLM, 1);
-    set(Reg::IVPOLM, 1);
-    set(Reg::ISYNCM, 0);
-    set(Reg::IINTM, 0);
-    set(Reg::IOORM, 0);
-    set(Reg::IFAMM, 18);
-    // Preview: RGB/YUV 2 carries interlaced 625-line video.
-    set(Reg::ILDP, 1728);
-    set(Reg::ILSDP, 127);
-    set(Reg::IFDP, 313);
-    set(Reg::IFSDP, 3);
-    set(Reg::IPSIGP, 1);
-    set(Reg::IHPOLP, 0);
-    set(Reg::IVPOLP, 0);
-    set(Reg::ISYNCP, 1);
-    set(Reg::IINTP, 1);
-    set(Reg::IOORP, 0);
-    set(Reg::IFAMP, 3);
+    setSignal(Reg::ILDM, options_.mainFamily);
+    setSignal(Reg::ILDP, options_.previewFamily);
     set(Reg::PCHAN, 1);
     // Image settings: 128 is the middle of every adjustment.
     for (std::size_t i = 0; i < kImageCount; ++i) regs_[kImageFirstM + i] = regs_[kImageFirstP + i] = 128;
@@ -180,7 +188,8 @@ void EmulatedUnit::resetRegisters() {
     set(Reg::ADJR, 128);
     set(Reg::ADJG, 128);
     set(Reg::ADJB, 128);
-    set(Reg::ICHSEQ, 2);
+    set(Reg::VERV, options_.videoOutputVersion);
+    set(Reg::ICHSEQ, options_.sequencedInput);
     updateTallies();
     // Per input: every input used, 75 ohm load, RGB inputs as type 0,
     // video inputs on automatic standard; no soft edge.

@@ -36,6 +36,13 @@ struct UnitOptions {
     std::uint32_t options = 2;      // OPT: bit 0 soft-edge option, bit 1 "Holding POP"
     int pace = 960;                 // bytes per second on the line; 0 = unpaced
     int settleMs = 400;             // preview settle time before a take is possible
+    std::uint32_t mainFamily = 18;  // IFAMM, with measurements that fit it (a computer signal)
+    std::uint32_t previewFamily = 3; // IFAMP, likewise (interlaced video)
+    std::uint32_t videoOutputVersion = 0; // VERV: the optional video output (0 = none)
+    // ICHSEQ at power-up: no input sequence runs, so the unit reports a
+    // number that is no input (0 to 21) and no input shows as sequenced.
+    std::uint32_t sequencedInput = kNoSequencedInput;
+    static constexpr std::uint32_t kNoSequencedInput = 255;
     Faults faults;
 };
 
@@ -123,6 +130,9 @@ private:
     int silentCountdown_ = -1;
 
     void resetRegisters();
+    // The eleven signal measurements of a channel, from its line duration
+    // to its family, as a signal of that family gives them.
+    void setSignal(Reg lineDuration, std::uint32_t family);
     void byte(char c);
     // Forgets the digits read so far (after a command or a refusal).
     void clearNumber();

@@ -30,6 +30,10 @@ Line and unit:
   --options BITS         option bits: 1 soft-edge option, 2 Holding POP (default 2)
   --pace B               reply bytes per second, 0 = unpaced (default 960, as at 9600 baud)
   --settle MS            preview settle time before a take (default 400)
+  --main-family F        input family of the main channel, with fitting measurements (default 18)
+  --preview-family F     input family of the preview channel (default 3)
+  --video-output V       version of the optional video output, 0 = none (default 0)
+  --sequenced N          sequenced input ICHSEQ at start (default 255: none)
 
 Faults (every unit, or only those of --fault-ports):
   --fault-ports LIST     comma-separated port numbers that get the faults
@@ -106,6 +110,14 @@ int main(int argc, char** argv) {
             unit.pace = static_cast<int>(number(arg, value(), 0, 100000000));
         } else if (arg == "--settle") {
             unit.settleMs = static_cast<int>(number(arg, value(), 0, kMaxMs));
+        } else if (arg == "--main-family") {
+            unit.mainFamily = static_cast<std::uint32_t>(number(arg, value(), 0, 4294967295LL));
+        } else if (arg == "--preview-family") {
+            unit.previewFamily = static_cast<std::uint32_t>(number(arg, value(), 0, 4294967295LL));
+        } else if (arg == "--video-output") {
+            unit.videoOutputVersion = static_cast<std::uint32_t>(number(arg, value(), 0, 4294967295LL));
+        } else if (arg == "--sequenced") {
+            unit.sequencedInput = static_cast<std::uint32_t>(number(arg, value(), 0, 4294967295LL));
         } else if (arg == "--fault-ports") {
             std::stringstream list(value());
             for (std::string item; std::getline(list, item, ',');)

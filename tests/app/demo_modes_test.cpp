@@ -7,6 +7,8 @@
 #include "tests/gui_support/scripted_dialogs.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -97,18 +99,18 @@ TEST_F(DemoTest, StartedWhileATransitionRunsItSetsUpTheKeysAndSendsNothing) {
     bench.advance(TSoftDemo::kPauseMs - 1);
     EXPECT_EQ(bench.sent(1), "");
     bench.advance(1);
-    EXPECT_EQ(bench.sent(1), "15E0l30ed1G");
+    EXPECT_EQ(bench.sent(1), "15E1G");
     EXPECT_EQ(takes, 1);
     EXPECT_EQ(demo->soft.softDemoStep(), 2);
 }
 
 TEST_F(DemoTest, TheDemonstrationRunsTheFourKeysInTurnAfterEachTransition) {
-    const std::string pip = "16E0l30ed128eh128ev100es100eH128ex128ey200eX200eY1G";
-    const std::string expected[] = {"12E0l30ed1G", pip, "1E0l30ed1G", "15E0l30ed1G", "12E0l30ed1G"};
+    // Each step sets the effect number and takes it, nothing more.
+    const std::string expected[] = {"12E1G", "16E1G", "1E1G", "15E1G", "12E1G"};
     demo->soft.softDemoClick();
     // Key 1 is down: its new item loads with its change handling, then the
-    // first step loads it again and takes it.
-    EXPECT_EQ(bench.sent(1), "15E0l30ed15E0l30ed1G");
+    // first step sets its effect and takes it.
+    EXPECT_EQ(bench.sent(1), "15E0l30ed15E1G");
     for (const std::string& bytes : expected) {
         SCOPED_TRACE(bytes);
         transitionRunsAndEnds();
@@ -154,6 +156,27 @@ TEST_F(DemoTest, StoppingGivesTheKeysAndTheirBarsBackExactly) {
 
     demo->soft.stop(); // already off: nothing changes
     EXPECT_EQ(keys(), before);
+}
+
+TEST_F(DemoTest, StoppingPutsTheKeyThatWasDownBeforeDownAgainAndLoadsIt) {
+    struct Case {
+        int down; // 1 to 4, 0 Extended
+        std::string sentFirst;
+    };
+    // Keys 1 to 4 stand on items 1, 6, 12 and 16 before the demonstration.
+    const Case cases[] = {{3, "12E0l"}, {1, "1E0l"}, {0, ""}, {4, "16E0l"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.down);
+        panel->keyGroup()->button(c.down)->click();
+        demo->soft.softDemoClick();
+        transitionRunsAndEnds();
+        bench.advance(TSoftDemo::kPauseMs); // key 2 is down now
+        bench.takeAllSent();
+        demo->soft.stop();
+        EXPECT_EQ(panel->keyGroup()->checkedId(), c.down);
+        const std::string sent = bench.sent(1);
+        EXPECT_EQ(sent.substr(0, c.sentFirst.size()), c.sentFirst) << sent;
+    }
 }
 
 TEST_F(DemoTest, ThePipStepMovesOneStepTowardTheTargetsFromTheReportedPositions) {
@@ -218,10 +241,21 @@ TEST_F(DemoTest, TheModeDemoMenuAndTheLabel) {
     EXPECT_EQ(pip->text(), QStringLiteral("Confirm &PIP demo"));
     EXPECT_FALSE(pip->isVisible());
 
+    // Radio-style entries: the menu draws an entry of an exclusive group as
+    // a radio item. Each has a group of its own, so both can be on.
+    for (QAction* entry : {soft, pip}) {
+        EXPECT_TRUE(entry->isCheckable());
+        ASSERT_NE(entry->actionGroup(), nullptr);
+        EXPECT_TRUE(entry->actionGroup()->isExclusive());
+    }
     soft->trigger();
     EXPECT_TRUE(demo->soft.on());
     EXPECT_TRUE(soft->isChecked());
     EXPECT_TRUE(pip->isVisible());
+    pip->trigger();
+    EXPECT_TRUE(demo->pip.pipDemoOn());
+    EXPECT_TRUE(pip->isChecked());
+    EXPECT_TRUE(soft->isChecked());
 
     QLabel* label = demo->soft.demo_mode();
     EXPECT_EQ(label->objectName(), QStringLiteral("demo_mode"));
@@ -233,6 +267,7 @@ TEST_F(DemoTest, TheModeDemoMenuAndTheLabel) {
     EXPECT_FALSE(demo->soft.on());
     EXPECT_FALSE(soft->isChecked());
     EXPECT_FALSE(pip->isVisible());
+    EXPECT_FALSE(pip->isChecked()); // leaving the soft demonstration ends the PIP one
     soft->trigger();
     EXPECT_TRUE(demo->soft.on());
 }

@@ -1,12 +1,14 @@
 // Start-up and shutdown of the main window: the parameter files, the unit
 // count, the first port and the binding of units to the ports found.
 #include "app/config_panel.h"
+#include "control/switching_desk.h"
 #include "tests/gui_support/shell_fixture.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QMenu>
 #include <QFile>
@@ -81,7 +83,7 @@ TEST_F(ShellTest, AnInvalidFirstPortCountsFromCom5AndLeavesTheFileAlone) {
     EXPECT_EQ(readFile("BRV7340r.ini"), file) << "the close writes the list back unchanged";
 }
 
-TEST_F(ShellTest, LabelsComeFromInputIniAndAMissingKeyGivesAnEmptyLabel) {
+TEST_F(ShellTest, LabelsComeFromInputIniAndShowOnTheInputButtonsFromTheStart) {
     QByteArray labels;
     for (int n = 0; n < 22; ++n)
         if (n != 7) labels += QByteArray::number(193 + n) + "=In " + QByteArray::number(n) + "\n";
@@ -90,6 +92,11 @@ TEST_F(ShellTest, LabelsComeFromInputIniAndAMissingKeyGivesAnEmptyLabel) {
     EXPECT_EQ(window->inputLabels()[7], "");
     EXPECT_EQ(window->inputLabels()[0], "In 0");
     EXPECT_EQ(window->inputLabels()[21], "In 21");
+    // No unit has reported anything: the creation step applied the labels.
+    auto* desk = window->findChild<TSwitchingDesk*>();
+    ASSERT_NE(desk, nullptr);
+    for (int n = 0; n < 22; ++n)
+        EXPECT_EQ(desk->inputButton(n)->text(), window->inputLabels()[static_cast<std::size_t>(n)]) << n;
 }
 
 TEST_F(ShellTest, WithoutInputIniTheDefaultLabelsAreUsedAndWrittenAtClose) {

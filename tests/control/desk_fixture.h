@@ -1,21 +1,30 @@
 #pragma once
 
+#include "app/main_window.h"
+#include "app/selection_panel.h"
 #include "control/settings_surface.h"
 #include "control/surface_style.h"
 #include "control/switching_desk.h"
 #include "control/tally_panel.h"
-#include "tests/gui_support/facade_bench.h"
+#include "device/virtual_event_loop.h"
 #include "tests/gui_support/scripted_dialogs.h"
+#include "tests/support/fake_port.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QColor>
+#include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QString>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,62 +32,87 @@ inline void PrintTo(const QColor& c, std::ostream* os) { *os << c.name().toStdSt
 
 namespace brv::test {
 
-// Three identified units on fake ports under virtual time, the first two
-// selected in a real facade, and the settings surface wired the way the
-// main window wires its pages (the facade bench's fan-out), with a 1000 ms
-// blink timer. A table case that needs a fresh desk makes its own DeskBench.
-struct DeskBench : FacadeBench {
+// The operator picks an item of a combo.
+inline void pick(QComboBox* combo, int item) {
+    combo->setCurrentIndex(item);
+    emit combo->activated(item);
+}
+
+// The real main window on three fake ports (COM5 to COM7) under virtual
+// time: three identified units, the first two selected on the "&Settings"
+// tab. The desk and the tally panel hear the facade through the window's
+// own wiring and blink on its timer. A table case that needs a fresh desk
+// makes its own DeskBench.
+struct DeskBench {
     static constexpr int kUnits = 3;
 
-    DeskBench() : FacadeBench(kUnits) {
-        clignotant = loop.createTimer([this] {
-            for (auto& blink : blinks) blink();
-        });
-        clignotant->setInterval(1000);
-
-        labels[0] = "Black";
-        for (int n = 1; n <= 8; ++n) labels[n] = QStringLiteral("RGB/YUV%1").arg(n);
-        for (int n = 9; n <= 16; ++n) labels[n] = QStringLiteral("Composite%1").arg(n);
-        for (int n = 17; n <= 20; ++n) labels[n] = QStringLiteral("S. Video%1").arg(n - 16);
-        labels[21] = "SDI";
-
-        surface = std::make_unique<TSettingsSurface>(
-            facade, labels, dialogs, [this](int unit, bool take) { takeStates.push_back({unit, take}); });
-        PageWiring deskWiring = wiring;
-        deskWiring.onBlink = [this](std::function<void()> b) { blinks.push_back(std::move(b)); };
-        surface->connectTo(deskWiring);
+    DeskBench() {
+        loop.advance(501); // every link probes "?"
+        for (FakePort* p : ports) p->receive("DEV12\r\n");
+        loop.advance(1 + 500 + 500); // connected, "#" CR LF, ready
+        forgetSent();
+        window->pageControl()->setCurrentIndex(Tmainfich::TabSettings);
+        surface = window->findChild<TSettingsSurface*>();
+        EXPECT_NE(surface, nullptr);
         desk = surface->desk();
         tally = surface->tallyPanel();
         select(1);
         select(2);
-        surface->show();
+        window->show();
     }
 
-    ~DeskBench() { surface.reset(); }
+    ~DeskBench() { window.reset(); }
 
-    // Adds unit n to the selection (the unit then gets "#" CR LF, dropped).
+    // Ticks the unit box n on the "&Settings" tab (the unit then gets "#"
+    // CR LF, dropped).
     void select(int n) {
-        facade.AddUnit(link(n));
-        port(n)->takeSent();
-        clignotant->setEnabled(true);
+        window->selectionPanel()->box(n)->click();
+        forgetSent();
     }
+    void deselect(int n) { window->selectionPanel()->box(n)->click(); }
 
+    Tlvx7340r* link(int n) { return window->unit(n); }
+    // A reply line from unit n, CR LF added.
+    void report(int n, const std::string& line) { port(n)->receive(line + "\r\n"); }
     // The same line from every selected unit, in unit order.
     void reportSelected(const std::string& line) {
-        for (Tlvx7340r* l : facade.Units()) report(l->Tag(), line);
+        for (Tlvx7340r* l : window->multiLvx().Units()) report(l->Tag(), line);
     }
 
-    // What went to unit n since the last look, exactly as sent.
-    std::string sentTo(int n) { return port(n)->takeSent(); }
+    // Moves virtual time on a millisecond at a time, every unit answering
+    // its link's keep-alive probes as a unit does.
+    void advance(std::int64_t ms) {
+        for (std::int64_t i = 0; i < ms; ++i) {
+            loop.advance(1);
+            drain();
+        }
+    }
+
+    // What went to unit n since the last look, without the keep-alive
+    // probes, exactly as sent otherwise.
+    std::string sentTo(int n) {
+        drain();
+        std::string s;
+        s.swap(wire[static_cast<std::size_t>(n - 1)]);
+        return s;
+    }
+    // The same, one entry per send.
     std::vector<std::string> sendsTo(int n) {
-        auto sends = port(n)->sends;
-        port(n)->takeSent();
+        drain();
+        std::vector<std::string> sends;
+        // probes left out
+        for (const std::string& s : port(n)->sends)
+            if (s != "?") sends.push_back(s);
+        port(n)->sends.clear();
+        wire[static_cast<std::size_t>(n - 1)].clear();
         return sends;
     }
     void forgetSent() {
-        for (auto& u : units) u->port->takeSent();
+        drain();
+        for (auto& w : wire) w.clear();
+        for (FakePort* p : ports) p->sends.clear();
     }
-    FakePort* port(int n) { return units[static_cast<std::size_t>(n - 1)]->port; }
+    FakePort* port(int n) { return ports[static_cast<std::size_t>(n - 1)]; }
 
     template <class W = QWidget> W* find(const char* name) const {
         W* w = surface->findChild<W*>(QString::fromLatin1(name));
@@ -90,14 +124,77 @@ struct DeskBench : FacadeBench {
         if (QWidget* w = find(name)) QTest::mouseClick(w, Qt::LeftButton);
     }
 
-    std::vector<std::function<void()>> blinks;
-    std::unique_ptr<Timer> clignotant;
-    TSwitchingDesk::InputLabels labels;
+    // A table of clicks on named buttons, each with the bytes every
+    // selected unit then receives.
+    struct ClickCase {
+        const char* button;
+        std::string bytes;
+    };
+    void expectClicks(std::span<const ClickCase> cases) {
+        for (const ClickCase& c : cases) {
+            SCOPED_TRACE(c.button);
+            if (auto* button = find<QAbstractButton>(c.button)) button->click();
+            for (Tlvx7340r* l : window->multiLvx().Units()) EXPECT_EQ(sentTo(l->Tag()), c.bytes) << "unit " << l->Tag();
+        }
+    }
+    // A table of lines every selected unit reports, each with the button
+    // that then shows checked.
+    struct CheckedCase {
+        const char* line;
+        const char* checked;
+    };
+    void expectChecked(std::span<const CheckedCase> cases) {
+        for (const CheckedCase& c : cases) {
+            SCOPED_TRACE(c.line);
+            reportSelected(c.line);
+            if (auto* button = find<QAbstractButton>(c.checked)) {
+                EXPECT_TRUE(button->isChecked());
+            }
+        }
+    }
+
+    VirtualEventLoop loop;
     ScriptedDialogs dialogs;
-    std::vector<std::pair<int, bool>> takeStates;
-    std::unique_ptr<TSettingsSurface> surface;
+    QTemporaryDir folder;
+    std::vector<FakePort*> ports; // owned by the links, in unit order
+    std::array<std::string, kUnits> wire; // per unit, probes left out
+    std::unique_ptr<Tmainfich> window = makeWindow();
+    TSwitchingDesk::InputLabels& labels = window->inputLabels();
+    TSettingsSurface* surface = nullptr;
     TSwitchingDesk* desk = nullptr;
     TTallyPanel* tally = nullptr;
+
+private:
+    std::unique_ptr<Tmainfich> makeWindow() {
+        EXPECT_TRUE(folder.isValid());
+        QFile params(folder.filePath(Tmainfich::kParamFileName));
+        EXPECT_TRUE(params.open(QIODevice::WriteOnly));
+        params.write("LVX_NBR=3\r\nBASE_PORT=COM5\r\n");
+        params.close();
+        TPortAccess access;
+        access.makePort = [this] {
+            auto port = std::make_unique<FakePort>();
+            ports.push_back(port.get());
+            return port;
+        };
+        access.tryOpen = [](const QString& name) {
+            return name == QLatin1String("COM5") || name == QLatin1String("COM6") || name == QLatin1String("COM7");
+        };
+        return std::make_unique<Tmainfich>(loop, dialogs, folder.path(), std::move(access));
+    }
+
+    void drain() {
+        for (std::size_t i = 0; i < ports.size(); ++i) {
+            std::string bytes;
+            bytes.swap(ports[i]->sent); // the sends stay for sendsTo
+            bool probed = false;
+            for (char c : bytes) {
+                if (c == '?') probed = true;
+                else wire[i] += c;
+            }
+            if (probed) ports[i]->receive("DEV12\r\n");
+        }
+    }
 };
 
 class DeskTest : public ::testing::Test, protected DeskBench {};

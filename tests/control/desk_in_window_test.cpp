@@ -22,10 +22,7 @@ protected:
         unit2 = &ports.addUnit("COM6", test::EmulatedPorts::fastUnit());
         start();
         advance(4000);
-        window->pageControl()->setCurrentIndex(Tmainfich::TabSettings);
-        window->selectionPanel()->box(1)->click();
-        window->selectionPanel()->box(2)->click();
-        advance(1000); // both dumps in
+        selectOnSettingsTab({1, 2});
         desk = window->findChild<TSwitchingDesk*>();
         ASSERT_NE(desk, nullptr);
     }
@@ -49,8 +46,14 @@ TEST_F(DeskInWindowTest, APreviewPickAndATakeEndWithTheInputOnMain) {
     EXPECT_TRUE(desk->takePending());
     EXPECT_EQ(textColour(desk->takeButton()), kGreen);
     advance(450);
+    // Settled at 400 ms: the waiting take went out and both units run their
+    // one-second fading, the old input still on main.
     EXPECT_FALSE(desk->takePending());
-    EXPECT_TRUE(unit1->takeRunning() || unit1->value(Reg::ICHM) == 3u);
+    for (sim::EmulatedUnit* unit : {unit1, unit2}) {
+        EXPECT_TRUE(unit->takeRunning());
+        EXPECT_EQ(unit->value(Reg::ICHM), 1u);
+    }
+    EXPECT_EQ(textColour(desk->takeButton()), kRed);
     advance(10000);
     EXPECT_EQ(unit1->value(Reg::ICHM), 3u);
     EXPECT_EQ(unit2->value(Reg::ICHM), 3u);
@@ -91,6 +94,9 @@ TEST_F(DeskInWindowTest, APreparedPipLeavesCutDisabledUntilAnotherEffectIsReport
     advance(100);
     ASSERT_EQ(unit1->value(Reg::EFFECT), 16u);
     EXPECT_FALSE(desk->cutButton()->isEnabled());
+    // It looks disabled too: its text is not drawn in the enabled colour.
+    const QPalette cut = desk->cutButton()->palette();
+    EXPECT_NE(cut.color(QPalette::Disabled, QPalette::ButtonText), cut.color(QPalette::Active, QPalette::ButtonText));
     QTest::mouseClick(desk->takeButton(), Qt::LeftButton);
     advance(1200); // the PIP is held on
     EXPECT_FALSE(desk->cutButton()->isEnabled());

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -77,6 +79,28 @@ TEST_F(EffectPanelTest, StartsWithKeyOneDownOnItsItemsAndTheirGroups) {
     EXPECT_EQ(panel->durationLabel(3, 12)->text(), QStringLiteral("3.0s"));
     EXPECT_EQ(panel->optionLabel(4, kPip, Reg::EFFHMS)->text(), QStringLiteral("Horizontal size.100%"));
     EXPECT_EQ(panel->optionLabel(2, kShadowTitle, Reg::EFFHMP)->text(), QStringLiteral("Intensity 50%"));
+}
+
+// The closed combo shows its whole current text, whichever item it stands
+// on, "Holding POP" included once the units offer it.
+TEST_F(EffectPanelTest, EveryComboShowsItsWholeText) {
+    bench.report(1, "OPT2");
+    panel->show();
+    for (int n = 1; n <= 4; ++n) {
+        QComboBox* combo = panel->combo(n);
+        ASSERT_EQ(combo->count(), kHoldingPop + 1);
+        for (int item = 0; item < combo->count(); ++item) {
+            SCOPED_TRACE(combo->itemText(item).toStdString());
+            combo->setCurrentIndex(item);
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.currentText = combo->currentText();
+            const QRect field =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            EXPECT_GE(field.width(), combo->fontMetrics().horizontalAdvance(combo->currentText()));
+        }
+        EXPECT_EQ(panel->key(n)->width(), combo->width()) << "the key stands as wide as its combo";
+    }
 }
 
 TEST_F(EffectPanelTest, AKeyClickWritesTheEffectAndItsRowsParametersInOrder) {

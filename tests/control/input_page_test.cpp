@@ -15,14 +15,11 @@ namespace brv {
 namespace {
 
 using test::DeskTest;
+using test::pick;
 
 class InputPageTest : public DeskTest {
 protected:
     TInputPage* page() { return surface->inputPage(); }
-    void pick(QComboBox* combo, int item) {
-        combo->setCurrentIndex(item);
-        emit combo->activated(item);
-    }
     // Unit n reports input's per-input register line.
     void reportInput(int n, int input, const std::string& line) {
         report(n, "PCH" + std::to_string(input));
@@ -134,6 +131,15 @@ TEST_F(InputPageTest, AUsedReportShowsTheNameInTheMixedColourWhenTheUnitsDisagre
     EXPECT_FALSE(desk->inputButton(4)->isEnabled());
     EXPECT_FALSE(page()->inputUsed(4));
     EXPECT_EQ(sentTo(1) + sentTo(2), "");
+}
+
+TEST_F(InputPageTest, RenamedInputsShowOnTheRowsWhenTheSurfaceAppliesTheLabels) {
+    labels[12] = "Lectern";
+    labels[21] = "Stage SDI";
+    surface->applyInputLabels();
+    EXPECT_EQ(page()->nameLabel(12)->text(), "Lectern");
+    EXPECT_EQ(page()->nameLabel(21)->text(), "Stage SDI");
+    EXPECT_EQ(desk->inputButton(12)->text(), "Lectern");
 }
 
 TEST_F(InputPageTest, PerInputReportsShowTheFirstUnitsValueAndDisagreement) {

@@ -32,12 +32,12 @@ TEST_F(DeskTest, AnInputClickSendsOnlyThePreviewSelectionAndChangesNothingShown)
     reportSelected("ch2");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        const auto before = looks(surface.get());
+        const auto before = looks(surface);
         click(c.button);
         EXPECT_EQ(sentTo(1), c.bytes);
         EXPECT_EQ(sentTo(2), c.bytes);
         EXPECT_EQ(sentTo(3), ""); // not selected
-        EXPECT_EQ(looks(surface.get()), before);
+        EXPECT_EQ(looks(surface), before);
     }
 }
 
@@ -220,9 +220,19 @@ TEST_F(DeskTest, TheTakeKeyShowsTheUnitsTakeStateAndPassesItOn) {
         EXPECT_EQ(take.bold, c.emphasis);
         EXPECT_EQ(take.underline, c.emphasis);
         EXPECT_EQ(keys, c.effectKeys);
-        const std::vector<std::pair<int, bool>> states{{1, c.unit1 == "TAKE1"}, {2, c.unit2 == "TAKE1"}};
-        EXPECT_EQ(b.takeStates, states);
     }
+}
+
+// The window's desk has no take-state hook yet (the edit-effect dialog takes
+// it); a desk given one passes on the take state of each reporting unit.
+TEST_F(DeskTest, TheTakeReportPassesEachUnitsTakeStateToTheHook) {
+    std::vector<std::pair<int, bool>> states;
+    TSwitchingDesk own(window->multiLvx(), labels, [&](int unit, bool take) { states.push_back({unit, take}); });
+    report(1, "TAKE1");
+    own.MultiLvxTAKEchange(link(1), 1);
+    report(2, "TAKE0");
+    own.MultiLvxTAKEchange(link(2), 2);
+    EXPECT_EQ(states, (std::vector<std::pair<int, bool>>{{1, true}, {2, false}}));
 }
 
 TEST_F(DeskTest, TheCutKeyShowsARunningCut) {
@@ -334,9 +344,9 @@ TEST_F(DeskTest, ThePreviewButtonBlinksEverySecondEvenWhenTheUnitsDisagree) {
     EXPECT_EQ(textColour(preview), kMixed);
     std::vector<bool> bold;
     for (int t = 0; t < 4; ++t) {
-        loop.advance(999);
+        advance(999);
         EXPECT_FALSE(preview->font().bold() != (bold.empty() ? false : bold.back())) << "early at " << loop.now();
-        loop.advance(1);
+        advance(1);
         bold.push_back(preview->font().bold());
     }
     EXPECT_EQ(bold, (std::vector<bool>{true, false, true, false}));
@@ -349,9 +359,9 @@ TEST_F(DeskTest, AMainInputThatIsAlsoThePreviewBlinks) {
     reportSelected("ch6");
     QToolButton* main = desk->inputButton(6);
     EXPECT_TRUE(main->font().bold());
-    loop.advance(1000);
+    advance(1000);
     EXPECT_FALSE(main->font().bold());
-    loop.advance(1000);
+    advance(1000);
     EXPECT_TRUE(main->font().bold());
     EXPECT_TRUE(main->isChecked());
 }
@@ -361,34 +371,37 @@ TEST_F(DeskTest, TheSequencedInputBlinksGreenUnlessItIsThePreview) {
     reportSelected("ch2");
     reportSelected("ICHS7");
     QToolButton* sequenced = desk->inputButton(7);
-    loop.advance(1000);
+    advance(1000);
     EXPECT_EQ(textColour(sequenced), kGreen);
     EXPECT_TRUE(sequenced->font().bold());
-    loop.advance(1000);
+    advance(1000);
     EXPECT_FALSE(sequenced->font().bold());
 
     reportSelected("ICHS2"); // the preview itself: one blink only
-    loop.advance(1000);
+    advance(1000);
     const bool first = desk->inputButton(2)->font().bold();
-    loop.advance(1000);
+    advance(1000);
     EXPECT_NE(desk->inputButton(2)->font().bold(), first);
 
     reportSelected("ICHS99"); // no such input: nothing to draw
-    loop.advance(1000);
+    advance(1000);
 }
 
 TEST_F(DeskTest, ConnectionBlinksOnlyWhenTheFirstUnitIsNotIdentified) {
     QLabel* connection = desk->connection();
     EXPECT_EQ(connection->text(), "Device NOT connected");
-    loop.advance(2000);
+    advance(2000);
     EXPECT_FALSE(connection->font().bold()); // DEV 12 on the first unit
+    // A foreign type resets the unit's link at its next tick, and the window
+    // then drops the unit from the selection; a blink step before that
+    // sees the type.
     report(2, "DEV4");
-    loop.advance(2000);
+    desk->clignotantTimer();
     EXPECT_FALSE(connection->font().bold());
     report(1, "DEV4");
-    loop.advance(1000);
+    desk->clignotantTimer();
     EXPECT_TRUE(connection->font().bold());
-    loop.advance(1000);
+    desk->clignotantTimer();
     EXPECT_FALSE(connection->font().bold());
 }
 
@@ -398,21 +411,22 @@ TEST_F(DeskTest, FreezeButtonsBlinkWhileFrozenAndStayPlainOtherwise) {
     QPushButton* preview = desk->freezePreviewButton();
     std::vector<bool> mainBold, previewBold;
     for (int t = 0; t < 3; ++t) {
-        loop.advance(1000);
+        advance(1000);
         mainBold.push_back(freeze->font().bold());
         previewBold.push_back(preview->font().bold());
     }
     EXPECT_EQ(mainBold, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(previewBold, (std::vector<bool>{false, false, false}));
     reportSelected("FRZ0");
-    loop.advance(1000);
+    advance(1000);
     EXPECT_FALSE(freeze->font().bold());
 }
 
-TEST_F(DeskTest, NothingBlinksWhileTheTimerIsStopped) {
+TEST_F(DeskTest, NothingBlinksOnceNoUnitIsSelected) {
     reportSelected("ch3");
-    clignotant->setEnabled(false);
-    loop.advance(3000);
+    deselect(1);
+    deselect(2);
+    advance(3000);
     EXPECT_FALSE(desk->inputButton(3)->font().bold());
 }
 

@@ -8,23 +8,20 @@ namespace brv {
 namespace {
 
 using test::DeskTest;
+using test::pick;
 using test::lookOf;
 
 class TallyTest : public DeskTest {
 protected:
     QComboBox* chosen() { return tally->choixTally(); }
     QComboBox* input() { return tally->choixTallyEntree(); }
-    // The operator picks an item of a combo.
-    void pick(QComboBox* combo, int item) {
-        combo->setCurrentIndex(item);
-        emit combo->activated(item);
-    }
 };
 
 TEST_F(TallyTest, ThePanelSitsOnTheOutputPageWithItsItems) {
     QTabWidget* pages = surface->pageControl1();
-    ASSERT_GE(pages->count(), 1);
-    EXPECT_EQ(pages->tabText(0), "Output");
+    const int output = pages->indexOf(surface->outputPage());
+    ASSERT_GE(output, 0);
+    EXPECT_EQ(pages->tabText(output), "Output");
     EXPECT_TRUE(surface->outputPage()->isAncestorOf(tally));
     EXPECT_EQ(chosen()->currentText(), "Tally 1");
     ASSERT_EQ(input()->count(), 21);

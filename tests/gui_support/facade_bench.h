@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/facade_fan_out.h"
 #include "control/page_wiring.h"
 #include "device/unit_facade.h"
 #include "device/virtual_event_loop.h"
@@ -13,8 +14,8 @@
 namespace brv::test {
 
 // Units 1 to count on fake ports under virtual time, connected and ready,
-// and a real facade with a window-like fan-out of its change events: every
-// handler registered for a register runs, in order of registration.
+// and a real facade whose change events reach the pages through the
+// window's own fan-out.
 struct FacadeBench {
     explicit FacadeBench(int count) {
         // All at once, as LinkHarness::bringUp does for one: brought up one
@@ -28,14 +29,8 @@ struct FacadeBench {
         loop.advance(1 + 500 + 500);
         for (auto& u : units) u->port->takeSent();
         wire.resize(units.size());
-        for (std::size_t r = 0; r < kRegisterCount; ++r)
-            facade.changeEvent(static_cast<Reg>(r)) = [this, r](Tlvx7340r* sender, int unit) {
-                // A copy: a handler may register another one.
-                const auto handlers = fanOut[r];
-                for (const auto& handler : handlers) handler(sender, unit);
-            };
         wiring.onFacadeChange = [this](Reg r, TLvxNotifyEvent handler) {
-            fanOut[indexOf(r)].push_back(std::move(handler));
+            fanOut.onFacadeChange(r, std::move(handler));
         };
         wiring.onBlink = [](std::function<void()>) {};
     }
@@ -90,7 +85,7 @@ struct FacadeBench {
     std::vector<std::unique_ptr<LinkHarness>> units;
     std::vector<std::string> wire; // per unit, probes left out
     TMultiLvx7340r facade;
-    std::array<std::vector<TLvxNotifyEvent>, kRegisterCount> fanOut;
+    TFacadeFanOut fanOut{facade};
     PageWiring wiring;
 };
 

@@ -1,5 +1,9 @@
 #include "tests/gui_support/shell_fixture.h"
 
+#include "app/selection_panel.h"
+
+#include <QCheckBox>
+
 #include <QFile>
 
 namespace brv::test {
@@ -19,6 +23,12 @@ void ShellTest::startWithUnits(const QStringList& names, int settleMs) {
     for (const QString& name : names) ports.addUnit(name);
     start();
     advance(settleMs);
+}
+
+void ShellTest::selectOnSettingsTab(std::initializer_list<int> units, int dumpMs) {
+    window->pageControl()->setCurrentIndex(Tmainfich::TabSettings);
+    for (int unit : units) window->selectionPanel()->box(unit)->click();
+    advance(dumpMs);
 }
 
 } // namespace brv::test

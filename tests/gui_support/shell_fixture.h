@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace brv::test {
@@ -37,6 +38,8 @@ protected:
     // Starts with units on the given port names and waits until every link
     // has loaded its dump.
     void startWithUnits(const QStringList& names, int settleMs = 4000);
+    // Shows the "&Settings" tab, ticks these units and waits for their dumps.
+    void selectOnSettingsTab(std::initializer_list<int> units, int dumpMs = 1000);
 };
 
 } // namespace brv::test

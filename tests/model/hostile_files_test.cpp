@@ -1,5 +1,6 @@
 // Files come from outside: whatever they hold, the readers answer false or a
 // bounded result, and never crash or hang.
+#include "model/effect_lines.h"
 #include "model/effect_list.h"
 #include "model/line_file.h"
 #include "model/sequence.h"
@@ -35,7 +36,8 @@ std::vector<Hostile> hostileFiles() {
         {"no = at all", std::string(5000, 'a') + "\r\n" + std::string(5000, 'b'), false, 0},
         {"only line ends", std::string(10000, '\n'), false, 0},
         {"two billion effects",
-         header + "Nombre d'effet=2000000000\r\nNumber of effect=2000000000\r\n1 Device=3\r\n", true, 7},
+         header + "Nombre d'effet=2000000000\r\nNumber of effect=2000000000\r\n1 Device=3\r\n", true,
+         kMaxEffectsRead},
         {"count beyond 32 bits", header + "Nombre d'effet=99999999999\r\nNumber of effect=99999999999\r\n", true, 0},
         {"negative counts", header + "Nombre d'effet=-5\r\nNumber of effect=-2147483648\r\n", true, 0},
         {"very long line", header + "Nombre d'effet=3\r\nNumber of effect=3\r\n1 Device=" +
@@ -43,7 +45,7 @@ std::vector<Hostile> hostileFiles() {
          true, 3},
         {"effect index far away", header + "Nombre d'effet=2000000000\r\nNumber of effect=2000000000\r\n"
                                            "1999999999 Device=1\r\n",
-         true, 9},
+         true, kMaxEffectsRead},
     };
 }
 
@@ -53,7 +55,6 @@ TEST(HostileFiles, ReadersGiveFalseOrABoundedResult) {
         TSequence s;
         EXPECT_EQ(s.readText(h.text), h.valid);
         EXPECT_LE(s.count(), h.maxRecords);
-        EXPECT_LE(static_cast<std::size_t>(s.count()), h.text.size() / 16);
 
         TEffectList l;
         EXPECT_EQ(l.readText(h.text), h.valid);
@@ -61,13 +62,26 @@ TEST(HostileFiles, ReadersGiveFalseOrABoundedResult) {
     }
 }
 
-TEST(HostileFiles, ADeclaredCountIsBoundedByTheSizeOfTheFile) {
-    std::string text = "Name of Sequence=Big\r\nNombre d'effet=2000000000\r\n";
-    text += std::string(1 << 20, '\n');
-    TSequence s;
-    ASSERT_TRUE(s.readText(text));
-    EXPECT_EQ(static_cast<std::size_t>(s.count()), text.size() / 16);
-    EXPECT_EQ(s.effect(s.count())->Device(), 0);
+// Declared effects that the file does not hold are blank records, however
+// small the file, up to the fixed bound; a larger count stops at the bound.
+TEST(HostileFiles, ADeclaredCountIsHonouredUpToAFixedBound) {
+    const std::pair<std::int64_t, int> cases[] = {
+        {1, 1}, {40, 40}, {kMaxEffectsRead, kMaxEffectsRead}, {kMaxEffectsRead + 1, kMaxEffectsRead},
+        {2000000000, kMaxEffectsRead}};
+    for (const auto& [declared, records] : cases) {
+        SCOPED_TRACE(declared);
+        const std::string count = std::to_string(declared);
+        const std::string text = "Name of Sequence=S\r\nNombre d'effet=" + count +
+                                 "\r\nName of Effect List=L\r\nNumber of effect=" + count + "\r\n1 Device=3\r\n";
+        TSequence s;
+        ASSERT_TRUE(s.readText(text));
+        ASSERT_EQ(s.count(), records);
+        EXPECT_EQ(s.effect(1)->Device(), 3);
+        EXPECT_EQ(s.effect(records)->Device(), records == 1 ? 3 : 0);
+        TEffectList l;
+        ASSERT_TRUE(l.readText(text));
+        EXPECT_EQ(l.Count(), records);
+    }
 }
 
 TEST(HostileFiles, AFileAboveTheSizeLimitIsNotASequence) {

@@ -403,6 +403,49 @@ TEST_F(UnitTest, TypeAndIdentifierAreOptions) {
     EXPECT_EQ(take(), (Lines{"DEV7", "I_99"}));
 }
 
+TEST_F(UnitTest, ChannelFamiliesBringTheirMeasurementsAndTheVideoOutputIsAnOption) {
+    struct Case {
+        std::uint32_t main, preview;
+        Lines mainLines, previewLines;
+    };
+    const Case cases[] = {
+        {18, 3, {"ILD560", "IFD804", "IPS1", "IST0", "IIN0", "IOO0", "IFA18"},
+         {"ild1728", "ifd313", "ips1", "ist1", "iin1", "ioo0", "ifa3"}},
+        {0, 1, {"ILD0", "IFD0", "IPS0", "IST0", "IIN0", "IOO0", "IFA0"},
+         {"ild0", "ifd0", "ips1", "ist0", "iin0", "ioo1", "ifa1"}},
+        {9, 40, {"ILD1728", "IFD313", "IPS1", "IST1", "IIN1", "IOO0", "IFA9"},
+         {"ild560", "ifd804", "ips1", "ist0", "iin0", "ioo0", "ifa40"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.main);
+        auto o = unpaced();
+        o.mainFamily = c.main;
+        o.previewFamily = c.preview;
+        make(o);
+        send("ILIDIPIKIIIOIF");
+        EXPECT_EQ(take(), c.mainLines);
+        send("ilidipikiiioif");
+        EXPECT_EQ(take(), c.previewLines);
+    }
+    send("Qv");
+    EXPECT_EQ(take(), (Lines{"VERV0"}));
+    auto o = unpaced();
+    o.videoOutputVersion = 3;
+    make(o);
+    send("Qv");
+    EXPECT_EQ(take(), (Lines{"VERV3"}));
+}
+
+TEST_F(UnitTest, NoInputIsSequencedAtStartUnlessAsked) {
+    send("xC");
+    EXPECT_EQ(take(), Lines{"ICHS255"});
+    auto o = unpaced();
+    o.sequencedInput = 2;
+    make(o);
+    send("xC");
+    EXPECT_EQ(take(), Lines{"ICHS2"});
+}
+
 TEST_F(UnitTest, FaultsSilenceTheUnit) {
     Faults f;
     f.silent = true;
