@@ -9,6 +9,7 @@
 #include "sim/unit_host.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QTemporaryDir>
@@ -130,17 +131,29 @@ int main(int argc, char** argv) {
     }
 
     // SIGINT and SIGTERM close the window as "&Exit" does, without questions
-    // (an unsaved sequence stays in its recovery copy). The handler is in
-    // place before the window reads and writes its files; a signal that
-    // comes during the start waits in the pipe for the event loop.
+    // (an unsaved sequence stays in its recovery copy). A modal dialog open
+    // at that moment is ended first, so that nothing waits for an answer;
+    // a signal during the start (the recovery question runs in its own loop)
+    // closes the window as soon as it exists. The handler is in place before
+    // the window reads and writes its files.
     brv::Tmainfich* mainWindow = nullptr;
-    brv::TSignalClose closeOnSignal([&mainWindow] {
-        if (mainWindow) mainWindow->closeWithoutQuestions();
+    bool closeRequested = false;
+    brv::TSignalClose closeOnSignal([&mainWindow, &closeRequested] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+        if (mainWindow)
+            mainWindow->closeWithoutQuestions();
+        else
+            closeRequested = true;
     });
     brv::QtEventLoop loop(&app);
     brv::QtDialogs dialogs;
     brv::Tmainfich window(loop, dialogs, folder, brv::comPortAccess(loop, brv::PortResolver(portsFolder)));
     mainWindow = &window;
+    if (closeRequested) {
+        window.closeWithoutQuestions();
+        return 0;
+    }
     dialogs.setParent(&window);
     window.show();
     app.exec();

@@ -30,11 +30,11 @@ class TSelectionPanel;
 class TUpdateForm;
 class TDemoModes;
 class TEffectPanel;
-class TSettingsSurface;
 class TEditEffectForm;
 class TExtendedEditing;
 class TNameForm;
 class TSequenceEditor;
+class TSettingsSurface;
 
 // The main window: it owns everything that lives for the whole run (the
 // parameter list, the input labels, the port list, the unit links 1 to 16,

@@ -5,28 +5,20 @@
 #include "model/sequence.h"
 #include "sequencing/sequence_grid.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QScrollBar>
+#include <QString>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "gui_sequence_grid_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
-// 2,000 records of 3 to 20 s, 125 per unit, with every tenth grouped with
-// the next unit and labels on every input.
+// 2,000 records of 3 to 20 s of 16 kinds, 125 per unit, labelled with every
+// input, one in 80 selected.
 std::unique_ptr<brv::TSequence> oneHourShow() {
     auto seq = std::make_unique<brv::TSequence>();
     seq->setDur(3600);
@@ -46,7 +38,6 @@ std::unique_ptr<brv::TSequence> oneHourShow() {
 }
 
 struct Fixture {
-    QApplication& app = application();
     std::unique_ptr<brv::TSequence> seq = oneHourShow();
     brv::SequenceGrid grid;
     QImage image{1600, 400, QImage::Format_RGB32};
@@ -61,26 +52,33 @@ struct Fixture {
     void paint() { grid.viewport()->render(&image); }
 };
 
+// Each repetition builds its grid and paints it once untimed, so that the
+// timed paint is a warm repaint.
 void BM_FullRepaint(benchmark::State& state) {
     Fixture f;
+    f.paint();
     for (auto _ : state) f.paint();
 }
-BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true)
-    ->ComputeStatistics("p99", [](const std::vector<double>& v) {
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        return s[std::min(s.size() - 1, static_cast<std::size_t>(s.size() * 0.99))];
-    });
+// One paint per repetition, so that the statistics are per repaint.
+double p99(const std::vector<double>& v) {
+    std::vector<double> s = v;
+    std::sort(s.begin(), s.end());
+    return s[std::min(s.size() - 1, static_cast<std::size_t>(static_cast<double>(s.size()) * 0.99))];
+}
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(300)
+    ->ReportAggregatesOnly(true)->ComputeStatistics("p99", p99);
 
 void BM_ScrollStep(benchmark::State& state) {
     Fixture f;
+    f.paint();
     QScrollBar* bar = f.grid.horizontalScrollBar();
     for (auto _ : state) {
         bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         f.paint();
     }
 }
-BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(300)
+    ->ReportAggregatesOnly(true)->ComputeStatistics("p99", p99);
 
 // A drag rebuilds the index on every mouse move.
 void BM_IndexRebuild(benchmark::State& state) {

@@ -80,8 +80,9 @@ void TEffectListPanel::editRecord(TEffect& e) {
 
 void TEffectListPanel::BSeqAddEffectClick() {
     nameForm_.SetEffectName({});
-    nameForm_.exec();
-    if (nameForm_.Name().isEmpty()) return;
+    // Closing the naming dialog without "Ok" gives the add up, so that a
+    // dialog ended by the program's shutdown never leads to another one.
+    if (nameForm_.exec() != QDialog::Accepted || nameForm_.Name().isEmpty()) return;
     auto e = std::make_unique<TEffect>();
     e->setName(nameForm_.Name().toLocal8Bit().toStdString());
     editRecord(*e);

@@ -70,7 +70,11 @@ TSequenceEditor::TSequenceEditor(Context context, QWidget* parent)
     eraseAll();
 }
 
-TSequenceEditor::~TSequenceEditor() = default;
+TSequenceEditor::~TSequenceEditor() {
+    // The undo stack goes with the editor's children and reports on its way
+    // out; by then the window behind the hooks is being destroyed.
+    undo_->disconnect(this);
+}
 
 // ---------------------------------------------------------------- building
 
@@ -116,7 +120,9 @@ void TSequenceEditor::buildControls() {
     grid_ = new SequenceGrid(this);
     grid_->setSequence(&sequence_);
     grid_->setInputLabels(ctx_.inputLabels);
-    left->addWidget(grid_, 1);
+    // As high as its 16 rows: the room below goes to the controls.
+    grid_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    left->addWidget(grid_);
 
     auto* below = new QHBoxLayout;
     auto* control = new QGroupBox("Effect Control", this);
@@ -155,6 +161,7 @@ void TSequenceEditor::buildControls() {
     below->addWidget(property);
     below->addStretch();
     left->addLayout(below);
+    left->addStretch();
 
     connect(name_, &QLineEdit::textEdited, this, &TSequenceEditor::nameEdited);
     connect(duration_, &QSpinBox::valueChanged, this, &TSequenceEditor::durationChanged);
@@ -293,8 +300,10 @@ void TSequenceEditor::gridPress(QMouseEvent& event, const GridCell& cell) {
         clearAnchor();
         anchor_ = e.get();
         if (!sequence_.fitsInTime(*e)) {
-            // Refused, yet still the target of a paste.
+            // Refused, yet still the target of a paste. The gesture ends
+            // here: the message box takes the release.
             detachedAnchor_ = std::move(e);
+            endEdit();
             ctx_.dialogs.information(kTimeConflict);
         } else {
             const int k = sequence_.addEffect(std::move(e));
@@ -373,8 +382,26 @@ void TSequenceEditor::gridDoubleClick() {
         form.setMode(tMode::EDIT);
     }
     form.setInputLabels(ctx_.inputLabels);
-    form.exec();
+    // A selected unit outside the facade's selection reports its take state
+    // straight to the dialog while it is open (the window passes on the
+    // reports of the units in the facade). Units are looked up again
+    // afterwards: a close on a signal may have ended the links meanwhile.
+    std::vector<int> hooked;
+    if (live) {
+        for (const TEffect* s : sel) {
+            Tlvx7340r* link = ctx_.unitLink(s->Device());
+            if (link == nullptr || link->OnTAKEchange) continue;
+            link->OnTAKEchange = [this](Tlvx7340r* l, int unit) { unitTakeChanged(unit, l->takeCtrl()); };
+            hooked.push_back(s->Device());
+        }
+    }
+    const bool accepted = form.exec() == QDialog::Accepted;
+    for (int unit : hooked)
+        if (Tlvx7340r* link = ctx_.unitLink(unit)) link->OnTAKEchange = nullptr;
     skipNextPress_ = false;
+    // Cancel leaves every selected record as it was (the dialog's result is
+    // then the first record, which would otherwise be copied onto the rest).
+    if (!accepted) return;
 
     const TEffect& result = form.result();
     for (const TEffect* s : sequence_.SelectionList()) {
@@ -641,11 +668,11 @@ bool TSequenceEditor::TBSeqSaveAsClick() {
 void TSequenceEditor::offerRecovery() {
     const auto bytes = autosave_->load();
     if (!bytes) return;
+    // Declined, the copy stays until the next save or a clean exit: an answer
+    // forced by a signal during the question loses nothing.
     if (!ctx_.dialogs.confirm("The sequence being edited when the program last stopped was not saved. "
-                              "Restore it?")) {
-        autosave_->remove();
+                              "Restore it?"))
         return;
-    }
     if (!sequence_.readText(*bytes)) {
         autosave_->remove();
         return;
@@ -659,10 +686,10 @@ void TSequenceEditor::offerRecovery() {
 }
 
 void TSequenceEditor::closeDown(bool unsavedKept) {
-    if (unsavedKept && modified())
-        autosave_->writeNow();
-    else
+    if (!unsavedKept)
         autosave_->remove();
+    else if (modified())
+        autosave_->writeNow();
 }
 
 } // namespace brv

@@ -96,8 +96,8 @@ public:
     // At start-up: offers a recovery copy left by an earlier run.
     void offerRecovery();
     // At the end of the run. A clean exit drops the recovery copy; a close
-    // on a signal, which asks nothing, writes it and leaves it for the next
-    // start when there are unsaved changes.
+    // on a signal, which asks nothing, writes it when there are unsaved
+    // changes and otherwise leaves whatever copy there is for the next start.
     void closeDown(bool unsavedKept);
     // The live dialog follows a unit's take state when the unit is one of
     // the selected records'.

@@ -103,7 +103,7 @@ int SequenceGrid::tickX(std::int64_t tick) const {
 int SequenceGrid::firstVisibleTick() const { return horizontalScrollBar()->value() / kCellWidth; }
 
 void SequenceGrid::scrollToTick(std::int64_t tick) {
-    horizontalScrollBar()->setValue(static_cast<int>(tick) * kCellWidth);
+    horizontalScrollBar()->setValue(static_cast<int>(std::clamp<std::int64_t>(tick, 0, tickCount())) * kCellWidth);
 }
 
 int SequenceGrid::recordAt(int unit, std::int64_t tick) const { return index_.at(unit, tick); }

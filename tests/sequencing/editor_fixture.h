@@ -10,6 +10,7 @@
 #include "sequencing/sequence_grid.h"
 #include "tests/gui_support/facade_bench.h"
 #include "tests/gui_support/scripted_dialogs.h"
+#include "tests/sequencing/make_record.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -30,7 +31,7 @@ namespace brv::test {
 // scripted dialogs, virtual time, a recovery folder in a fresh folder and
 // three units on fake ports (which units count as live is up to the test).
 class EditorTest : public ::testing::Test {
-protected:
+public:
     FacadeBench bench{3};
     ScriptedDialogs dialogs;
     QTemporaryDir folder;
@@ -97,12 +98,7 @@ protected:
 
     // A record placed directly in the editor sequence (then shown).
     TEffect& place(int unit, int start, int dur, tEffType kind = tEffType::FADDING, int effadr = 0) {
-        auto e = std::make_unique<TEffect>();
-        e->setDevice(unit);
-        e->setStartT(start);
-        e->setDur(dur);
-        e->setEffType(kind);
-        e->setEFFADR(effadr);
+        auto e = makeRecord(unit, start, dur, kind, effadr);
         TEffect& ref = *e;
         seq().addEffect(std::move(e));
         editor->refresh();

@@ -194,6 +194,18 @@ TEST_F(PasteTest, RefusalsChangeNothing) {
     }
 }
 
+// The copies keep their offsets from the first (lowest unit) copy; one that
+// would start before the sequence is out of range too.
+TEST_F(PasteTest, ACopyThatWouldStartBeforeTheSequenceIsOutOfRange) {
+    place(3, 30, 10);
+    place(4, 10, 10);
+    place(6, 5, 5, tEffType::CUT);
+    const QString before = text();
+    copyThenPasteAt({{3, 32}, {4, 12}}, 6, 6);
+    EXPECT_EQ(dialogs.texts(), QStringList{"Paste out of range"});
+    EXPECT_EQ(text(), before);
+}
+
 TEST_F(PasteTest, AGoodPasteFillsTheAnchorAndAddsTheRest) {
     TEffect& a = place(3, 10, 10, tEffType::PIP);
     a.setHSIZE(66);
@@ -355,6 +367,14 @@ TEST_F(EditorTest, DoubleClickAppliesTheResultUnlessItRunsIntoTheNextRecord) {
     }
     EXPECT_EQ(a.Device(), 1);
     EXPECT_EQ(b.EFFADR(), 2) << "each keeps its place in the group";
+    // Cancel changes no record, neither the first nor the rest of the group.
+    b.setPrevC(9);
+    doubleClick(1, 12, [](TEditEffectForm& f) {
+        f.durationBar()->setValue(18);
+        f.cancelButton()->click();
+    });
+    EXPECT_EQ(a.Dur(), 15);
+    EXPECT_EQ(b.PrevC(), 9);
     click(1, 12);
     EXPECT_EQ(seq().count(), 3) << "the next press after a double click is not swallowed";
 }
@@ -379,19 +399,41 @@ TEST_F(EditorTest, LiveDoubleClickSendsTheWholeEffectToTheSelectedUnits) {
     EXPECT_EQ(sent2, "17E2l3c3c10ed128eh128ev100es100eH128ex128ey200eX200eY");
 }
 
+TEST_F(EditorTest, TheLiveDialogFollowsTheTakeStateOfTheSelectedUnits) {
+    liveUnits = {1, 2, 3};
+    place(1, 10, 10, tEffType::HOLDING_PIP, 1);
+    place(2, 10, 10, tEffType::HOLDING_PIP, 2);
+    bool before = true, afterTake = false, afterOther = true;
+    doubleClick(1, 12, [&](TEditEffectForm& f) {
+        before = f.takeButton()->isChecked();
+        bench.report(3, "TAKE1"); // not a selected record's unit
+        afterOther = f.takeButton()->isChecked();
+        bench.report(2, "TAKE1");
+        afterTake = f.takeButton()->isChecked();
+        f.cancelButton()->click();
+    });
+    EXPECT_FALSE(before);
+    EXPECT_FALSE(afterOther);
+    EXPECT_TRUE(afterTake);
+    EXPECT_FALSE(bench.link(2)->OnTAKEchange) << "the unit's event is given back";
+}
+
 TEST_F(EditorTest, LiveNeedsEveryUnitLiveAndPicksSoftEdgeByTheFirstUnit) {
     struct Case {
         std::set<int> live;
         std::uint32_t options;
+        bool playerLoaded;
         tMode mode;
     } cases[] = {
-        {{1, 2}, 0, tMode::EDIT_SYNC},
-        {{1, 2}, 1, tMode::EDIT_SYNC_SE},
-        {{1}, 0, tMode::EDIT},
+        {{1, 2}, 0, false, tMode::EDIT_SYNC},
+        {{1, 2}, 1, false, tMode::EDIT_SYNC_SE},
+        {{1}, 0, false, tMode::EDIT},
+        {{1, 2}, 0, true, tMode::EDIT},
     };
     for (const auto& c : cases) {
         makeEditor();
         liveUnits = c.live;
+        editor->playerLoaded = [&c] { return c.playerLoaded; };
         bench.report(1, "OPT" + std::to_string(c.options));
         place(1, 10, 10, tEffType::FADDING, 1);
         place(2, 10, 10, tEffType::FADDING, 2);

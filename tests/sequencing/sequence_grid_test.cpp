@@ -1,25 +1,18 @@
 #include "model/sequence.h"
 #include "sequencing/sequence_grid.h"
+#include "tests/sequencing/make_record.h"
 
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 namespace brv {
 namespace {
 
-std::unique_ptr<TEffect> record(int unit, int start, int dur, tEffType kind = tEffType::FADDING,
-                                int effadr = 0) {
-    auto e = std::make_unique<TEffect>();
-    e->setDevice(unit);
-    e->setStartT(start);
-    e->setDur(dur);
-    e->setEffType(kind);
-    e->setEFFADR(effadr);
-    return e;
-}
+using test::makeRecord;
 
 // The index must give the sequence's own answer for every cell of the 16
 // rows, including overlapping records from a hand-edited file and holding
@@ -32,7 +25,7 @@ TEST(RecordIndex, AgreesWithTheSequenceOnRandomSequences) {
         for (int i = 0; i < n; ++i) {
             const auto kind = std::uniform_int_distribution<>(0, 5)(rng) == 0 ? tEffType::HOLDING_PIP
                                                                                : tEffType::FADDING;
-            seq.addEffect(record(std::uniform_int_distribution<>(0, 17)(rng),
+            seq.addEffect(makeRecord(std::uniform_int_distribution<>(0, 17)(rng),
                                  std::uniform_int_distribution<>(-5, 120)(rng),
                                  std::uniform_int_distribution<>(-2, 30)(rng), kind));
         }
@@ -89,10 +82,10 @@ TEST_F(GridTest, CellsMapToUnitsAndTicksWhileScrolled) {
 }
 
 TEST_F(GridTest, DrawsKindColourFramesAndNavyGround) {
-    seq.addEffect(record(1, 2, 10));                              // fading, red
-    seq.addEffect(record(3, 0, 5, tEffType::PIP, 1));             // a group of two on units 3 and 4
-    seq.addEffect(record(4, 0, 5, tEffType::PIP, 2));
-    seq.addEffect(record(6, 5, 5, tEffType::HOLDING_PIP));        // runs to the end of its row
+    seq.addEffect(makeRecord(1, 2, 10));                              // fading, red
+    seq.addEffect(makeRecord(3, 0, 5, tEffType::PIP, 1));             // a group of two on units 3 and 4
+    seq.addEffect(makeRecord(4, 0, 5, tEffType::PIP, 2));
+    seq.addEffect(makeRecord(6, 5, 5, tEffType::HOLDING_PIP));        // runs to the end of its row
     seq.selectEffect(1);
     const QImage image = shot();
     EXPECT_EQ(centre(image, 1, 1), QColor(0, 0, 128));
@@ -109,14 +102,33 @@ TEST_F(GridTest, DrawsKindColourFramesAndNavyGround) {
 }
 
 TEST_F(GridTest, GroupMemberMissingIsFramedAlone) {
-    seq.addEffect(record(5, 0, 5, tEffType::FADDING, 2)); // second of a pair whose first is gone
+    seq.addEffect(makeRecord(5, 0, 5, tEffType::FADDING, 2)); // second of a pair whose first is gone
     const QImage image = shot();
     const QRect cell = grid.cellRect(5, 3);
     EXPECT_EQ(image.pixelColor(cell.center().x(), cell.top() + 1), QColor(Qt::yellow));
 }
 
+// A hand-edited file can declare any length and any start.
+TEST_F(GridTest, HostileLengthsAndStartsPaint) {
+    struct Case { int dur; int columns; } cases[] = {{2'000'000'000, 1'000'001}, {-5, 1}, {0, 1}};
+    for (const auto& c : cases) {
+        seq.clearEffects();
+        seq.setDur(c.dur);
+        seq.addEffect(makeRecord(1, 2'147'483'000, 2'000'000'000));
+        seq.addEffect(makeRecord(2, -100, 50, tEffType::HOLDING_PIP));
+        seq.addEffect(makeRecord(17, 0, 10));
+        const QImage image = shot();
+        EXPECT_EQ(grid.columnCount(), c.columns);
+        if (c.dur > 0) {
+            EXPECT_EQ(centre(image, 2, 5), QColor(0, 0, 255)) << "a holding record from before tick 0";
+        }
+        grid.scrollToTick(std::numeric_limits<std::int64_t>::max());
+        shot();
+    }
+}
+
 TEST_F(GridTest, OverlayIsDrawnOverTheCells) {
-    seq.addEffect(record(1, 0, 50));
+    seq.addEffect(makeRecord(1, 0, 50));
     grid.paintOverlay = [this](QPainter& p) { p.fillRect(grid.tickX(20), 0, 2, 320, Qt::green); };
     const QImage image = shot();
     EXPECT_EQ(image.pixelColor(grid.tickX(20), 10), QColor(Qt::green));
