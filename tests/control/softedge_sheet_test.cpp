@@ -88,6 +88,13 @@ TEST_F(SoftEdgeSheetTest, APresetWritesItsFourValuesAndTheReportKeepsItsNumber) 
     EXPECT_EQ(sheet->pointStepper(3)->value(), 63);
 }
 
+TEST(SoftEdgeCurves, EveryPresetIsFoundByItsOwnNumber) {
+    // A repeated row would make the later preset unreachable by its report.
+    for (int n = 1; n <= kSoftEdgeCurveCount; ++n)
+        EXPECT_EQ(softEdgeCurveNumber(kSoftEdgeCurves[static_cast<std::size_t>(n - 1)]), n) << n;
+    EXPECT_EQ(softEdgeCurveNumber({0, 1, 0, 1}), 0);
+}
+
 TEST_F(SoftEdgeSheetTest, TheReportedCurveIsIdentifiedOnlyWhenTheUnitsAgree) {
     struct Case {
         const char* name;
