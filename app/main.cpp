@@ -133,9 +133,9 @@ int main(int argc, char** argv) {
     // SIGINT and SIGTERM close the window as "&Exit" does, without questions
     // (an unsaved sequence stays in its recovery copy). A modal dialog open
     // at that moment is ended first, so that nothing waits for an answer;
-    // a signal during the start (the recovery question runs in its own loop)
-    // closes the window as soon as it exists. The handler is in place before
-    // the window reads and writes its files.
+    // a signal that arrives while the window is being made (a message box
+    // there runs its own loop) closes it as soon as it exists. The handler
+    // is in place before the window reads and writes its files.
     brv::Tmainfich* mainWindow = nullptr;
     bool closeRequested = false;
     brv::TSignalClose closeOnSignal([&mainWindow, &closeRequested] {

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -244,7 +245,10 @@ void Tmainfich::FormCreate() {
     // The sequence and play pages initialise here.
     for (int i = 1; i <= kMaxUnits; ++i) sequenceEditor_->setUnitName(i, paramList_.value(unitNameKey(i)));
     sequenceEditor_->effectListPanel()->loadAtStartUp(paramList_.value(kEffectListKey));
-    sequenceEditor_->offerRecovery();
+    // The question about a recovery copy comes once the window is up.
+    loop_.post([window = QPointer<Tmainfich>(this)] {
+        if (window && !window->closed_) window->sequenceEditor_->offerRecovery();
+    });
     applyInputLabels();
     createUnits();
     pageControl_->setCurrentIndex(TabConfiguration);

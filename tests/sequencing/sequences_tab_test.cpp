@@ -76,6 +76,8 @@ TEST_F(SequencesTabTest, ACloseOnASignalKeepsUnsavedWorkForTheNextStart) {
 
     dialogs.confirmAnswers = {true};
     start();
+    EXPECT_EQ(dialogs.messages.size(), asked) << "asked once the window is up";
+    advance(1);
     EXPECT_EQ(dialogs.messages.back().kind, ScriptedDialogs::Kind::Confirm);
     EXPECT_EQ(QByteArray::fromStdString(editor()->sequence().toText()), text);
     EXPECT_EQ(tabText(), "Se&quences *");
