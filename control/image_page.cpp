@@ -37,6 +37,7 @@ constexpr ChannelSpec kChannels[] = {
 const ChannelSpec& channelSpec(ImageChannel c) { return kChannels[c == ImageChannel::Main ? 0 : 1]; }
 
 constexpr int kBarMaximum = 255;
+constexpr int kBarMiddle = 128;
 constexpr int kBarLargeStep = 34;
 constexpr const char* kGroupTags[] = {"black", "video", "computer"};
 
@@ -123,22 +124,23 @@ QWidget* TImagePage::buildBlackGroup() {
 void TImagePage::addBars(ImageBarPlace place, bool computer, QWidget* parent, QGridLayout* grid) {
     for (Bar& b : bars_) {
         if (b.spec->place != place) continue;
+        // Position and size bars exist in both groups and write only while
+        // their own group shows; the computer group's copy is the "_info" one.
+        const bool gated = place == ImageBarPlace::Horizontal || place == ImageBarPlace::Vertical;
+        const bool copy = computer && gated;
         QString name = channelName(b.spec->name, suffix_);
-        const bool copy = computer && (place == ImageBarPlace::Horizontal || place == ImageBarPlace::Vertical);
         if (copy) name += QStringLiteral("_info");
-        auto* label = new QLabel(imageBarText(*b.spec, 128, true), parent);
+        auto* label = new QLabel(imageBarText(*b.spec, kBarMiddle, true), parent);
         label->setObjectName(QStringLiteral("Label_") + name);
         label->setMinimumWidth(90);
         auto* bar = new QScrollBar(Qt::Horizontal, parent);
         bar->setObjectName(name);
         bar->setRange(0, kBarMaximum);
         bar->setPageStep(kBarLargeStep);
-        bar->setValue(128);
+        bar->setValue(kBarMiddle);
         bar->setMinimumWidth(120);
-        // Only the operator's scroll writes, and a position or size bar only
-        // while its group shows.
+        // Only the operator's scroll writes.
         QWidget* owner = groups_[computer ? ComputerGroup : VideoGroup];
-        const bool gated = place == ImageBarPlace::Horizontal || place == ImageBarPlace::Vertical;
         connect(bar, &QScrollBar::actionTriggered, this, [this, bar, reg = b.reg, gated, owner](int action) {
             if (action == QAbstractSlider::SliderNoAction) return;
             if (gated && owner->isHidden()) return;

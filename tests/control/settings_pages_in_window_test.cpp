@@ -81,6 +81,15 @@ TEST_F(PagesInWindowTest, AnUnusedInputWrittenToTheUnitsDisablesItsSelectButton)
     EXPECT_EQ(surface->imageMainPage()->barLabel(Reg::HPOSM, false)->text(), "Position.34");
 }
 
+TEST_F(PagesInWindowTest, TheInputRowsShowTheLabelsOfInputIniFromTheStart) {
+    writeFile("input.ini", "196=Camera left\r\n214=Lectern\r\n");
+    start();
+    auto* page = window->findChild<TInputPage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->nameLabel(3)->text(), "Camera left");
+    EXPECT_EQ(page->nameLabel(21)->text(), "Lectern");
+}
+
 TEST_F(PagesInWindowTest, UnitsWithDifferentVideoOutputsHideItsPage) {
     startWith(18, 2, 3);
     EXPECT_FALSE(optionalTabShown());
