@@ -28,7 +28,8 @@ TExtendedEditing::TExtendedEditing(TExtendedPage& page, TEditEffectForm& form, c
 
 void TExtendedEditing::connectTo(const PageWiring& wiring) {
     wiring.onFacadeChange(Reg::TAKE, [this](Tlvx7340r* sender, int unit) {
-        if (editing_ && sender && onSettingsTab_() && unit == page_.currentUnit()) form_.setTAKE(sender->takeCtrl());
+        if (editing_ && sender && onSettingsTab_() && unit == page_.currentUnit())
+            form_.setTAKE(sender->takeCtrl());
     });
 }
 
@@ -43,7 +44,8 @@ void TExtendedEditing::assignCallbacks() {
     };
     form_.OnICHPchange = toScreens([](Tlvx7340r& l, F& f) { l.setPrevChannel(f.working().PrevC()); });
     form_.OnDURchange = toScreens([](Tlvx7340r& l, F& f) { l.setEffectDuration(f.working().Dur()); });
-    form_.OnEFFECTchange = toScreens([](Tlvx7340r& l, F& f) { l.setEffect(deviceEffectNumber(f.working().EffType())); });
+    form_.OnEFFECTchange =
+        toScreens([](Tlvx7340r& l, F& f) { l.setEffect(deviceEffectNumber(f.working().EffType())); });
     form_.OnEFFHPOchange = toScreens([](Tlvx7340r& l, F& f) { l.setEffectHPos(f.working().HPOS()); });
     form_.OnEFFVPOchange = toScreens([](Tlvx7340r& l, F& f) { l.setEffectVPos(f.working().VPOS()); });
     form_.OnEFFSIZchange = toScreens([](Tlvx7340r& l, F& f) { l.setEffectSize(f.working().SIZE()); });

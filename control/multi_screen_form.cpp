@@ -89,7 +89,8 @@ void TMultiScreenForm::FormShow() {
     for (int i = 1; i <= kUnits; ++i)
         if (units_[static_cast<std::size_t>(i)].present) unitAt_[static_cast<std::size_t>(++n)] = i;
     walls_.reset(n);
-    for (int p = 1; p <= n; ++p) walls_.setCode(p, units_[static_cast<std::size_t>(unitAt_[static_cast<std::size_t>(p)])].code);
+    for (int p = 1; p <= n; ++p)
+        walls_.setCode(p, units_[static_cast<std::size_t>(unitAt_[static_cast<std::size_t>(p)])].code);
     const bool any = n > 0;
     BMerge_->setEnabled(any);
     BSplit_->setEnabled(any);

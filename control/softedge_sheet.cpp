@@ -145,7 +145,8 @@ QWidget* TSoftEdgeSheet::buildBlendingControls() {
     LCoveringSize_ = new QLabel(kCoveringText, box);
     LCoveringSize_->setObjectName(QStringLiteral("LCoveringSize"));
     ScrollBar1_ = makeBar(QStringLiteral("ScrollBar1"), 0, kCoveringMax, 17, box);
-    onScroll(ScrollBar1_, this, [this](int position) { facade_.setEdgsiz(static_cast<std::uint32_t>(position)); });
+    onScroll(ScrollBar1_, this,
+             [this](int position) { facade_.setEdgsiz(static_cast<std::uint32_t>(position)); });
     grid->addWidget(LCoveringSize_, 1, 0);
     grid->addWidget(ScrollBar1_, 1, 1, 1, 2);
 
@@ -189,7 +190,8 @@ QWidget* TSoftEdgeSheet::buildCurveControls() {
     grid->setVerticalSpacing(2);
     for (int k = 0; k < kPointValues; ++k) {
         const PointRow& row = kPointRows[k];
-        auto* stepper = new PointStepper(QString::fromLatin1(row.name), [this, k](int v) { stepPoint(k, v); }, points);
+        auto* stepper = new PointStepper(
+            QString::fromLatin1(row.name), [this, k](int v) { stepPoint(k, v); }, points);
         steppers_[static_cast<std::size_t>(k)] = stepper;
         grid->addWidget(new QLabel(QString::fromLatin1(row.caption), points), k, 0);
         grid->addWidget(stepper, k, 1);
@@ -229,7 +231,8 @@ std::pair<std::uint32_t, bool> TSoftEdgeSheet::agreed(Reg r) const {
 // ---------------------------------------------------------------- actions
 
 void TSoftEdgeSheet::CBEnableSeClick() {
-    facade_.setEdgtype((CBCoveringPat_->isChecked() ? kCoveringValue : 0) + (CBEnableSe_->isChecked() ? kEnableBit : 0));
+    facade_.setEdgtype((CBCoveringPat_->isChecked() ? kCoveringValue : 0) +
+                       (CBEnableSe_->isChecked() ? kEnableBit : 0));
 }
 
 void TSoftEdgeSheet::SBSeCurvesScroll(int curve) {
@@ -261,7 +264,8 @@ void TSoftEdgeSheet::stepPoint(int k, int v) {
 
 void TSoftEdgeSheet::MultiLvxEDGTchange() {
     const auto [type, same] = agreed(Reg::EDGT);
-    for (QCheckBox* check : {CBEnableSe_, CBCoveringPat_}) setTextColour(check, same ? normalColour() : kMixed);
+    for (QCheckBox* check : {CBEnableSe_, CBCoveringPat_})
+        setTextColour(check, same ? normalColour() : kMixed);
     CBEnableSe_->setChecked((type & kEnableBit) != 0);
     CBCoveringPat_->setChecked(type >= kCoveringValue);
 }
@@ -269,7 +273,8 @@ void TSoftEdgeSheet::MultiLvxEDGTchange() {
 void TSoftEdgeSheet::MultiLvxEDGSchange() {
     const auto [size, same] = agreed(Reg::EDGS);
     // The unit's covering size runs to 47 % of the picture.
-    LCoveringSize_->setText(kCoveringText + QString::number(size / 100.0 * 19.6, 'f', 1) + QStringLiteral("%"));
+    LCoveringSize_->setText(kCoveringText + QString::number(size / 100.0 * 19.6, 'f', 1) +
+                            QStringLiteral("%"));
     setTextColour(LCoveringSize_, same ? normalColour() : kMixed);
     ScrollBar1_->setValue(shownValue(size));
 }

@@ -69,7 +69,8 @@ TValidationSheet::TValidationSheet(TMultiLvx7340r& facade, const InputLabels& la
 }
 
 void TValidationSheet::connectTo(const PageWiring& wiring) {
-    wiring.onFacadeChange(Reg::PEDG, [this](Tlvx7340r* sender, int unit) { MultiLvxPEDGchange(sender, unit); });
+    wiring.onFacadeChange(Reg::PEDG,
+                          [this](Tlvx7340r* sender, int unit) { MultiLvxPEDGchange(sender, unit); });
 }
 
 QCheckBox* TValidationSheet::validBox(int n) const {
@@ -81,7 +82,8 @@ QLabel* TValidationSheet::nameLabel(int n) const {
 }
 
 void TValidationSheet::applyInputLabels() {
-    for (int n = 1; n <= kInputs; ++n) names_[static_cast<std::size_t>(n)]->setText(labels_[static_cast<std::size_t>(n)]);
+    for (int n = 1; n <= kInputs; ++n)
+        names_[static_cast<std::size_t>(n)]->setText(labels_[static_cast<std::size_t>(n)]);
 }
 
 void TValidationSheet::ValidClick(int n) {
