@@ -49,9 +49,10 @@ TEST_F(ExtendedPageTest, TheGridShowsTheSelectedUnitsInUnitOrder) {
     EXPECT_EQ(page->grid()->cellRect(1), QRect(150, 0, 150, 120));
     EXPECT_EQ(page->unitAt(1), 1);
     EXPECT_EQ(page->unitAt(2), 3);
-    EXPECT_EQ(surface->pageControl1()->tabText(surface->pageControl1()->indexOf(page)), QStringLiteral("Extended"));
-    const char* captions[] = {"1\r\nFading", "2\r\nVertical Wipe\r\nto Center", "3\r\nHor. Wipe\r\nLeft to Right",
-                              "4\r\nHolding\r\nPIP Fade"};
+    EXPECT_EQ(surface->pageControl1()->tabText(surface->pageControl1()->indexOf(page)),
+              QStringLiteral("Extended"));
+    const char* captions[] = {"1\r\nFading", "2\r\nVertical Wipe\r\nto Center",
+                              "3\r\nHor. Wipe\r\nLeft to Right", "4\r\nHolding\r\nPIP Fade"};
     for (int n = 1; n <= 4; ++n) EXPECT_EQ(page->effectKey(n)->text(), QString::fromLatin1(captions[n - 1]));
 }
 
@@ -158,7 +159,8 @@ protected:
         page->editEffect = [this](const TExtendedPage::TEffectEditRequest& r) {
             std::vector<int> targets;
             for (Tlvx7340r* link : page->liveTargets()) targets.push_back(link->Tag());
-            script.seen.push_back({r.effect.EffType(), r.effect.PrevC(), r.live, r.softEdge, r.take, targets});
+            script.seen.push_back(
+                {r.effect.EffType(), r.effect.PrevC(), r.live, r.softEdge, r.take, targets});
             script.operatorEdits(r.effect);
         };
     }
@@ -202,7 +204,8 @@ TEST_F(ExtendedEditTest, TheRightButtonEditsAPresetForLaterClicks) {
     dialogs.messages.clear();
     selectScreens(0, 1);
     click(page->mergeButton());
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Diamond effect not available with softedge option")});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Diamond effect not available with softedge option")});
     EXPECT_EQ(page->unitEffectAddress(1), 0);
 }
 

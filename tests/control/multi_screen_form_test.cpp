@@ -30,7 +30,9 @@ protected:
 
     MultiScreenFormTest() : bench(kUnits) {
         roster.link = [this](int i) { return i >= 1 && i <= kUnits ? bench.link(i) : nullptr; };
-        roster.usable = [this](int i) { return i >= 1 && i <= kUnits && usable[static_cast<std::size_t>(i)]; };
+        roster.usable = [this](int i) {
+            return i >= 1 && i <= kUnits && usable[static_cast<std::size_t>(i)];
+        };
         roster.name = [](int i) { return QStringLiteral("LVX%1").arg(i, 2, 10, QChar(u'0')); };
         for (int i = 1; i <= kUnits; ++i) bench.report(i, "OPT3");
         button = std::make_unique<TMultiScreenButton>(roster, dialogs);

@@ -49,8 +49,8 @@ protected:
     // A mouse move over the curve editor with these buttons held.
     void move(QPoint at, Qt::MouseButtons buttons) {
         TCurveEditor* editor = sheet->curveEditor();
-        QMouseEvent event(QEvent::MouseMove, QPointF(at), editor->mapToGlobal(QPointF(at)), Qt::NoButton, buttons,
-                          Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), editor->mapToGlobal(QPointF(at)), Qt::NoButton,
+                          buttons, Qt::NoModifier);
         QApplication::sendEvent(editor, &event);
     }
     // The operator scrolls a bar one step to the right.
@@ -267,7 +267,8 @@ TEST_F(SoftEdgeSheetTest, TheBarsWriteOnEveryScrollAndShowTheReports) {
         bool mixed;
     };
     const Case cases[] = {
-        {"EDGS240", "EDGS240", sheet->coveringLabel(), sheet->coveringBar(), "Covering Size : 47.0%", 240, false},
+        {"EDGS240", "EDGS240", sheet->coveringLabel(), sheet->coveringBar(), "Covering Size : 47.0%", 240,
+         false},
         {"EDGS0", "EDGS17", sheet->coveringLabel(), sheet->coveringBar(), "Covering Size : 0.0%", 0, true},
         {"EDPM150", "EDPM150", sheet->cutOutValue(0), sheet->cutOutBar(0), "22", 150, false},
         {"EDZM78", "EDZM78", sheet->cutOutValue(1), sheet->cutOutBar(1), "-50", 78, false},
