@@ -102,6 +102,7 @@ void TMultiScreenForm::FormShow() {
 }
 
 void TMultiScreenForm::BMergeClick() {
+    if (walls_.count() == 0) return;
     const int left = grid_->selectionLeft() + 1;
     const int right = grid_->selectionRight() + 1;
     for (int p = left; p <= right; ++p) {
