@@ -131,6 +131,8 @@ TEST_F(MultiScreenFormTest, WithNoConnectedUnitTheDialogSaysSoAndWritesNothing) 
     EXPECT_FALSE(grid()->isVisible());
     EXPECT_FALSE(form->mergeButton()->isEnabled());
     EXPECT_FALSE(form->splitButton()->isEnabled());
+    form->BMergeClick(); // even run by the program: no screen, no message
+    EXPECT_TRUE(dialogs.messages.empty());
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     EXPECT_EQ(sentToAll(), std::vector<std::string>(kUnits, ""));
 }
