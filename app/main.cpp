@@ -6,18 +6,16 @@
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
 #include "app/signal_close.h"
-#include "sim/unit_host.h"
+#include "app/simulated_units.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <system_error>
 
 namespace {
 
@@ -103,31 +101,14 @@ int main(int argc, char** argv) {
 
     // Emulated units live in a private folder of their own; port names are
     // resolved through it, so that no real port is touched.
-    std::unique_ptr<QTemporaryDir> simFolder;
-    std::unique_ptr<brv::sim::UnitHost> host;
+    brv::TSimulatedUnits simulation;
     std::string portsFolder = QDir(folder).filePath(QStringLiteral("ports")).toStdString();
     if (simulated > 0) {
-        simFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brelvana-sim-XXXXXX"));
-        if (!simFolder->isValid()) {
-            fail(QStringLiteral("cannot make a folder for the emulated units"));
+        if (const QString error = simulation.start(folder, simulated, simulatedOptions); !error.isEmpty()) {
+            fail(error);
             return 1;
         }
-        portsFolder = QDir(simFolder->path()).filePath(QStringLiteral("ports")).toStdString();
-        brv::TParamList params;
-        params.loadFromFile(QDir(folder).filePath(brv::Tmainfich::kParamFileName));
-        brv::sim::HostOptions options;
-        options.dir = portsFolder;
-        options.first = std::max(
-            1, brv::enumerationStart(brv::Tmainfich::firstPortFrom(params, brv::kThisPlatform)));
-        options.count = simulated;
-        options.unit.options = simulatedOptions;
-        try {
-            host = std::make_unique<brv::sim::UnitHost>(options);
-            host->start();
-        } catch (const std::system_error& e) {
-            fail(QStringLiteral("cannot start the emulated units: %1").arg(QString::fromLocal8Bit(e.what())));
-            return 1;
-        }
+        portsFolder = simulation.portsFolder;
     }
 
     // SIGINT and SIGTERM close the window as "&Exit" does, without questions

@@ -13,6 +13,8 @@
 #include "sequencing/edit_effect_form.h"
 #include "sequencing/effect_list_panel.h"
 #include "sequencing/name_form.h"
+#include "sequencing/play_page.h"
+#include "sequencing/playlist_panel.h"
 #include "sequencing/sequence_editor.h"
 
 #include <QAction>
@@ -37,6 +39,7 @@ const QString kDefaultFirstPort = QStringLiteral("COM5");
 constexpr int kLabelKeyBase = 193; // "input.ini" key of input 0
 constexpr int kBlinkMs = 1000;
 const QString kEffectListKey = QStringLiteral("Effect list Sequence");
+const QString kPlaylistKey = QStringLiteral("Current PlayList");
 const QString kSequencesCaption = QStringLiteral("Se&quences");
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')); }
@@ -100,6 +103,7 @@ void Tmainfich::buildWindow() {
     buildConfigurationTab();
     buildSettingsTab();
     buildSequencesTab();
+    buildPlayTab();
     buildMenus();
     // The extended page borrows the edit-effect dialog of the sequences tab.
     extendedEditing_ = std::make_unique<TExtendedEditing>(*surfacePages_->extendedPage(), *editEffectForm_,
@@ -202,6 +206,29 @@ void Tmainfich::buildSequencesTab() {
     });
 }
 
+void Tmainfich::buildPlayTab() {
+    TPlayPage::Context context{dialogs_,
+                               loop_,
+                               *editEffectForm_,
+                               inputLabels_,
+                               [this](int unit) { return this->unit(unit); },
+                               [this](int unit) { return unitUsable(unit); },
+                               [this] { return unitCount_; }};
+    playSurface_ = new TPlayPage(std::move(context), playPage_);
+    (new QVBoxLayout(playPage_))->addWidget(playSurface_);
+    TSequencePlayer& player = playSurface_->player();
+    stopSequencePlayer = [&player] { player.unloadPlayer(); };
+    sequencePlaying = [&player] { return player.playing(); };
+    playSurface_->playlistPanel()->storePlaylistPath = [this](const QString& path) {
+        paramList_.setValue(kPlaylistKey, path);
+        writeParamFile();
+    };
+    sequenceEditor_->playerLoaded = [&player] { return player.sequence() != nullptr; };
+    sequenceEditor_->refreshPlaylist = [this] {
+        playSurface_->playlistPanel()->refreshEntriesOf(sequenceEditor_->sequence());
+    };
+}
+
 void Tmainfich::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
@@ -244,6 +271,8 @@ void Tmainfich::FormCreate() {
     quellvxestla();
     // The sequence and play pages initialise here.
     for (int i = 1; i <= kMaxUnits; ++i) sequenceEditor_->setUnitName(i, paramList_.value(unitNameKey(i)));
+    if (const QString playlist = paramList_.value(kPlaylistKey); !playlist.isEmpty())
+        playSurface_->playlistPanel()->LoadPlayList(playlist);
     sequenceEditor_->effectListPanel()->loadAtStartUp(paramList_.value(kEffectListKey));
     // The question about a recovery copy comes once the window is up.
     loop_.post([window = QPointer<Tmainfich>(this)] {
@@ -395,6 +424,7 @@ void Tmainfich::refreshUnitRow(int i) {
         panelConfig_->setValid(i, false);
     }
     // The usable test; the play page's eight controls of the unit follow it.
+    playSurface_->setUnitUsable(i, unitUsable(i));
     if (unitUsable(i)) {
         selectionPanel_->setBoxEnabled(i, true);
     } else {
@@ -534,8 +564,8 @@ void Tmainfich::pageControlChange(int tab) {
             selectionSaved_ = true;
         }
         MultiLvx.RemoveAllUnits();
-        // The player connects its handlers to the links and refreshes its
-        // rows here.
+        for (int i = 1; i <= kMaxUnits; ++i) playSurface_->setUnitName(i, paramList_.value(unitNameKey(i)));
+        playSurface_->enter();
     } else if (tab == TabSettings) {
         if (selectionSaved_) {
             // A unit that became unusable meanwhile has lost its check and

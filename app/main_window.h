@@ -34,6 +34,7 @@ class TEditEffectForm;
 class TExtendedEditing;
 class TNameForm;
 class TSequenceEditor;
+class TPlayPage;
 class TSettingsSurface;
 
 // The main window: it owns everything that lives for the whole run (the
@@ -99,6 +100,8 @@ public:
     TNameForm* nameForm() const { return nameForm_; }
     // The "Se&quences" tab.
     TSequenceEditor* sequenceEditor() const { return sequenceEditor_; }
+    // The "&Play" page with the player engine and the playlist.
+    TPlayPage* playSurface() const { return playSurface_; }
     TDemoModes* demoModes() const { return demoModes_.get(); }
 
     // The facade's change events have one slot each; the window's fan-out
@@ -180,6 +183,7 @@ private:
     TEditEffectForm* editEffectForm_ = nullptr;
     TNameForm* nameForm_ = nullptr;
     TSequenceEditor* sequenceEditor_ = nullptr;
+    TPlayPage* playSurface_ = nullptr;
     std::unique_ptr<TDemoModes> demoModes_;
     std::unique_ptr<TExtendedEditing> extendedEditing_;
 
@@ -187,6 +191,7 @@ private:
     void buildConfigurationTab();
     void buildSettingsTab();
     void buildSequencesTab();
+    void buildPlayTab();
     void buildMenus();
     void connectFacade();
     void FormCreate();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -36,6 +38,14 @@ public:
     // waits on its own condition, so that it can also give up (a port being
     // closed waits for its event thread, which must not wait for it back).
     virtual void post(std::function<void()> fn) = 0;
+
+    // Milliseconds on the monotonic clock the loop's timers count on, for
+    // code that keeps deadlines of its own. The base reads the system's
+    // steady clock, which real loops use.
+    virtual std::int64_t nowMs() const {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
 };
 
 } // namespace brv

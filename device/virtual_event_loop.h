@@ -23,6 +23,7 @@ public:
 
     // Milliseconds since the loop was made.
     std::int64_t now() const { return now_; }
+    std::int64_t nowMs() const override { return now_; }
 
     // Runs posted work, then every timer due up to now() + ms, in time order,
     // and leaves the clock at now() + ms.

@@ -2,6 +2,7 @@
 
 #include "model/effect.h"
 #include "model/group_address.h"
+#include "model/sequence.h"
 
 namespace brv {
 
@@ -13,6 +14,24 @@ inline bool isGroupMember(const TEffect& e, const TEffect& m, int rowStep) {
     const int g = decodeGroupAddress(e.EFFADR());
     return e.EFFADR() >= 1 && m.StartT() == e.StartT() && m.Device() == e.Device() + rowStep &&
            decodeGroupAddress(m.EFFADR()) == g + rowStep && groupSizeOf(g) == groupSizeOf(g + rowStep);
+}
+
+// Adds record k and the members of its group present in s to s's
+// selection, ordered by unit.
+inline void selectGroupOf(TSequence& s, int k) {
+    const TEffect* e = s.effect(k);
+    if (e == nullptr) return;
+    const int g = decodeGroupAddress(e->EFFADR());
+    const int p = groupPositionOf(g);
+    for (int i = 0; i < groupSizeOf(g); ++i) {
+        if (i == p) {
+            s.selectEffect(k);
+            continue;
+        }
+        const int m = s.effectAt(e->Device() - p + i, e->StartT());
+        if (m != 0 && isGroupMember(*e, *s.effect(m), i - p)) s.selectEffect(m);
+    }
+    s.sortSelectionByDevice();
 }
 
 } // namespace brv

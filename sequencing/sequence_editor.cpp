@@ -259,17 +259,7 @@ void TSequenceEditor::selectWithGroup(int k) {
     const TEffect* e = sequence_.effect(k);
     if (e == nullptr) return;
     if (isSelectedUnit(e->Device())) sequence_.clearSelection();
-    const int g = decodeGroupAddress(e->EFFADR());
-    const int p = groupPositionOf(g);
-    for (int i = 0; i < groupSizeOf(g); ++i) {
-        if (i == p) {
-            sequence_.selectEffect(k);
-            continue;
-        }
-        const int m = sequence_.effectAt(e->Device() - p + i, e->StartT());
-        if (m != 0 && isGroupMember(*e, *sequence_.effect(m), i - p)) sequence_.selectEffect(m);
-    }
-    sequence_.sortSelectionByDevice();
+    selectGroupOf(sequence_, k);
     nextIndex_ = sequence_.nextAfterSelection();
     previousIndex_ = sequence_.previousBeforeSelection();
     repaint();

@@ -221,6 +221,7 @@ void UnitHost::readerMain() {
             const auto n = ::read(fds[i].fd, buf, sizeof buf);
             if (n > 0) {
                 std::string data(buf, static_cast<std::size_t>(n));
+                if (options_.onFromProgram) options_.onFromProgram(k, data);
                 loop_.post([this, k, data = std::move(data)] { slots_[static_cast<std::size_t>(k)].unit->receive(data); });
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR && errno != EWOULDBLOCK)) {
                 // A master that reports an error for good is no longer

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct HostOptions {
     // Ports whose units get unit.faults; empty: every unit. The others run
     // without faults.
     std::vector<int> faultPorts;
+    // Called on the reader thread with every chunk the program sends to
+    // unit k, the moment it is read off the line (benchmarks time the wire
+    // with it). Must not call back into the host.
+    std::function<void(int k, std::string_view bytes)> onFromProgram;
 };
 
 // Emulated units on pseudo-terminals, each behind the link DIR/comN for

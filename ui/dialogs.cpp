@@ -47,4 +47,8 @@ QString QtDialogs::saveFileName(const QString& caption, const QString& folder,
     return QFileDialog::getSaveFileName(parent_, caption, folder, filter);
 }
 
+QStringList QtDialogs::openFileNames(const QString& caption, const QString& folder, const QString& filter) {
+    return QFileDialog::getOpenFileNames(parent_, caption, folder, filter);
+}
+
 } // namespace brv

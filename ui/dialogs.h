@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -26,6 +27,12 @@ public:
                                  const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
+    // Several existing files at once; none when cancelled. The base asks
+    // for one.
+    virtual QStringList openFileNames(const QString& caption, const QString& folder, const QString& filter) {
+        const QString one = openFileName(caption, folder, filter);
+        return one.isEmpty() ? QStringList() : QStringList{one};
+    }
 };
 
 // The program's dialogs: QMessageBox and QFileDialog over the parent window.
@@ -43,6 +50,7 @@ public:
                          const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
+    QStringList openFileNames(const QString& caption, const QString& folder, const QString& filter) override;
 
 private:
     QWidget* parent_;

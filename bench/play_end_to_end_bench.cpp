@@ -1,0 +1,204 @@
+// A show end to end: brelvana-play, as its own process, plays a 60 s
+// sequence of 40 takes spread over sixteen emulated units on pseudo-
+// terminals paced at 960 bytes per second. The lateness of a take is the
+// moment the first byte of its "1G" is read on the unit's line against its
+// deadline (the moment the player announced Play plus the record's start);
+// drift is when the show ended against 60 s. The player stamps its lines
+// with the monotonic clock the units' side reads too, so a bench thread
+// woken late under load does not move the reference. The loaded run keeps eight
+// threads busy with arithmetic and memory churn meanwhile.
+
+#include "model/sequence.h"
+#include "sim/unit_host.h"
+
+#include <benchmark/benchmark.h>
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace brv;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kUnits = 16;
+constexpr int kTakes = 40;
+constexpr int kSeconds = 60;
+constexpr int kFirstPort = 5; // COM5, the default first port
+constexpr int kLoadThreads = 8;
+
+double msBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+std::unique_ptr<TSequence> show(const std::string& path) {
+    auto s = std::make_unique<TSequence>();
+    s->setName("Bench");
+    s->setDur(kSeconds);
+    s->setSeqFileName(path);
+    for (int i = 0; i < kTakes; ++i) {
+        auto e = std::make_unique<TEffect>();
+        e->setDevice(i % kUnits + 1);
+        e->setEffType(tEffType::FADDING);
+        e->setPrevC(3 + (i / kUnits) % 2); // a new input every time
+        e->setStartT(10 + i * 14);
+        e->setDur(10);
+        s->addEffect(std::move(e));
+    }
+    s->writeFile();
+    return s;
+}
+
+// Runs the child with stdout on a pipe and hands every line over with the
+// moment it was read; waits in poll.
+int runChild(const std::vector<std::string>& args, const std::function<void(const std::string&, Clock::time_point)>& onLine) {
+    int out[2];
+    if (::pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        return -1;
+    }
+    std::string pending;
+    char buf[4096];
+    for (;;) {
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, 1, -1) < 0) continue;
+        const auto n = ::read(out[0], buf, sizeof buf);
+        const auto now = Clock::now();
+        if (n <= 0) break;
+        pending.append(buf, static_cast<std::size_t>(n));
+        for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos; pending.erase(0, eol + 1))
+            onLine(pending.substr(0, eol), now);
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_ShowEndToEnd(benchmark::State& state) {
+    const bool loaded = state.range(0) != 0;
+    char tmpl[] = "/tmp/brv-play-bench-XXXXXX";
+    if (!::mkdtemp(tmpl)) return state.SkipWithError("no temporary folder");
+    const std::filesystem::path dir = tmpl;
+    const auto sequence = show((dir / "bench.seq").string());
+
+    // Per unit, the moments a take's first byte was read.
+    std::mutex mutex;
+    std::map<int, std::vector<Clock::time_point>> takes;
+    std::map<int, Clock::time_point> digitAt;
+    std::map<int, char> last;
+    sim::HostOptions o;
+    o.dir = (dir / "ports").string();
+    o.first = kFirstPort;
+    o.count = kUnits;
+    o.unit.pace = 960;
+    o.onFromProgram = [&](int k, std::string_view bytes) {
+        const auto now = Clock::now();
+        std::lock_guard lock(mutex);
+        for (char c : bytes) {
+            if (c == '1') digitAt[k + 1] = now;
+            if (c == 'G' && last[k + 1] == '1') takes[k + 1].push_back(digitAt[k + 1]);
+            last[k + 1] = c;
+        }
+    };
+
+    std::atomic<bool> stopLoad{false};
+    std::vector<std::thread> load;
+    if (loaded)
+        for (int i = 0; i < kLoadThreads; ++i)
+            load.emplace_back([&stopLoad, i] {
+                std::vector<double> churn(1 << 16, i);
+                double x = 1.0;
+                while (!stopLoad.load(std::memory_order_relaxed))
+                    for (auto& v : churn) x = v = std::sqrt(v + x);
+                benchmark::DoNotOptimize(x);
+            });
+
+    for (auto _ : state) {
+        sim::UnitHost host(o);
+        host.start();
+        Clock::time_point playAt{}, endAt{};
+        int reported = 0;
+        double playerLate = 0; // the latest take as the player measured it
+        const int status = runChild({BRV_PLAY_PROGRAM, "--config-dir", dir.string(), "--wait", "30", "--timestamps",
+                                     (dir / "bench.seq").string()},
+                                    [&](const std::string& line, Clock::time_point) {
+                                        // "[seconds] text"
+                                        const auto close = line.find("] ");
+                                        if (line.empty() || line[0] != '[' || close == std::string::npos) return;
+                                        const Clock::time_point at{std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(std::stod(line.substr(1, close - 1))))};
+                                        const std::string text = line.substr(close + 2);
+                                        if (text.rfind("playing", 0) == 0) playAt = at;
+                                        if (text.rfind("take", 0) == 0) {
+                                            ++reported;
+                                            // "take unit U tick T late L ms": the player's own view
+                                            const auto l = text.find(" late ");
+                                            if (l != std::string::npos)
+                                                playerLate = std::max(playerLate, std::stod(text.substr(l + 6)));
+                                        }
+                                        if (text.find(" takes in ") != std::string::npos) endAt = at;
+                                    });
+        host.stop();
+        if (status != 0 || playAt == Clock::time_point{}) state.SkipWithError("brelvana-play failed");
+        // The records of each unit in start order meet its takes in order.
+        std::vector<double> late;
+        std::lock_guard lock(mutex);
+        std::map<int, int> nth;
+        for (int i = 0; i < sequence->count(); ++i) {
+            const TEffect& e = *sequence->effect(i + 1);
+            const int k = nth[e.Device()]++;
+            const auto& seen = takes[e.Device()];
+            if (k >= static_cast<int>(seen.size())) continue;
+            late.push_back(msBetween(playAt + std::chrono::milliseconds(e.StartT() * 100), seen[k]));
+        }
+        std::sort(late.begin(), late.end());
+        const auto at = [&late](double q) {
+            return late.empty() ? 0.0 : late[std::min(late.size() - 1, static_cast<std::size_t>(q * late.size()))];
+        };
+        state.counters["takes_on_the_line"] = static_cast<double>(late.size());
+        state.counters["takes_reported"] = reported;
+        state.counters["late_p50_ms"] = at(0.50);
+        state.counters["late_p99_ms"] = at(0.99);
+        state.counters["late_max_ms"] = late.empty() ? 0.0 : late.back();
+        state.counters["player_late_max_ms"] = playerLate;
+        state.counters["drift_ms"] = msBetween(playAt + std::chrono::seconds(kSeconds), endAt);
+    }
+    stopLoad = true;
+    for (auto& t : load) t.join();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+BENCHMARK(BM_ShowEndToEnd)->ArgName("loaded")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,123 @@
+#include "sequencing/player/show_run.h"
+
+#include "device/unit_link.h"
+
+#include <algorithm>
+
+namespace brv {
+
+namespace {
+constexpr int kPollMs = 100;
+} // namespace
+
+TShowRun::TShowRun(EventLoop& loop, TPlaylist& playlist, TPlayerUnits units, std::vector<int> plays, Options options)
+    : loop_(loop), plays_(std::move(plays)), options_(options), units_(units),
+      player_(loop, playlist,
+              TPlayerUnits{units.count,
+                           [this](int u) {
+                               return std::find(plays_.begin(), plays_.end(), u) != plays_.end() ? units_.link(u)
+                                                                                                  : nullptr;
+                           },
+                           units.usable}),
+      waitTimer_(loop.createTimer([this] { poll(); })) {
+    player_.setAutoLoad(options.autoLoad);
+    player_.setAutoPlay(options.autoLoad);
+    player_.setRepeat(options.repeat);
+    player_.OnTake = [this](int unit, int record) {
+        ++stats_.takes;
+        const std::int64_t late = player_.clock().lateMs();
+        stats_.latestTakeMs = std::max(stats_.latestTakeMs, late);
+        if (OnTake) OnTake(unit, record, player_.playTime(), late);
+    };
+    player_.OnHoldBack = [this](int unit, int record) {
+        const std::int64_t tick = player_.clock().tickIndex();
+        if (tick != lastHeldTick_) {
+            if (tick != lastHeldTick_ + 1) ++stats_.holds;
+            stats_.heldMs += TPlayClock::kTickMs;
+            lastHeldTick_ = tick;
+        }
+        if (OnHoldBack) OnHoldBack(unit, record, player_.playTime(), player_.state(unit));
+    };
+    player_.OnSkip = [this](int unit, int record) {
+        if (OnSkip) OnSkip(unit, record, player_.playTime());
+    };
+    player_.OnRelease = [this](int unit, int record) {
+        if (OnRelease) OnRelease(unit, record, player_.playTime());
+    };
+    // The player handles the end first (Auto load, Repeat); what it left
+    // stopped is the end of the show.
+    player_.OnEnd = [this] {
+        loop_.post([this] {
+            if (!player_.playing()) finish();
+        });
+    };
+    player_.OnChange = [this] {
+        if (stopping_ && !player_.playing()) finish();
+    };
+}
+
+TShowRun::~TShowRun() { player_.detachLinks(); }
+
+std::vector<int> TShowRun::notReady() const {
+    std::vector<int> out;
+    for (int u : plays_) {
+        Tlvx7340r* l = units_.link ? units_.link(u) : nullptr;
+        if (!l || !l->Ready()) out.push_back(u);
+    }
+    return out;
+}
+
+void TShowRun::start() {
+    player_.attachLinks();
+    waitStart_ = loop_.nowMs();
+    waitTimer_->setInterval(kPollMs);
+    waitTimer_->setEnabled(true);
+}
+
+void TShowRun::poll() {
+    if (finished_) return waitTimer_->setEnabled(false);
+    if (!started_) {
+        const std::vector<int> missing = notReady();
+        const bool timeUp = loop_.nowMs() - waitStart_ >= options_.waitMs;
+        if (!missing.empty() && !timeUp) return;
+        if (!missing.empty() && OnNotReady) OnNotReady(missing);
+        started_ = true;
+        player_.loadEntry(1);
+        if (!player_.sequence()) return finish();
+        waitTimer_->setInterval(std::max(options_.prepareMs, 1));
+        return;
+    }
+    waitTimer_->setEnabled(false);
+    play();
+}
+
+void TShowRun::play() {
+    if (stopping_) return finish();
+    if (!player_.pressPlay()) {
+        // A unit is still running an effect it had before: try again.
+        waitTimer_->setInterval(kPollMs);
+        waitTimer_->setEnabled(true);
+        return;
+    }
+    stats_.startedAt = loop_.nowMs();
+    if (OnStarted) OnStarted();
+}
+
+void TShowRun::stop() {
+    if (finished_ || stopping_) return;
+    stopping_ = true;
+    if (player_.playing()) player_.pressPlay();
+    else finish();
+}
+
+void TShowRun::finish() {
+    if (finished_) return;
+    finished_ = true;
+    waitTimer_->setEnabled(false);
+    stats_.endedAt = loop_.nowMs();
+    player_.unloadPlayer();
+    player_.detachLinks();
+    if (OnFinished) OnFinished();
+}
+
+} // namespace brv

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "device/event_loop.h"
+#include "sequencing/player/playlist.h"
+#include "sequencing/player/sequence_player.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace brv {
+
+// A show played without the desk: waits until every unit that plays is
+// ready (identified and dumped), or until the wait runs out, loads the
+// first playlist entry, lets the units be prepared and presses Play; at the
+// end it follows Auto load and Repeat as the desk does, and it is finished
+// when the player stops. The headless player and the pre-flight check both
+// run a show through it.
+class TShowRun {
+public:
+    struct Options {
+        bool repeat = false;
+        bool autoLoad = false;  // play every entry in turn
+        int waitMs = 20000;     // longest wait for the units to be ready
+        int prepareMs = 1000;   // between the load and Play
+    };
+    struct Stats {
+        int takes = 0;
+        int holds = 0;                 // times the clock was held back
+        std::int64_t heldMs = 0;       // how long, in all
+        std::int64_t latestTakeMs = 0; // the latest take against its deadline
+        std::int64_t startedAt = -1;   // loop time of Play, and of the end
+        std::int64_t endedAt = -1;
+    };
+
+    // `plays` lists the units that play; a unit outside it gets no record.
+    TShowRun(EventLoop& loop, TPlaylist& playlist, TPlayerUnits units, std::vector<int> plays, Options options);
+    ~TShowRun();
+
+    void start();
+    // As the Stop button: the show finishes once the takes in flight are done.
+    void stop();
+    bool finished() const { return finished_; }
+    const Stats& stats() const { return stats_; }
+    TSequencePlayer& player() { return player_; }
+
+    // The units that play and are not ready when the wait ran out.
+    std::function<void(const std::vector<int>& units)> OnNotReady;
+    std::function<void()> OnStarted;
+    // A take sent: unit, record, the play time it ran at, ms late against
+    // its tick's deadline.
+    std::function<void(int unit, int record, std::int64_t tick, std::int64_t lateMs)> OnTake;
+    // Ticks held back: one call per unit holding, with its state.
+    std::function<void(int unit, int record, std::int64_t tick, int state)> OnHoldBack;
+    std::function<void(int unit, int record, std::int64_t tick)> OnSkip;
+    std::function<void(int unit, int record, std::int64_t tick)> OnRelease;
+    std::function<void()> OnFinished;
+
+private:
+    EventLoop& loop_;
+    std::vector<int> plays_;
+    Options options_;
+    TPlayerUnits units_;
+    TSequencePlayer player_;
+    std::unique_ptr<Timer> waitTimer_;
+    std::int64_t waitStart_ = 0;
+    bool started_ = false;
+    bool stopping_ = false;
+    bool finished_ = false;
+    std::int64_t lastHeldTick_ = -1;
+    Stats stats_;
+
+    std::vector<int> notReady() const;
+    void poll();
+    void play();
+    void finish();
+};
+
+} // namespace brv
