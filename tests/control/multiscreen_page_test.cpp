@@ -93,6 +93,13 @@ TEST_F(MultiscreenPageTest, AReportShowsTheFirstUnitsFlagAndWhetherTheUnitsAgree
     EXPECT_EQ(sentTo(1).find("eC"), std::string::npos); // a report is only shown
 }
 
+TEST_F(MultiscreenPageTest, ARenamedInputIsRenamedOnTheSheet) {
+    labels[9] = QStringLiteral("Camera 9");
+    window->applyInputLabels();
+    EXPECT_EQ(sheet()->nameLabel(9)->text(), QStringLiteral("Camera 9"));
+    EXPECT_EQ(sheet()->nameLabel(10)->text(), QStringLiteral("Composite10"));
+}
+
 TEST_F(MultiscreenPageTest, AnInputThatIsNotValidHasItsBoxDisabled) {
     report(1, "PCH9");
     report(1, "PEN0"); // input 9 not used on the first selected unit
