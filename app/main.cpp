@@ -5,6 +5,7 @@
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
+#include "app/show_controls.h"
 #include "app/signal_close.h"
 #include "app/simulated_units.h"
 
@@ -48,9 +49,18 @@ int main(int argc, char** argv) {
         QStringLiteral("simulate-options"),
         QStringLiteral("Option bits of the emulated units: 1 soft-edge option, 2 Holding POP (default 2)."),
         QStringLiteral("BITS"));
+    QCommandLineOption remoteListen(
+        QStringLiteral("remote-listen"),
+        QStringLiteral("Address and port of the remote interfaces: HTTP and WebSocket on PORT, OSC on PORT+1 "
+                       "(default 127.0.0.1:7340). Beyond loopback, HTTP needs the token and OSC the listed "
+                       "senders."),
+        QStringLiteral("ADDR:PORT"));
+    QCommandLineOption noRemote(QStringLiteral("no-remote"), QStringLiteral("Open no remote interface."));
     parser.addOption(configDir);
     parser.addOption(simulate);
     parser.addOption(simulateOptions);
+    parser.addOption(remoteListen);
+    parser.addOption(noRemote);
     if (!parser.parse(arguments)) {
         fail(parser.errorText());
         return 1;
@@ -82,6 +92,15 @@ int main(int argc, char** argv) {
             fail(QStringLiteral("--simulate-options takes option bits, with --simulate"));
             return 1;
         }
+    }
+    brv::RemoteListen listen;
+    if (parser.isSet(remoteListen)) {
+        const auto parsed = brv::parseRemoteListen(parser.value(remoteListen));
+        if (!parsed) {
+            fail(QStringLiteral("--remote-listen takes ADDR:PORT, e.g. 127.0.0.1:7340"));
+            return 1;
+        }
+        listen = *parsed;
     }
     if (!parser.positionalArguments().isEmpty()) {
         fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
@@ -136,6 +155,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     dialogs.setParent(&window);
+    brv::ShowControls show(loop, window, dialogs, folder, listen);
+    if (!parser.isSet(noRemote)) {
+        const QString problem = show.remote().start();
+        if (!problem.isEmpty()) fail(QStringLiteral("remote control: ") + problem);
+        std::fprintf(stderr, "brelvana: remote control: HTTP on port %u, OSC on port %u\n",
+                     show.remote().httpPort(), show.remote().oscPort());
+    }
     window.show();
     app.exec();
     return 0;

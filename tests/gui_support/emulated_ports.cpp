@@ -38,6 +38,7 @@ public:
 
     void SendString(std::string_view data) override {
         if (!opened_) return;
+        bench_.sent[QString::fromStdString(name_)] += data;
         bench_.loop_.post([bench = &bench_, alive = benchAlive_, name = name_, bytes = std::string(data)] {
             if (!*alive) return;
             if (Slot* s = bench->find(name); s && s->unit) s->unit->receive(bytes);

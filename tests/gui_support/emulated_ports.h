@@ -37,6 +37,8 @@ public:
     QStringList openPorts() const;
     // Every name the enumeration tried, in order.
     QStringList tried;
+    // Every byte the program sent on each port, in order.
+    std::map<QString, std::string> sent;
 
     // An emulated unit that answers without the line's pacing.
     static sim::UnitOptions fastUnit();

@@ -1,0 +1,102 @@
+#include "app/remote_control.h"
+
+#include "app/main_window.h"
+#include "app/remote_http_server.h"
+#include "app/remote_osc_server.h"
+#include "app/show_lock.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QNetworkInterface>
+
+namespace brv {
+
+std::optional<RemoteListen> parseRemoteListen(const QString& text) {
+    const qsizetype colon = text.lastIndexOf(u':');
+    if (colon < 0) return std::nullopt;
+    QString host = text.left(colon);
+    bool ok = false;
+    const uint port = text.mid(colon + 1).toUInt(&ok);
+    if (!ok || port > 65534) return std::nullopt; // OSC takes the next port
+    if (host.startsWith(u'[') && host.endsWith(u']')) host = host.mid(1, host.size() - 2);
+    RemoteListen listen;
+    listen.port = static_cast<quint16>(port);
+    if (!host.isEmpty()) {
+        listen.address = QHostAddress(host);
+        if (listen.address.isNull()) return std::nullopt;
+    }
+    return listen;
+}
+
+RemoteControl::RemoteControl(EventLoop& loop, Tmainfich& window, const QString& configFolder,
+                             const RemoteListen& listen, QMenu* menu)
+    : window_(window), listen_(listen), surface_(window), hub_(loop, surface_),
+      access_(configFolder, !isLoopback(listen.address)),
+      http_(std::make_unique<RemoteHttpServer>(hub_, access_)),
+      osc_(std::make_unique<RemoteOscServer>(hub_, access_)) {
+    QAction* showAccess = menu->addAction(QStringLiteral("Remote &access..."));
+    showAccess->setObjectName(QStringLiteral("RemoteAccessAction"));
+    TShowLock::markLive(showAccess);
+    QObject::connect(showAccess, &QAction::triggered, &window, [this] {
+        // Not modal: a box that waits must never hold up the program's end.
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Remote access"), accessText(),
+                                    QMessageBox::Close, &window_);
+        box->setObjectName(QStringLiteral("RemoteAccessDialog"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box->open();
+    });
+}
+
+RemoteControl::~RemoteControl() = default;
+
+QString RemoteControl::start() {
+    started_ = true;
+    QStringList errors;
+    if (access_.wide() && access_.token().isEmpty()) errors << access_.error();
+    if (!http_->listen(listen_.address, listen_.port))
+        errors << QStringLiteral("HTTP on port %1: %2").arg(listen_.port).arg(http_->errorString());
+    const quint16 oscPort = listen_.port == 0 ? 0 : static_cast<quint16>(listen_.port + 1);
+    if (!osc_->listen(listen_.address, oscPort))
+        errors << QStringLiteral("OSC on port %1: %2").arg(oscPort).arg(osc_->errorString());
+    return errors.join(QStringLiteral("; "));
+}
+
+quint16 RemoteControl::httpPort() const { return http_->port(); }
+quint16 RemoteControl::oscPort() const { return osc_->port(); }
+
+QString RemoteControl::panelAddress() {
+    QString host = listen_.address.toString();
+    if (listen_.address == QHostAddress::Any || listen_.address == QHostAddress::AnyIPv4 ||
+        listen_.address == QHostAddress::AnyIPv6) {
+        host = QStringLiteral("127.0.0.1");
+        for (const QHostAddress& a : QNetworkInterface::allAddresses())
+            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) {
+                host = a.toString();
+                break;
+            }
+    }
+    if (listen_.address.protocol() == QAbstractSocket::IPv6Protocol) host = u'[' + host + u']';
+    QString address = QStringLiteral("http://%1:%2/").arg(host).arg(httpPort());
+    if (access_.wide() && !access_.token().isEmpty()) address += QStringLiteral("?token=") + access_.token();
+    return address;
+}
+
+QString RemoteControl::accessText() {
+    if (!started_) return QStringLiteral("The remote interfaces are off (the program was started with --no-remote).");
+    QString text = QStringLiteral("Tablet panel: %1\nHTTP and WebSocket on port %2, OSC on UDP port %3.\n")
+                       .arg(panelAddress())
+                       .arg(httpPort())
+                       .arg(oscPort());
+    if (access_.wide())
+        text += QStringLiteral("Other machines need the token shown in the address; OSC accepts the senders "
+                               "listed under OSC_ALLOW in %1.")
+                    .arg(RemoteAccess::kSettingsFileName);
+    else
+        text += QStringLiteral("Only programs on this machine can connect (start with --remote-listen to open it).");
+    return text;
+}
+
+} // namespace brv

@@ -1,0 +1,186 @@
+#include "app/remote_http_server.h"
+
+#include "app/remote_access.h"
+#include "remote/json.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+namespace brv {
+
+using remote::HeadResult;
+using remote::HttpRequest;
+using remote::Json;
+
+namespace {
+
+const char* const kJson = "application/json";
+
+// The tablet panel's files, built into the program.
+struct PanelFile {
+    const char* path;
+    const char* resource;
+    const char* type;
+};
+constexpr PanelFile kPanelFiles[] = {
+    {"/", ":/panel/index.html", "text/html; charset=utf-8"},
+    {"/index.html", ":/panel/index.html", "text/html; charset=utf-8"},
+    {"/panel.css", ":/panel/panel.css", "text/css; charset=utf-8"},
+    {"/panel.js", ":/panel/panel.js", "text/javascript; charset=utf-8"},
+};
+
+void send(QTcpSocket* socket, int status, std::string_view type, const std::string& body,
+          std::string_view extraHeaders = {}) {
+    const std::string bytes = remote::httpResponse(status, type, body, extraHeaders);
+    socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    socket->disconnectFromHost();
+}
+
+void sendError(QTcpSocket* socket, int status, const std::string& message, std::string_view extraHeaders = {}) {
+    send(socket, status, kJson, Json(Json::Object{{"status", status}, {"error", message}}).dump() + "\n",
+         extraHeaders);
+}
+
+QString presentedToken(const HttpRequest& request) {
+    const std::string auth = request.header("authorization");
+    const std::string bearer = "Bearer ";
+    if (auth.compare(0, bearer.size(), bearer) == 0) return QString::fromStdString(auth.substr(bearer.size()));
+    return QString::fromStdString(request.queryValue("token"));
+}
+
+} // namespace
+
+RemoteHttpServer::RemoteHttpServer(remote::RemoteHub& hub, RemoteAccess& access, QObject* parent)
+    : QObject(parent), hub_(hub), access_(access), server_(new QTcpServer(this)),
+      webSockets_(new QWebSocketServer(QStringLiteral("Brelvana"), QWebSocketServer::NonSecureMode, this)) {
+    connect(server_, &QTcpServer::newConnection, this, &RemoteHttpServer::accept);
+    connect(webSockets_, &QWebSocketServer::newConnection, this, &RemoteHttpServer::adoptWebSocket);
+}
+
+RemoteHttpServer::~RemoteHttpServer() {
+    for (const auto& [socket, id] : sockets_) hub_.unsubscribe(id);
+}
+
+bool RemoteHttpServer::listen(const QHostAddress& address, quint16 port) { return server_->listen(address, port); }
+QString RemoteHttpServer::errorString() const { return server_->errorString(); }
+quint16 RemoteHttpServer::port() const { return server_->serverPort(); }
+
+void RemoteHttpServer::accept() {
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
+        if (connections_ >= kMaxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++connections_;
+        // What waits unread stays within the bounds of one request.
+        socket->setReadBufferSize(remote::kMaxRequestHead + remote::kMaxRequestBody);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this] { --connections_; });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        // A client that never finishes its request loses its connection.
+        auto* timeout = new QTimer(socket);
+        timeout->setObjectName(QStringLiteral("readTimeout"));
+        timeout->setSingleShot(true);
+        connect(timeout, &QTimer::timeout, socket, &QTcpSocket::abort);
+        timeout->start(kReadTimeoutMs);
+    }
+}
+
+void RemoteHttpServer::readRequest(QTcpSocket* socket) {
+    if (socket->property("answered").toBool()) {
+        socket->readAll(); // one request per connection: the rest is dropped
+        return;
+    }
+    // The request stays in the socket until it is whole, so that a WebSocket
+    // upgrade can be handed over with its handshake unread.
+    const QByteArray bytes = socket->peek(remote::kMaxRequestHead + remote::kMaxRequestBody);
+    HttpRequest request;
+    const HeadResult head = parseRequestHead(std::string_view(bytes.constData(), bytes.size()), request);
+    if (head.kind == HeadResult::Incomplete) return;
+    socket->setProperty("answered", true);
+    if (head.kind == HeadResult::Refused) {
+        sendError(socket, head.status, head.message);
+        return;
+    }
+    if (!access_.httpAllowed(socket->peerAddress(), presentedToken(request))) {
+        sendError(socket, 401, "a token is needed from another machine", "WWW-Authenticate: Bearer\r\n");
+        return;
+    }
+    if (request.wantsWebSocket()) {
+        if (request.path != "/ws") {
+            sendError(socket, 404, "WebSocket only on /ws");
+        } else if (static_cast<int>(sockets_.size()) >= kMaxWebSockets) {
+            sendError(socket, 503, "too many WebSocket clients");
+        } else {
+            disconnect(socket, nullptr, this, nullptr);
+            delete socket->findChild<QTimer*>(QStringLiteral("readTimeout"));
+            --connections_;
+            webSockets_->handleConnection(socket);
+        }
+        return;
+    }
+    const qsizetype whole = static_cast<qsizetype>(head.headLength + request.contentLength);
+    if (bytes.size() < whole) {
+        socket->setProperty("answered", false);
+        return;
+    }
+    const QByteArray all = socket->read(whole);
+    request.body.assign(all.constData() + head.headLength, request.contentLength);
+    serve(socket, request);
+}
+
+void RemoteHttpServer::serve(QTcpSocket* socket, const HttpRequest& request) {
+    const std::string api = "/api/";
+    if (request.path == "/api/state") {
+        if (request.method != "GET") return sendError(socket, 405, "GET only", "Allow: GET\r\n");
+        return send(socket, 200, kJson, toJson(hub_.state()).dump() + "\n");
+    }
+    if (request.path.compare(0, api.size(), api) == 0) {
+        const std::string name = request.path.substr(api.size());
+        if (!remote::findCommand(name)) return sendError(socket, 404, "unknown command \"" + name + "\"");
+        if (request.method != "POST") return sendError(socket, 405, "POST only", "Allow: POST\r\n");
+        const remote::Outcome outcome = hub_.runJson(name, request.body);
+        if (!outcome.ok()) return sendError(socket, outcome.status, outcome.message);
+        return send(socket, 200, kJson, Json(Json::Object{{"status", 200}, {"result", outcome.message}}).dump() + "\n");
+    }
+    for (const PanelFile& file : kPanelFiles) {
+        if (request.path != file.path) continue;
+        if (request.method != "GET") return sendError(socket, 405, "GET only", "Allow: GET\r\n");
+        QFile resource(QString::fromLatin1(file.resource));
+        if (!resource.open(QIODevice::ReadOnly)) return sendError(socket, 404, "the panel is not built in");
+        return send(socket, 200, file.type, resource.readAll().toStdString());
+    }
+    sendError(socket, 404, "no such path: " + request.path);
+}
+
+void RemoteHttpServer::adoptWebSocket() {
+    while (QWebSocket* socket = webSockets_->nextPendingConnection()) {
+        socket->setParent(this);
+        socket->setMaxAllowedIncomingMessageSize(4096);
+        socket->setMaxAllowedIncomingFrameSize(4096);
+        const int id = hub_.subscribe([socket](const std::vector<remote::StateChange>& changes) {
+            Json::Array list;
+            for (const remote::StateChange& c : changes)
+                list.push_back(Json::Object{{"path", c.path}, {"value", c.value}});
+            const std::string text = Json(Json::Object{{"event", "changes"}, {"changes", std::move(list)}}).dump();
+            socket->sendTextMessage(QString::fromStdString(text));
+        });
+        sockets_.emplace(socket, id);
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+            if (const auto it = sockets_.find(socket); it != sockets_.end()) {
+                hub_.unsubscribe(it->second);
+                sockets_.erase(it);
+            }
+            socket->deleteLater();
+        });
+        const std::string hello = Json(Json::Object{{"event", "state"}, {"state", toJson(hub_.state())}}).dump();
+        socket->sendTextMessage(QString::fromStdString(hello));
+    }
+}
+
+} // namespace brv

@@ -1,0 +1,48 @@
+#include "remote/remote_hub.h"
+
+namespace brv::remote {
+
+RemoteHub::RemoteHub(EventLoop& loop, RemoteSurface& surface)
+    : surface_(surface), watchTimer_(loop.createTimer([this] { watch(); })) {
+    watchTimer_->setInterval(kWatchPeriodMs);
+}
+
+Outcome RemoteHub::run(const Parsed& parsed) {
+    if (const Outcome* refused = std::get_if<Outcome>(&parsed)) return *refused;
+    Outcome outcome = surface_.execute(std::get<RemoteCommand>(parsed));
+    if (!listeners_.empty()) watch();
+    return outcome;
+}
+
+Outcome RemoteHub::runJson(std::string_view command, std::string_view body) {
+    return run(commandFromJson(command, body));
+}
+
+Outcome RemoteHub::runOsc(const OscMessage& message) { return run(commandFromOsc(message.address, message.args)); }
+
+int RemoteHub::subscribe(Listener listener) {
+    if (listeners_.empty()) {
+        last_ = surface_.state();
+        watchTimer_->setEnabled(true);
+    }
+    listeners_.emplace(nextId_, std::move(listener));
+    return nextId_++;
+}
+
+void RemoteHub::unsubscribe(int id) {
+    listeners_.erase(id);
+    if (listeners_.empty()) watchTimer_->setEnabled(false);
+}
+
+void RemoteHub::watch() {
+    if (listeners_.empty()) return;
+    RemoteState now = surface_.state();
+    const std::vector<StateChange> changes = changesBetween(last_, now);
+    last_ = std::move(now);
+    if (changes.empty()) return;
+    // A listener may unsubscribe itself (a closed socket) while it hears.
+    const auto listeners = listeners_;
+    for (const auto& [id, listener] : listeners) listener(changes);
+}
+
+} // namespace brv::remote

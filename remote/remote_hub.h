@@ -1,0 +1,58 @@
+#pragma once
+
+#include "device/event_loop.h"
+#include "remote/osc_packet.h"
+#include "remote/remote_command.h"
+#include "remote/remote_state.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace brv::remote {
+
+// What remote commands act on. The program implements it over its real
+// controls, so that a remote command runs exactly the code of the click.
+class RemoteSurface {
+public:
+    virtual ~RemoteSurface() = default;
+    // Does what the command's button does, or says why it cannot now.
+    virtual Outcome execute(const RemoteCommand& command) = 0;
+    virtual RemoteState state() const = 0;
+};
+
+// The one command layer every remote path goes through: it turns OSC
+// messages and HTTP commands into surface actions, and tells subscribers
+// (WebSocket clients, OSC listeners) what changed. While anyone listens it
+// looks at the state every watch period and after every command.
+class RemoteHub {
+public:
+    using Listener = std::function<void(const std::vector<StateChange>& changes)>;
+    static constexpr int kWatchPeriodMs = 100;
+
+    RemoteHub(EventLoop& loop, RemoteSurface& surface);
+
+    Outcome runJson(std::string_view command, std::string_view body);
+    Outcome runOsc(const OscMessage& message);
+    Outcome run(const Parsed& parsed);
+
+    RemoteState state() const { return surface_.state(); }
+
+    // A listener hears every change from now on; the id takes it back.
+    int subscribe(Listener listener);
+    void unsubscribe(int id);
+    std::size_t listenerCount() const { return listeners_.size(); }
+
+    // Looks for changes at once (also run by the watch timer).
+    void watch();
+
+private:
+    RemoteSurface& surface_;
+    std::unique_ptr<Timer> watchTimer_;
+    std::map<int, Listener> listeners_;
+    int nextId_ = 1;
+    RemoteState last_;
+};
+
+} // namespace brv::remote

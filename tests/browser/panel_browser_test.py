@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""The tablet panel in a real browser: headless Chromium driven through
+ChromeDriver's WebDriver protocol (standard library only) against the real
+program with two emulated units. It presses an input and TAKE on a
+phone-sized page and checks that the units follow and the page's colours
+follow them.
+
+usage: panel_browser_test.py BRELVANA [SCREENSHOT.png]
+Exit 77 (skipped) when Chromium or its driver is not installed."""
+import base64, json, os, re, shutil, signal, socket, subprocess, sys, tempfile, time, urllib.request
+
+SKIP = 77
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def call(method, url, body=None, timeout=10):
+    data = None if body is None else json.dumps(body).encode()
+    req = urllib.request.Request(url, data=data, method=method, headers={"Content-Type": "application/json"})
+    try:
+        with urllib.request.urlopen(req, timeout=timeout) as r:
+            return r.status, json.loads(r.read() or b"null")
+    except urllib.error.HTTPError as e:
+        return e.code, json.loads(e.read() or b"null")
+
+
+def wait_for(what, check, limit=20.0):
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        value = check()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def main():
+    program = sys.argv[1]
+    shot = sys.argv[2] if len(sys.argv) > 2 else None
+    browser = shutil.which("chromium")
+    driver = shutil.which("chromedriver")
+    if not browser or not driver:
+        print("skipped: chromium and chromium-driver are not installed")
+        return SKIP
+
+    folder = tempfile.mkdtemp(prefix="brelvana-panel-")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    app = subprocess.Popen([program, "--simulate", "2", "--config-dir", folder,
+                            "--remote-listen", "127.0.0.1:0"],
+                           stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, env=env, text=True)
+    chrome = None
+    try:
+        port = None
+        for line in app.stderr:
+            m = re.search(r"HTTP on port (\d+)", line)
+            if m:
+                port = int(m.group(1))
+                break
+        assert port, "the program did not say its port"
+        api = "http://127.0.0.1:%d/api/" % port
+
+        def state():
+            return call("GET", api + "state")[1]
+
+        wait_for("two connected units", lambda: all(u["connected"] for u in state()["units"][:2]))
+        for unit in (1, 2):  # each waits for the scan of the one before
+            wait_for("unit %d selected" % unit, lambda: call("POST", api + "select", {"unit": unit})[0] == 200)
+        wait_for("both units selected and read",
+                 lambda: all(u["selected"] for u in state()["units"][:2]) and not state()["scanning"])
+
+        dport = free_port()
+        chrome = subprocess.Popen([driver, "--port=%d" % dport], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        wd = "http://127.0.0.1:%d" % dport
+        wait_for("the browser driver", lambda: _up(wd + "/status"), 15)
+        caps = {"capabilities": {"alwaysMatch": {"browserName": "chrome", "goog:chromeOptions": {
+            "binary": browser,
+            "args": ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=390,844",
+                     "--user-data-dir=" + os.path.join(folder, "browser")]}}}}
+        status, answer = call("POST", wd + "/session", caps, timeout=60)
+        assert status == 200, answer
+        session = wd + "/session/" + answer["value"]["sessionId"]
+        call("POST", session + "/url", {"url": "http://127.0.0.1:%d/" % port})
+
+        def element(css):
+            status, answer = call("POST", session + "/element", {"using": "css selector", "value": css})
+            return answer["value"]["element-6066-11e4-a52e-4f735466cecf"] if status == 200 else None
+
+        def classes(css):
+            el = element(css)
+            return call("GET", session + "/element/%s/attribute/class" % el)[1]["value"] or "" if el else ""
+
+        wait_for("the panel's live link", lambda: "up" in classes("#link"))
+        def press(css):  # again while the page is still laying itself out
+            wait_for("a press on " + css,
+                     lambda: element(css) and call("POST", session + "/element/%s/click" % element(css), {})[0] == 200)
+
+        press("#input-3")
+        wait_for("preview 3 on both units", lambda: all(u["preview"] == 3 for u in state()["units"][:2]))
+        wait_for("input 3 drawn as preview", lambda: "preview" in classes("#input-3"))
+        time.sleep(0.6)  # the units settle on their new preview
+        press("#take")
+        wait_for("main 3 on both units", lambda: all(u["main"] == 3 for u in state()["units"][:2]))
+        wait_for("input 3 drawn as main", lambda: "main" in classes("#input-3"))
+        if shot:
+            png = call("GET", session + "/screenshot")[1]["value"]
+            with open(shot, "wb") as f:
+                f.write(base64.b64decode(png))
+        call("DELETE", session)
+        print("1 passed, 0 failed")
+        return 0
+    finally:
+        if chrome:
+            chrome.terminate()
+            chrome.wait(10)
+        app.send_signal(signal.SIGTERM)
+        try:
+            app.wait(10)
+        except subprocess.TimeoutExpired:
+            app.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def _up(url):
+    try:
+        with urllib.request.urlopen(url, timeout=2):
+            return True
+    except OSError:
+        return False
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,79 @@
+// The command layer under virtual time: commands reach the surface once,
+// refusals never do, and listeners hear each change once.
+#include "device/virtual_event_loop.h"
+#include "remote/remote_hub.h"
+
+#include <gtest/gtest.h>
+
+using namespace brv;
+using namespace brv::remote;
+
+namespace {
+
+class FakeSurface final : public RemoteSurface {
+public:
+    std::vector<RemoteCommand> run;
+    RemoteState current;
+    Outcome answer;
+    Outcome execute(const RemoteCommand& command) override {
+        run.push_back(command);
+        if (command.kind == CommandKind::Preview) current.units.at(0).preview = command.value;
+        return answer;
+    }
+    RemoteState state() const override { return current; }
+};
+
+struct HubTest : ::testing::Test {
+    VirtualEventLoop loop;
+    FakeSurface surface;
+    RemoteHub hub{loop, surface};
+    std::vector<std::string> heard;
+    HubTest() {
+        surface.current.units.resize(2);
+        surface.current.units[0].unit = 1;
+        surface.current.units[1].unit = 2;
+    }
+    void listen() {
+        hub.subscribe([this](const std::vector<StateChange>& changes) {
+            for (const StateChange& c : changes) heard.push_back(c.path + "=" + c.value.dump());
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(HubTest, RefusedCommandsNeverReachTheSurface) {
+    EXPECT_EQ(hub.runJson("preview", "{\"input\":40}").status, 422);
+    EXPECT_EQ(hub.runJson("preview", "{").status, 400);
+    EXPECT_EQ(hub.runOsc({"/brelvana/nothing", {}}).status, 404);
+    EXPECT_TRUE(surface.run.empty());
+    surface.answer = Outcome::conflict("busy");
+    EXPECT_EQ(hub.runJson("take", "").status, 409);
+    EXPECT_EQ(surface.run.size(), 1u);
+}
+
+TEST_F(HubTest, ListenersHearACommandAtOnceAndAReportOnTheNextWatch) {
+    listen();
+    hub.runJson("preview", "{\"input\":7}");
+    EXPECT_EQ(heard, (std::vector<std::string>{"unit/1/preview=7"}));
+    heard.clear();
+    surface.current.units[1].tallies[2] = true; // a unit's report
+    loop.advance(RemoteHub::kWatchPeriodMs - 1);
+    EXPECT_TRUE(heard.empty());
+    loop.advance(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"unit/2/tally/3=true"}));
+    heard.clear();
+    loop.advance(10 * RemoteHub::kWatchPeriodMs);
+    EXPECT_TRUE(heard.empty()); // nothing changed: nothing said
+}
+
+TEST_F(HubTest, NoListenerNoWatching) {
+    const int id = hub.subscribe([](const std::vector<StateChange>&) {});
+    hub.unsubscribe(id);
+    listen();
+    hub.unsubscribe(2);
+    surface.current.player.playing = true;
+    loop.advance(5 * RemoteHub::kWatchPeriodMs);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(hub.listenerCount(), 0u);
+}
