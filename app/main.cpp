@@ -1,5 +1,6 @@
 // Brelvana: show control of up to sixteen Lumivex units over serial lines.
 #include "app/config_folder.h"
+#include "app/config_lock.h"
 #include "ui/dialogs.h"
 #include "app/main_window.h"
 #include "app/port_access.h"
@@ -10,7 +11,6 @@
 #include "app/simulated_units.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QCommandLineParser>
 #include <QDir>
 
@@ -118,6 +118,31 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // SIGINT and SIGTERM close the window as "&Exit" does, without questions
+    // (an unsaved sequence stays in its recovery copy), whatever box is
+    // open: the boxes close and no new one waits for an answer. The handler
+    // is in place before anything can show a box; a signal that comes
+    // during the start is handled by the loop of the box or waits in the
+    // pipe for the event loop.
+    brv::QtDialogs dialogs;
+    brv::Tmainfich* mainWindow = nullptr;
+    bool terminating = false;
+    brv::TSignalClose closeOnSignal([&] {
+        terminating = true;
+        dialogs.endAll();
+        if (mainWindow) mainWindow->closeWithoutQuestions();
+        QCoreApplication::quit();
+    });
+
+    // One running program per folder: a second one would bind no port and
+    // write the same files at exit.
+    const brv::TConfigLock lock(folder);
+    if (lock.inUse()) {
+        fail(lock.inUseMessage());
+        dialogs.error(lock.inUseMessage());
+        return 2;
+    }
+
     // Emulated units live in a private folder of their own; port names are
     // resolved through it, so that no real port is touched.
     brv::TSimulatedUnits simulation;
@@ -130,27 +155,11 @@ int main(int argc, char** argv) {
         portsFolder = simulation.portsFolder;
     }
 
-    // SIGINT and SIGTERM close the window as "&Exit" does, without questions
-    // (an unsaved sequence stays in its recovery copy). A modal dialog open
-    // at that moment is ended first, so that nothing waits for an answer;
-    // a signal that arrives while the window is being made (a message box
-    // there runs its own loop) closes it as soon as it exists. The handler
-    // is in place before the window reads and writes its files.
-    brv::Tmainfich* mainWindow = nullptr;
-    bool closeRequested = false;
-    brv::TSignalClose closeOnSignal([&mainWindow, &closeRequested] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
-        if (mainWindow)
-            mainWindow->closeWithoutQuestions();
-        else
-            closeRequested = true;
-    });
     brv::QtEventLoop loop(&app);
-    brv::QtDialogs dialogs;
     brv::Tmainfich window(loop, dialogs, folder, brv::comPortAccess(loop, brv::PortResolver(portsFolder)));
     mainWindow = &window;
-    if (closeRequested) {
+    if (terminating) {
+        // The signal came while the window was being made (a box at start).
         window.closeWithoutQuestions();
         return 0;
     }

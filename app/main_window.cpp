@@ -284,7 +284,10 @@ void Tmainfich::FormCreate() {
 }
 
 void Tmainfich::loadParameters() {
-    if (paramList_.loadFromFile(paramFilePath())) return;
+    const TParamFileRead read = readParamFile(paramList_, paramFilePath());
+    if (!read.message.isEmpty()) dialogs_.warning(read.message);
+    if (read.outcome == TParamFileRead::Loaded) return;
+    keepParamFile_ = read.outcome == TParamFileRead::KeptUnreadable;
     paramList_.clear();
     paramList_.setValue(QStringLiteral("LVX_NBR"), QStringLiteral("16"));
     paramList_.setValue(QStringLiteral("BASE_PORT"), kDefaultFirstPort);
@@ -294,7 +297,10 @@ void Tmainfich::loadParameters() {
 
 void Tmainfich::loadInputLabels() {
     TParamList labels;
-    if (!labels.loadFromFile(labelFilePath())) {
+    const TParamFileRead read = readParamFile(labels, labelFilePath());
+    if (!read.message.isEmpty()) dialogs_.warning(read.message);
+    if (read.outcome != TParamFileRead::Loaded) {
+        keepLabelFile_ = read.outcome == TParamFileRead::KeptUnreadable;
         inputLabels_ = defaultInputLabels;
         return;
     }
@@ -335,8 +341,20 @@ QString Tmainfich::labelFilePath() const { return configFolder_ + u'/' + kLabelF
 QString Tmainfich::unitNameKey(int i) const { return QStringLiteral("LVX") + twoDigits(i) + QStringLiteral("_NAME"); }
 
 bool Tmainfich::writeParamFile() {
-    if (paramList_.saveToFile(paramFilePath())) return true;
-    dialogs_.error(QStringLiteral("Cannot write ") + paramFilePath());
+    if (keepParamFile_) return false;
+    QString why;
+    if (paramList_.saveToFile(paramFilePath(), &why)) return true;
+    dialogs_.error(QStringLiteral("Cannot write ") + paramFilePath() + QStringLiteral(" (") + why + u')');
+    return false;
+}
+
+bool Tmainfich::writeLabelFile() {
+    if (keepLabelFile_) return false;
+    TParamList labels;
+    for (int n = 0; n < kInputs; ++n) labels.setValue(QString::number(kLabelKeyBase + n), inputLabels_[n]);
+    QString why;
+    if (labels.saveToFile(labelFilePath(), &why)) return true;
+    dialogs_.error(QStringLiteral("Cannot write ") + labelFilePath() + QStringLiteral(" (") + why + u')');
     return false;
 }
 
@@ -378,9 +396,7 @@ void Tmainfich::FormClose() {
     surfacePages_->multiscreenButton()->abandon();
     for (int i = 1; i <= unitCount_; ++i) units_[i].reset();
 
-    TParamList labels;
-    for (int n = 0; n < kInputs; ++n) labels.setValue(QString::number(kLabelKeyBase + n), inputLabels_[n]);
-    if (!labels.saveToFile(labelFilePath())) dialogs_.error(QStringLiteral("Cannot write ") + labelFilePath());
+    writeLabelFile();
     writeParamFile();
 }
 

@@ -161,6 +161,10 @@ private:
     std::vector<std::function<void()>> blinkHandlers_;
     std::unique_ptr<Timer> clignotant_;
     bool closed_ = false;
+    // A parameter file that could be neither read nor moved aside at start:
+    // never written over, so that the operator's file survives.
+    bool keepParamFile_ = false;
+    bool keepLabelFile_ = false;
     bool closingWithoutQuestions_ = false;
     bool revertingTab_ = false;
     int currentTab_ = TabConfiguration;
@@ -197,6 +201,7 @@ private:
     void FormCreate();
     void loadParameters();
     void loadInputLabels();
+    bool writeLabelFile();
     void createUnits();
     void bindPorts();
     void stopPlayer();

@@ -1,19 +1,41 @@
 #include "app/param_list.h"
 
+#include "model/line_file.h"
+
 #include <QFile>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
 
 namespace brv {
 
+namespace {
 
-bool TParamList::loadFromFile(const QString& path) {
+// "cannot open PATH\rreason" as "reason".
+QString reasonOf(const EFileError& e) {
+    const QString text = QString::fromLocal8Bit(e.what());
+    const qsizetype cr = text.indexOf(u'\r');
+    return cr < 0 ? text : text.mid(cr + 1);
+}
+
+} // namespace
+
+bool TParamList::loadFromFile(const QString& path, QString* why) {
     lines_.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    if (file.size() > kMaxFileBytes) return false;
-    QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes) return false;
-    const QList<QByteArray> raw = bytes.split('\n');
+    std::optional<std::string> bytes;
+    try {
+        bytes = loadFileBytes(path.toStdString(), kMaxFileBytes);
+    } catch (const EFileError& e) {
+        if (why) *why = reasonOf(e);
+        return false;
+    }
+    if (!bytes) {
+        if (why) *why = QStringLiteral("larger than %1 bytes").arg(kMaxFileBytes);
+        return false;
+    }
+    const QList<QByteArray> raw = QByteArray::fromStdString(*bytes).split('\n');
     for (qsizetype i = 0; i < raw.size(); ++i) {
         QByteArray line = raw[i];
         if (line.endsWith('\r')) line.chop(1);
@@ -24,19 +46,37 @@ bool TParamList::loadFromFile(const QString& path) {
     return true;
 }
 
-bool TParamList::saveToFile(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+bool TParamList::saveToFile(const QString& path, QString* why) const {
     QByteArray bytes;
     for (const QString& line : lines_) {
         bytes += line.toLatin1();
         bytes += "\r\n";
     }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    try {
+        saveFileAtomically(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const EFileError& e) {
+        if (why) *why = reasonOf(e);
         return false;
     }
-    return file.commit();
+    return true;
+}
+
+TParamFileRead readParamFile(TParamList& list, const QString& path) {
+    QString why;
+    if (list.loadFromFile(path, &why)) return {TParamFileRead::Loaded, {}};
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 && errno == ENOENT)
+        return {TParamFileRead::Missing, {}};
+    const QString cannot = QStringLiteral("Cannot read ") + path + QStringLiteral(" (") + why + QStringLiteral(").");
+    try {
+        const QString aside = QString::fromStdString(moveAside(path.toStdString()));
+        return {TParamFileRead::MovedAside, cannot + QStringLiteral(" It was moved to ") + aside +
+                                                QStringLiteral("; the defaults are used.")};
+    } catch (const EFileError& e) {
+        return {TParamFileRead::KeptUnreadable,
+                cannot + QStringLiteral(" It could not be moved aside (") + reasonOf(e) +
+                    QStringLiteral("): the defaults are used and the file is left as it is.")};
+    }
 }
 
 int TParamList::indexOfKey(const QString& key) const {

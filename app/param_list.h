@@ -11,13 +11,16 @@ namespace brv {
 // without "=" are kept as they are and never match.
 class TParamList {
 public:
-    // The whole file, Latin-1, lines ended by CR LF or LF alone. False (and
-    // the list left empty) when the file cannot be read or is larger than
-    // kMaxFileBytes, which no parameter file of the program comes near.
-    bool loadFromFile(const QString& path);
-    // Replaces the file atomically with every line followed by CR LF.
-    // False when the file could not be written.
-    bool saveToFile(const QString& path) const;
+    // The whole file, Latin-1, lines ended by CR LF or LF alone. Only a
+    // regular file is read, opened without blocking (a FIFO never waits for
+    // a writer). False (and the list left empty) when the file cannot be
+    // read or is larger than kMaxFileBytes, which no parameter file of the
+    // program comes near; why, when given, then tells the reason.
+    bool loadFromFile(const QString& path, QString* why = nullptr);
+    // Replaces the file atomically with every line followed by CR LF; only a
+    // regular file is replaced (see saveFileAtomically). False when the file
+    // could not be written; why, when given, then tells the reason.
+    bool saveToFile(const QString& path, QString* why = nullptr) const;
 
     // The value of the first line with the key; empty when absent.
     QString value(const QString& key) const;
@@ -35,5 +38,18 @@ public:
 private:
     QStringList lines_;
 };
+
+// A parameter file read at start. A missing file is Missing (the caller
+// writes its defaults without a word). A file that is there but cannot be
+// read (a folder, a FIFO, a device or a link to one, a dangling link, no
+// permission, too large) is moved aside under a dated name, so that the
+// operator's file survives the defaults: MovedAside, or KeptUnreadable when
+// even that failed (the caller must then not write over it). message is
+// what the operator is told, empty for Loaded and Missing.
+struct TParamFileRead {
+    enum Outcome { Loaded, Missing, MovedAside, KeptUnreadable } outcome;
+    QString message;
+};
+TParamFileRead readParamFile(TParamList& list, const QString& path);
 
 } // namespace brv

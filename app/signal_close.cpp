@@ -13,8 +13,16 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 
+extern "C" void onHardStop(int) { ::_exit(1); }
+
 extern "C" void onTerminationSignal(int) {
     const int saved = errno;
+    // The first signal starts the count; a second one does not extend it.
+    static volatile sig_atomic_t armed = 0;
+    if (!armed) {
+        armed = 1;
+        ::alarm(TSignalClose::kHardStopSeconds);
+    }
     const char byte = 1;
     // A full pipe already holds a pending request; losing this byte is fine.
     [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &byte, 1);
@@ -39,6 +47,10 @@ TSignalClose::TSignalClose(std::function<void()> onSignal, QObject* parent)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    struct sigaction hardStop {};
+    hardStop.sa_handler = onHardStop;
+    sigemptyset(&hardStop.sa_mask);
+    ::sigaction(SIGALRM, &hardStop, nullptr);
 }
 
 TSignalClose::~TSignalClose() {

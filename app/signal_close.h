@@ -10,9 +10,14 @@ namespace brv {
 
 // Turns SIGINT and SIGTERM into a call on the user-interface thread: the
 // handler only writes a byte to a pipe, and a socket notifier on the read
-// end runs onSignal from the event loop. One instance per program.
+// end runs onSignal from the event loop (also from the loop of a modal box).
+// The handler also sets an alarm: a program still running kHardStopSeconds
+// after the signal (a close step that hangs) ends at once with status 1.
+// One instance per program.
 class TSignalClose final : public QObject {
 public:
+    static constexpr unsigned kHardStopSeconds = 2;
+
     explicit TSignalClose(std::function<void()> onSignal, QObject* parent = nullptr);
     ~TSignalClose() override;
 

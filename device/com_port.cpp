@@ -3,7 +3,6 @@
 #include "device/com_error.h"
 
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace brv {
 
@@ -41,10 +40,13 @@ void TComPort::Open() {
     const std::string path = pathForName_ ? pathForName_(port_) : port_;
     auto thread = std::make_unique<TCommThread>(loop_, path, port_);
     thread->applyLine(line_, true); // a refusal destroys the thread: nothing stays open
-    thread->connect([this](int count) { dataAvailable(count); },
+    thread->connect([this](std::string&& data) { dataReceived(std::move(data)); },
                     [this](unsigned mask, int modemStatus) { statusChanged(mask, modemStatus); });
+    thread->setWatchLines(OnCTSChanged || OnDSRChanged || OnRingChanged || OnRLSDChanged || OnError);
+    thread->setMessageEnd(terminator_.back());
     thread_ = std::move(thread);
     pending_.clear();
+    lost_ = false;
     opened_ = true;
     thread_->start();
     if (auto fn = OnPortOpen) fn(*this);
@@ -81,6 +83,13 @@ void TComPort::setDataBits(std::uint8_t bits) {
 }
 
 void TComPort::setTerminator(const std::string& text) {
+    // However this ends, an open port's thread learns the message end.
+    struct TellThread {
+        TComPort& port;
+        ~TellThread() {
+            if (port.thread_) port.thread_->setMessageEnd(port.terminator_.back());
+        }
+    } tell{*this};
     terminator_.clear();
     std::string_view rest(text);
     if (!rest.empty()) rest.remove_prefix(1);
@@ -113,12 +122,7 @@ std::string TComPort::Terminator() const {
     return text;
 }
 
-void TComPort::dataAvailable(int count) {
-    if (count <= 0 || !thread_) return;
-    std::string data(static_cast<std::size_t>(count), '\0');
-    const ssize_t got = ::read(thread_->handle(), data.data(), data.size());
-    if (got <= 0) return;
-    data.resize(static_cast<std::size_t>(got));
+void TComPort::dataReceived(std::string&& data) {
     if (!opened_ || !ReceiveCallBack) return;
 
     // A copy: the handler may close or destroy this port.
@@ -155,6 +159,13 @@ void TComPort::statusChanged(unsigned mask, int modemStatus) {
         const auto fn = OnError;
         fn(*this);
     }
+    if (*alive && (mask & evHUP)) lineLost();
+}
+
+void TComPort::lineLost() {
+    if (!opened_ || lost_) return;
+    lost_ = true;
+    if (auto fn = OnLineLost) fn(*this);
 }
 
 } // namespace brv

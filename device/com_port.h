@@ -67,21 +67,30 @@ public:
     void setTerminator(const std::string& text);
     std::string Terminator() const;
 
+    // Bytes read from the line that the user-interface thread has not taken
+    // yet (at most TCommThread::kMaxReceived); 0 when closed.
+    std::size_t receivedWaiting() const { return thread_ ? thread_->received() : 0; }
+
     // Unread text of rmTERM mode is bounded: past this, the oldest bytes go.
     static constexpr std::size_t kMaxPending = 64 * 1024;
 
     // Modem-line changes. The Boolean is true when the line is off (its
     // status bit clear). Delivered where the driver reports modem lines.
+    // The lines and the error counters are only read while the port is open
+    // with at least one of these five handlers (or OnError) assigned at the
+    // Open; a port without them sleeps until bytes come or go.
     std::function<void(bool status)> OnCTSChanged;
     std::function<void(bool status)> OnDSRChanged;
     std::function<void(bool status)> OnRingChanged;
     std::function<void(bool status)> OnRLSDChanged;
-    // A line error, or the device went away (reported once).
+    // A line error, or the device went away (reported once, together with
+    // OnLineLost).
     std::function<void(TComPort& sender)> OnError;
 
 private:
-    void dataAvailable(int count);
+    void dataReceived(std::string&& data);
     void statusChanged(unsigned mask, int modemStatus);
+    void lineLost();
 
     EventLoop& loop_;
     std::function<std::string(const std::string&)> pathForName_;
@@ -94,6 +103,7 @@ private:
     std::string terminator_ = "\r\n";
     std::string pending_;
     std::unique_ptr<TCommThread> thread_;
+    bool lost_ = false; // OnLineLost raised for this open
     // False once destroyed, for a handler that destroys its own port.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

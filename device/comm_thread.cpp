@@ -23,6 +23,21 @@ namespace {
 // driver has them (TIOCMIWAIT cannot be waited for together with the data).
 constexpr int kModemPollMs = 100;
 
+// Bytes that stop in the middle of a message are followed by the rest of it
+// at the line's pace: the thread reads those on a 20 ms beat rather than as
+// each arrives, so that a line delivering a byte or two per read (a
+// low-latency adapter) costs fifty wake-ups a second and not a thousand.
+// Bytes that end with the message end leave the thread reading at once, as
+// does a quiet line, so a reply waits for no beat. The beat is the same for
+// every port, so their threads wake together.
+constexpr int kGatherMs = 20;
+
+int msToNextBeat() {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch()).count();
+    return kGatherMs - static_cast<int>(ms % kGatherMs);
+}
+
 struct Rate {
     std::uint32_t baud;
     speed_t speed;
@@ -78,7 +93,7 @@ void TCommThread::validate(const LineSettings& line) {
 }
 
 TCommThread::TCommThread(EventLoop& loop, const std::string& path, const std::string& name)
-    : loop_(loop), name_(name), handover_(std::make_shared<Handover>()) {
+    : loop_(loop), name_(name), inbox_(std::make_shared<Inbox>()) {
     auto fail = [&] {
         const int err = errno;
         closeAll();
@@ -107,7 +122,7 @@ TCommThread::TCommThread(EventLoop& loop, const std::string& path, const std::st
     int lines = TIOCM_DTR | TIOCM_RTS;
     if (::ioctl(fd_, TIOCMBIC, &lines) != 0 && errno != ENOTTY && errno != EINVAL) fail();
     int status = 0;
-    watchModem_ = ::ioctl(fd_, TIOCMGET, &status) == 0;
+    haveModem_ = ::ioctl(fd_, TIOCMGET, &status) == 0;
 
     // USB adapters buffer received bytes for 16 ms by default; ask for less.
     // Drivers that do not know the request refuse it, which is fine.
@@ -119,9 +134,8 @@ TCommThread::TCommThread(EventLoop& loop, const std::string& path, const std::st
 
     if (::tcflush(fd_, TCIOFLUSH) != 0) fail();
 
-    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd_ < 0) fail();
-    handover_->fd = fd_;
+    inbox_->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (inbox_->wakeFd < 0) fail();
 }
 
 TCommThread::~TCommThread() {
@@ -138,10 +152,41 @@ void TCommThread::closeAll() {
         if (exclusive_) ::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
     }
-    if (wakeFd_ >= 0) ::close(wakeFd_);
     fd_ = -1;
-    wakeFd_ = -1;
     exclusive_ = false;
+}
+
+TCommThread::Inbox::~Inbox() {
+    if (wakeFd >= 0) ::close(wakeFd);
+}
+
+void TCommThread::Inbox::wake() {
+    const std::uint64_t one = 1;
+    // A full counter already wakes the thread; nothing to do on failure.
+    [[maybe_unused]] const auto n = ::write(wakeFd, &one, sizeof one);
+}
+
+void TCommThread::Inbox::dispatch() {
+    std::string data;
+    unsigned mask = 0;
+    int modem = 0;
+    bool resume = false;
+    {
+        std::lock_guard lock(mutex);
+        data.swap(bytes);
+        mask = events;
+        modem = modemStatus;
+        events = 0;
+        dispatchPending = false;
+        resume = paused && !stop;
+        paused = false;
+    }
+    if (resume) wake();
+    // Copies: a handler may close the port, which clears them.
+    if (alive && !data.empty())
+        if (auto fn = onData) fn(std::move(data));
+    if (alive && mask)
+        if (auto fn = onStatus) fn(mask, modem);
 }
 
 void TCommThread::applyLine(const LineSettings& line, bool opening) {
@@ -186,15 +231,15 @@ void TCommThread::applyLine(const LineSettings& line, bool opening) {
     }
 }
 
-void TCommThread::connect(DataAvailable onData, StatusChanged onStatus) {
-    handover_->onData = std::move(onData);
-    handover_->onStatus = std::move(onStatus);
+void TCommThread::connect(DataReceived onData, StatusChanged onStatus) {
+    inbox_->onData = std::move(onData);
+    inbox_->onStatus = std::move(onStatus);
 }
 
 void TCommThread::disconnect() {
-    handover_->alive = false;
-    handover_->onData = nullptr;
-    handover_->onStatus = nullptr;
+    inbox_->alive = false;
+    inbox_->onData = nullptr;
+    inbox_->onStatus = nullptr;
 }
 
 void TCommThread::start() {
@@ -203,24 +248,16 @@ void TCommThread::start() {
 
 void TCommThread::stop() {
     {
-        std::lock_guard lock(handover_->mutex);
-        handover_->stop = true;
+        std::lock_guard lock(inbox_->mutex);
+        inbox_->stop = true;
     }
-    handover_->cv.notify_all();
-    wake();
+    inbox_->wake();
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
 bool TCommThread::stopRequested() {
-    std::lock_guard lock(handover_->mutex);
-    return handover_->stop;
-}
-
-void TCommThread::wake() {
-    if (wakeFd_ < 0) return;
-    const std::uint64_t one = 1;
-    // A full counter already wakes the thread; nothing to do on failure.
-    [[maybe_unused]] const auto n = ::write(wakeFd_, &one, sizeof one);
+    std::lock_guard lock(inbox_->mutex);
+    return inbox_->stop;
 }
 
 void TCommThread::send(std::string_view data) {
@@ -251,12 +288,17 @@ void TCommThread::send(std::string_view data) {
         const std::size_t room = waiting < kMaxQueued ? kMaxQueued - waiting : 0;
         out_.append(data.substr(0, room));
     }
-    if (startedQueue) wake();
+    if (startedQueue) inbox_->wake();
 }
 
 std::size_t TCommThread::queued() const {
     std::lock_guard lock(sendMutex_);
     return out_.size() - outPos_;
+}
+
+std::size_t TCommThread::received() const {
+    std::lock_guard lock(inbox_->mutex);
+    return inbox_->bytes.size();
 }
 
 void TCommThread::drain() {
@@ -282,66 +324,106 @@ void TCommThread::drain() {
     }
 }
 
-bool TCommThread::handOver(unsigned mask, int modemStatus) {
-    const auto h = handover_;
-    {
-        std::lock_guard lock(h->mutex);
-        if (h->stop) return false;
-        h->done = false;
-    }
-    loop_.post([h, mask, modemStatus] {
-        if (h->alive) {
-            if (mask & evRXCHAR) {
-                int count = 0;
-                if (::ioctl(h->fd, FIONREAD, &count) != 0) count = 0;
-                // A copy: the handler may close the port, which clears it.
-                if (auto fn = h->onData) fn(count);
-            }
-            const unsigned rest = mask & ~static_cast<unsigned>(evRXCHAR);
-            if (rest && h->alive)
-                if (auto fn = h->onStatus) fn(rest, modemStatus);
-        }
+long TCommThread::readAll(bool& endsMessage) {
+    char chunk[4096];
+    long total = 0;
+    for (;;) {
+        std::size_t room = 0;
         {
-            std::lock_guard lock(h->mutex);
-            h->done = true;
+            std::lock_guard lock(inbox_->mutex);
+            room = kMaxReceived - std::min(inbox_->bytes.size(), kMaxReceived);
+            if (room == 0) {
+                inbox_->paused = true;
+                return total;
+            }
         }
-        h->cv.notify_all();
-    });
-    std::unique_lock lock(h->mutex);
-    h->cv.wait(lock, [&] { return h->done || h->stop; });
-    return !h->stop;
+        const std::size_t want = std::min(room, sizeof chunk);
+        const ssize_t got = ::read(fd_, chunk, want);
+        if (got > 0) {
+            std::lock_guard lock(inbox_->mutex);
+            inbox_->bytes.append(chunk, static_cast<std::size_t>(got));
+            total += got;
+            endsMessage = chunk[got - 1] == messageEnd_.load(std::memory_order_relaxed);
+            // A short read took all the driver had: no second call to learn that.
+            if (static_cast<std::size_t>(got) < want) return total;
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return total;
+        return -1; // end of file or a read error: the line is gone
+    }
+}
+
+void TCommThread::deliver(unsigned events, int modemStatus) {
+    const auto inbox = inbox_;
+    {
+        std::lock_guard lock(inbox->mutex);
+        inbox->events |= events;
+        inbox->modemStatus = modemStatus;
+        if (inbox->dispatchPending || (inbox->bytes.empty() && inbox->events == 0)) return;
+        inbox->dispatchPending = true;
+    }
+    loop_.post([inbox] { inbox->dispatch(); });
 }
 
 void TCommThread::run() {
     int modem = 0;
-    const bool haveModem = watchModem_ && ::ioctl(fd_, TIOCMGET, &modem) == 0;
+    const bool watch = watchLines_ && haveModem_ && ::ioctl(fd_, TIOCMGET, &modem) == 0;
     serial_icounter_struct counts{};
-    const bool haveCounts = haveModem && ::ioctl(fd_, TIOCGICOUNT, &counts) == 0;
+    const bool haveCounts = watch && ::ioctl(fd_, TIOCGICOUNT, &counts) == 0;
     bool dead = false;
+    bool gathering = false; // bytes came lately: read on the beat
+    const int wakeFd = inbox_->wakeFd;
 
     while (!stopRequested()) {
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {fd_, POLLIN, 0}};
+        bool paused = false;
+        {
+            std::lock_guard lock(inbox_->mutex);
+            paused = inbox_->paused;
+        }
+        pollfd fds[2] = {{wakeFd, POLLIN, 0}, {fd_, 0, 0}};
+        // While gathering, the read on the beat finds a hang-up by itself:
+        // the line stays out of the poll unless bytes wait to be sent.
         nfds_t n = 1;
+        int timeout = !dead && watch ? kModemPollMs : -1;
         if (!dead) {
+            if (paused) {
+                // Nothing read until the window takes bytes and wakes us.
+            } else if (gathering) {
+                const int beat = msToNextBeat();
+                timeout = timeout < 0 ? beat : std::min(timeout, beat);
+            } else {
+                fds[1].events |= POLLIN;
+            }
             std::lock_guard lock(sendMutex_);
             if (outPos_ < out_.size()) fds[1].events |= POLLOUT;
-            n = 2;
+            n = gathering && fds[1].events == 0 ? 1 : 2;
         }
-        const int r = ::poll(fds, n, !dead && haveModem ? kModemPollMs : -1);
+        const int r = ::poll(fds, n, timeout);
         if (r < 0) {
             if (errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
         if (fds[0].revents & POLLIN) {
             std::uint64_t v = 0;
-            [[maybe_unused]] const auto got = ::read(wakeFd_, &v, sizeof v);
+            [[maybe_unused]] const auto got = ::read(wakeFd, &v, sizeof v);
         }
         if (stopRequested()) break;
 
         unsigned mask = 0;
-        if (n == 2) {
-            const short re = fds[1].revents;
-            if (re & (POLLERR | POLLHUP | POLLNVAL)) {
+        if (!dead) {
+            const short re = n == 2 ? fds[1].revents : 0;
+            if (re & POLLOUT) drain();
+            bool lost = (re & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+            // Whatever the driver still holds at a hang-up is read and handed over
+            // before the loss is reported.
+            if (!paused && (gathering || (re & (POLLIN | POLLHUP | POLLERR)))) {
+                bool endsMessage = false;
+                const long got = readAll(endsMessage);
+                if (got < 0) lost = true;
+                gathering = got > 0 && !endsMessage;
+            }
+            if (lost) {
                 // The device went away (adapter pulled, far end closed):
                 // report it once and stop polling the dead descriptor.
                 dead = true;
@@ -349,14 +431,10 @@ void TCommThread::run() {
                 dead_ = true;
                 out_.clear();
                 outPos_ = 0;
-                mask |= evERR;
-                if (re & POLLIN) mask |= evRXCHAR;
-            } else {
-                if (re & POLLOUT) drain();
-                if (re & POLLIN) mask |= evRXCHAR;
+                mask |= evERR | evHUP;
             }
         }
-        if (haveModem && !dead) {
+        if (watch && !dead) {
             int now = 0;
             if (::ioctl(fd_, TIOCMGET, &now) == 0) {
                 mask |= modemEvents(modem, now);
@@ -370,7 +448,7 @@ void TCommThread::run() {
                 counts = c;
             }
         }
-        if (mask && !handOver(mask, modem)) break;
+        deliver(mask, modem);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "device/event_loop.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -26,14 +27,14 @@ struct LineSettings {
     TStopBit stopBits = TStopBit::sbONE;
 };
 
-// Communication events handed to the user-interface thread, as a mask.
+// Line events handed to the user-interface thread, as a mask.
 enum CommEvent : unsigned {
-    evRXCHAR = 1u << 0, // bytes are waiting in the input queue
     evCTS = 1u << 1,    // clear-to-send changed
     evDSR = 1u << 2,    // data-set-ready changed
     evRLSD = 1u << 3,   // carrier (receive-line-signal-detect) changed
     evRING = 1u << 4,   // ring indicator changed
     evERR = 1u << 5,    // line error, or the device went away
+    evHUP = 1u << 6,    // the device went away (always with evERR)
 };
 
 // The modem-line events between two TIOCMGET readings.
@@ -41,23 +42,36 @@ unsigned modemEvents(int before, int after);
 
 // The event thread of an open serial port. It owns the descriptor: the
 // constructor opens the device exclusively and sets it raw, the destructor
-// stops the thread and closes it. The thread only waits (poll on the port
-// and on an eventfd); every event is handed to the user-interface thread
-// through EventLoop::post and the thread waits until that has run, or until
-// it is told to stop, so a Close() that joins it never waits for itself.
+// stops the thread and closes it.
+//
+// Receiving: the thread reads whatever the driver has into the port's own
+// receive buffer and posts one dispatch to the user-interface thread only
+// when none is pending; the dispatch takes every byte gathered so far and
+// hands it over in one call, then the line events gathered with it. The
+// thread never waits for the user-interface thread, so a stalled window
+// does not stop the reading and Close() joins the thread at once. Past
+// kMaxReceived bytes not yet taken, the thread stops reading until the
+// window takes them: the driver's own queue then fills, and what it cannot
+// hold is lost there (counted as an overrun by a real UART). Bytes reach
+// the handler in the order they came, whatever their grouping. While a
+// message is still coming in, the thread reads on a short beat; see
+// setMessageEnd.
 //
 // Sending: send() writes what the driver takes at once without blocking;
 // the rest waits in the port's queue, which the thread drains when the
 // descriptor is writable. Bytes leave in the order of the calls.
 class TCommThread {
 public:
-    using DataAvailable = std::function<void(int count)>;
+    using DataReceived = std::function<void(std::string&& data)>;
     using StatusChanged = std::function<void(unsigned mask, int modemStatus)>;
 
     // Bytes waiting to be sent beyond this are dropped: a line that takes
     // nothing (a far end that never reads) must not grow memory for ever.
     // At 9600 bits per second this is about eighteen minutes of sending.
     static constexpr std::size_t kMaxQueued = 1u << 20;
+    // Received bytes the window has not taken yet: about 68 s of a full
+    // line at 9600 bits per second.
+    static constexpr std::size_t kMaxReceived = 64u * 1024;
 
     // Opens path for the port called name; throws EComError with
     // "TCOMPORT : cannot open " + name + CR + the system's text.
@@ -65,8 +79,6 @@ public:
     ~TCommThread();
     TCommThread(const TCommThread&) = delete;
     TCommThread& operator=(const TCommThread&) = delete;
-
-    int handle() const { return fd_; }
 
     // Throws EComError for a rate or a data-bit count the line cannot run.
     static void validate(const LineSettings& line);
@@ -77,49 +89,71 @@ public:
     void applyLine(const LineSettings& line, bool opening);
 
     // Sets the two handlers called on the user-interface thread. disconnect()
-    // clears them; a hand-over already posted then does nothing.
-    void connect(DataAvailable onData, StatusChanged onStatus);
+    // clears them; a dispatch already posted then does nothing.
+    void connect(DataReceived onData, StatusChanged onStatus);
     void disconnect();
+
+    // Whether the modem lines and the line-error counters are read (every
+    // 100 ms, where the driver has them). Off, the thread sleeps until bytes
+    // come or go. Set before start().
+    void setWatchLines(bool watch) { watchLines_ = watch; }
+    // The byte that ends a message (LF of CR LF). Bytes that stop short of
+    // it are followed by more at the line's pace, which the thread then
+    // gathers for a few milliseconds; see comm_thread.cpp.
+    void setMessageEnd(char end) { messageEnd_.store(end, std::memory_order_relaxed); }
 
     void start();
     // Asks the thread to end and waits for it. Safe to call more than once,
-    // and from inside a handler run by the hand-over.
+    // and from inside a handler run by a dispatch.
     void stop();
 
     // Never blocks; see the class comment.
     void send(std::string_view data);
     std::size_t queued() const;
+    // Bytes read from the line and not yet taken by a dispatch.
+    std::size_t received() const;
 
 private:
-    // What the thread shares with the functions it posts: these may run after
-    // the thread object has gone, so they hold this and not the thread.
-    struct Handover {
+    // What the thread shares with the dispatches it posts: these may run
+    // after the thread object has gone, so they hold this and not the thread.
+    struct Inbox {
+        ~Inbox();
         std::mutex mutex;
-        std::condition_variable cv;
+        std::string bytes;            // received, not yet taken
+        unsigned events = 0;          // line events not yet taken
+        int modemStatus = 0;
+        bool dispatchPending = false;
+        bool paused = false;          // the thread stopped reading: bytes full
         bool stop = false;
-        bool done = false;
+        int wakeFd = -1;              // the thread's wake-up, closed with the inbox
         // User-interface thread only.
         bool alive = true;
-        int fd = -1;
-        DataAvailable onData;
+        DataReceived onData;
         StatusChanged onStatus;
+
+        void wake();
+        void dispatch();
     };
 
     void run();
     void closeAll();
-    // Posts one dispatch and waits until it ran; false when told to stop.
-    bool handOver(unsigned mask, int modemStatus);
+    // Reads what the driver has into the inbox (up to its bound): the count
+    // read, or -1 at the end of the line (a hang-up or a read error).
+    // endsMessage tells whether the last byte read was the message end.
+    long readAll(bool& endsMessage);
+    // Adds events and posts a dispatch unless one is pending.
+    void deliver(unsigned events, int modemStatus);
     void drain();
-    void wake();
     bool stopRequested();
 
     EventLoop& loop_;
     std::string name_;
     int fd_ = -1;
-    int wakeFd_ = -1;
     bool exclusive_ = false;
-    bool watchModem_ = false;
-    std::shared_ptr<Handover> handover_;
+    bool haveModem_ = false;
+    bool watchLines_ = false;
+    std::atomic<char> messageEnd_{'\n'};
+    std::shared_ptr<Inbox> inbox_;
     std::thread thread_;
 
     mutable std::mutex sendMutex_;

@@ -86,4 +86,12 @@ std::optional<ReplyMatch> matchReply(std::string_view line) {
     return std::nullopt;
 }
 
+std::string_view trailingIdentification(std::string_view line) {
+    const auto at = line.rfind(registerInfo(Reg::DEV).prefix);
+    if (at == std::string_view::npos || at == 0) return {};
+    const std::string_view tail = line.substr(at);
+    const auto match = matchReply(tail);
+    return match && match->reg == Reg::DEV ? tail : std::string_view{};
+}
+
 } // namespace brv

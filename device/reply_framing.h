@@ -35,6 +35,12 @@ struct ReplyMatch {
 // convert, so such a line is dropped unless a later prefix matches it.
 std::optional<ReplyMatch> matchReply(std::string_view line);
 
+// The identification reply ("DEV" and a value) at the end of a line, after
+// other bytes: noise that came just before the answer to a probe spoils the
+// line's start, not the answer. The tail from "DEV" on when it matches as
+// the DEV register, otherwise empty (also for a line that starts with it).
+std::string_view trailingIdentification(std::string_view line);
+
 // "E10" (unknown command) and "E13" (refused) replies: the unit is alive.
 constexpr bool isErrorReply(std::string_view line) {
     return line.starts_with("E10") || line.starts_with("E13");

@@ -28,6 +28,10 @@ public:
     std::function<void(const std::string& data)> ReceiveCallBack;
     std::function<void(SerialPort& sender)> OnPortOpen;
     std::function<void(SerialPort& sender)> OnPortClose;
+    // The line went away: a hang-up (adapter unplugged, far end closed) or an
+    // I/O error. Raised at most once per open; the port stays open (and
+    // sends nothing) until its owner closes it.
+    std::function<void(SerialPort& sender)> OnLineLost;
 };
 
 } // namespace brv

@@ -28,9 +28,15 @@ Tlvx7340r::Tlvx7340r(EventLoop& loop, std::unique_ptr<SerialPort> port)
     port_->ReceiveCallBack = [this](const std::string& data) { DataReceived(data); };
     port_->OnPortOpen = [this](SerialPort&) { PortOpened(); };
     port_->OnPortClose = [this](SerialPort&) { PortClosed(); };
+    port_->OnLineLost = [this](SerialPort&) { LineLost(); };
     timer_ = loop_.createTimer([this] { TimerTick(); });
     timer_->setEnabled(false);
     timer_->setInterval(kFirstTick);
+    // Made after timer_: when both are due together, timer_ ticks first and
+    // restarts the watch, so a quiet line sees one tick.
+    watch_ = loop_.createTimer([this] { WatchTick(); });
+    watch_->setEnabled(false);
+    watch_->setInterval(kFirstTick);
 }
 
 Tlvx7340r::~Tlvx7340r() {
@@ -38,12 +44,18 @@ Tlvx7340r::~Tlvx7340r() {
     port_->ReceiveCallBack = nullptr;
     port_->OnPortOpen = nullptr;
     port_->OnPortClose = nullptr;
+    port_->OnLineLost = nullptr;
+    watch_.reset();
     timer_.reset();
     port_->Close();
     port_.reset();
 }
 
 void Tlvx7340r::setPortName(const std::string& name) {
+    if (reopening_) {
+        reopening_ = false;
+        SetTimersEnabled(false);
+    }
     try {
         if (port_->Opened()) port_->Close();
         portName_ = name;
@@ -107,18 +119,27 @@ std::uint32_t Tlvx7340r::perInput(Reg r, int input) const {
     return perInput_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(input)];
 }
 
-void Tlvx7340r::RestartTimer(int ms) { timer_->setInterval(ms); }
+void Tlvx7340r::RestartTimer(int ms) {
+    timer_->setInterval(ms);
+    watch_->setInterval(ms);
+}
+
+void Tlvx7340r::SetTimersEnabled(bool enabled) {
+    timer_->setEnabled(enabled);
+    watch_->setEnabled(enabled);
+}
 
 void Tlvx7340r::PortOpened() {
+    reopening_ = false;
     // Bytes left over from before the reopen belong to no line of the new session.
     framer_.clear();
     state_ = lsRESET;
     RestartTimer(kFirstTick);
-    timer_->setEnabled(true);
+    SetTimersEnabled(true);
 }
 
 void Tlvx7340r::PortClosed() {
-    timer_->setEnabled(false);
+    SetTimersEnabled(false);
     mirror_[indexOf(Reg::DEV)] = 0;
     raise(OnDEVchange);
     ready_ = false;
@@ -127,7 +148,30 @@ void Tlvx7340r::PortClosed() {
     raise(OnConnected);
 }
 
+void Tlvx7340r::LineLost() {
+    // The descriptor is dead: let it go (the link-down events fire), then
+    // look for the port again on the probe period.
+    port_->Close();
+    reopening_ = true;
+    RestartTimer(kPoll);
+    timer_->setEnabled(true);
+}
+
+void Tlvx7340r::TryReopen() {
+    // Open resolves the name afresh, so a name that now leads to another
+    // device node opens that one. A success runs PortOpened and starts over
+    // from the reset; a failure waits for the next period.
+    try {
+        port_->Open();
+    } catch (const EComError&) {
+    }
+}
+
 void Tlvx7340r::TimerTick() {
+    if (reopening_) {
+        TryReopen();
+        return;
+    }
     switch (state_) {
     case lsRESET:
         ready_ = false;
@@ -141,6 +185,8 @@ void Tlvx7340r::TimerTick() {
         break;
     case lsPROBE:
         RestartTimer(kPoll);
+        // Whatever waits in the buffer came before the question: noise.
+        framer_.clear();
         SendQuery(Reg::DEV);
         break;
     case lsIDENTIFIED:
@@ -161,6 +207,7 @@ void Tlvx7340r::TimerTick() {
         state_ = lsIDLE;
         break;
     case lsIDLE:
+        framer_.clear();
         SendQuery(Reg::DEV);
         RestartTimer(kPoll);
         state_ = lsPOLLING;
@@ -175,6 +222,31 @@ void Tlvx7340r::TimerTick() {
     }
 }
 
+void Tlvx7340r::WatchTick() {
+    // Bytes kept postponing the timer without forming a reply line: the
+    // wait is over all the same.
+    switch (state_) {
+    case lsPROBE:
+    case lsCONNECTED:
+    case lsLOADING:
+    case lsIDLE:
+    case lsPOLLING: TimerTick(); break;
+    default: break;
+    }
+}
+
+void Tlvx7340r::AnswerHeard() {
+    // A reply line from a unit being loaded or kept alive postpones the
+    // watch as the chunk postponed the timer.
+    switch (state_) {
+    case lsCONNECTED:
+    case lsLOADING: watch_->setInterval(kSettle); break;
+    case lsIDLE:
+    case lsPOLLING: watch_->setInterval(kPoll); break;
+    default: break;
+    }
+}
+
 void Tlvx7340r::DataReceived(const std::string& text) {
     if (text.empty()) return;
     ParseReceived(text);
@@ -182,25 +254,34 @@ void Tlvx7340r::DataReceived(const std::string& text) {
 
 void Tlvx7340r::ParseReceived(std::string chunk) {
     // Any byte from the unit postpones the next probe, the end of the dump
-    // or the keep-alive.
+    // or the keep-alive; the watch only moves for reply lines (AnswerHeard).
     switch (state_) {
     case lsPROBE:
     case lsCONNECTED:
-    case lsLOADING: RestartTimer(kSettle); break;
+    case lsLOADING: timer_->setInterval(kSettle); break;
     case lsIDLE:
-    case lsPOLLING: RestartTimer(kPoll); break;
+    case lsPOLLING: timer_->setInterval(kPoll); break;
     default: break;
     }
     framer_.feed(chunk, [this](std::string&& line) { ProcessLine(line); });
 }
 
 void Tlvx7340r::ProcessLine(const std::string& line) {
-    if (isErrorReply(line) && (state_ == lsIDLE || state_ == lsPOLLING)) state_ = lsIDLE;
-    const std::optional<ReplyMatch> match = matchReply(line);
-    if (!match) return;
-    receivedString_ = line;
-    raise(OnRecString);
-    Report(match->reg, match->value);
+    const bool error = isErrorReply(line);
+    if (error && (state_ == lsIDLE || state_ == lsPOLLING)) state_ = lsIDLE;
+    std::string_view text = line;
+    std::optional<ReplyMatch> match = matchReply(text);
+    if (!match)
+        if (const std::string_view tail = trailingIdentification(line); !tail.empty()) {
+            text = tail;
+            match = matchReply(tail);
+        }
+    if (match) {
+        receivedString_ = text;
+        raise(OnRecString);
+        Report(match->reg, match->value);
+    }
+    if (match || error) AnswerHeard();
 }
 
 void Tlvx7340r::Report(Reg r, std::uint32_t value) {

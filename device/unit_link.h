@@ -44,12 +44,17 @@ public:
 
     // Writing closes the port, stores the name and opens it again unless the
     // name is empty; a port that cannot be opened leaves the name empty.
+    // When an open port loses its line (unplugged), the link closes it and
+    // tries to open the same name again on every probe period, silently,
+    // until it opens or the name is written; the name stays meanwhile.
     const std::string& PortName() const { return portName_; }
     void setPortName(const std::string& name);
 
     bool Connected() const { return connected_; }
     bool Ready() const { return ready_; }
     TLinkState linkState() const { return state_; }
+    // The port lost its line and the link is trying to open it again.
+    bool Reopening() const { return reopening_; }
 
     const std::string& receivedString() const { return receivedString_; }
     void setReceivedString(const std::string& s) { receivedString_ = s; }
@@ -110,10 +115,14 @@ private:
     EventLoop& loop_;
     std::unique_ptr<SerialPort> port_;
     std::unique_ptr<Timer> timer_;
+    // Runs the same wait as timer_, but only reply lines postpone it: bytes
+    // that form none (a noisy line) cannot hold a state for ever.
+    std::unique_ptr<Timer> watch_;
     int tag_ = 0;
     std::string portName_;
     bool connected_ = false;
     bool ready_ = false;
+    bool reopening_ = false;
     TLinkState state_ = lsRESET;
     ReplyFramer framer_;
     std::string receivedString_;
@@ -124,8 +133,13 @@ private:
     void DataReceived(const std::string& text);
     void ParseReceived(std::string chunk);
     void TimerTick();
+    void WatchTick();
+    void AnswerHeard();
+    void SetTimersEnabled(bool enabled);
     void PortOpened();
     void PortClosed();
+    void LineLost();
+    void TryReopen();
     void RestartTimer(int ms);
     void ProcessLine(const std::string& line);
     void Report(Reg r, std::uint32_t value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -59,9 +60,9 @@ std::optional<std::string> loadFileBytes(const std::string& path, std::size_t ma
     if (fd < 0) fail("cannot open", path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        fail("cannot open", path, err);
+        if (S_ISDIR(st.st_mode)) fail("cannot open", path, EISDIR);
+        throw EFileError("cannot open " + path + "\rnot a regular file");
     }
     std::string bytes;
     char buffer[65536];
@@ -88,9 +89,22 @@ void saveFileAtomically(const std::string& path, std::string_view bytes) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target(path);
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        const fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec) target = resolved;
+    struct stat entry {};
+    if (::lstat(target.c_str(), &entry) == 0) {
+        if (S_ISLNK(entry.st_mode)) {
+            // Follow the link to a regular file; anything else would be
+            // replaced through it (a device node, for one).
+            struct stat pointed {};
+            if (::stat(target.c_str(), &pointed) != 0) fail("cannot write", path, errno);
+            if (!S_ISREG(pointed.st_mode)) throw EFileError("cannot write " + path + "\rnot a regular file");
+            const fs::path resolved = fs::canonical(target, ec);
+            if (ec) fail("cannot write", path, ec.value());
+            target = resolved;
+        } else if (!S_ISREG(entry.st_mode)) {
+            throw EFileError("cannot write " + path + "\rnot a regular file");
+        }
+    } else if (errno != ENOENT) {
+        fail("cannot write", path, errno);
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -125,6 +139,24 @@ void saveFileAtomically(const std::string& path, std::string_view bytes) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
+}
+
+std::string moveAside(const std::string& path) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+    const std::string base = path + "." + stamp;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+        struct stat st {};
+        if (::lstat(aside.c_str(), &st) == 0) continue;
+        // rename() acts on the entry itself: a link moves, its target stays.
+        if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        fail("cannot move", path, errno);
+    }
+    fail("cannot move", path, EEXIST);
 }
 
 std::string joinLines(const std::vector<std::string>& lines) {

@@ -30,9 +30,19 @@ std::optional<std::string> loadFileBytes(const std::string& path, std::size_t ma
 
 // Replaces the file with bytes as one step: a temporary file in the same
 // folder is written, flushed to disk and renamed over the target, so a crash
-// or a full disk leaves either the old file or the new one. A symbolic link
-// is followed and its target replaced. Throws EFileError.
+// or a full disk leaves either the old file or the new one. Only a regular
+// file is replaced (or a missing one made): a symbolic link to a regular
+// file is followed and its target replaced, but a folder, a device, a FIFO,
+// a socket, a dangling link or a link to any of these is refused and nothing
+// is written. Throws EFileError ("cannot write " + path + CR + reason).
 void saveFileAtomically(const std::string& path, std::string_view bytes);
+
+// Renames the entry at path (a file, a folder, a link: whatever stands
+// there, never what a link points to) to path + "." + the local date and
+// time ("BRV7340r.ini.2026-12-30-081500", with "-2", "-3" ... when that name
+// is taken) and returns the new path. Throws EFileError ("cannot move " +
+// path + CR + reason).
+std::string moveAside(const std::string& path);
 
 // Every line followed by CR LF.
 std::string joinLines(const std::vector<std::string>& lines);

@@ -8,7 +8,6 @@ namespace brv::sim {
 namespace {
 
 constexpr std::uint32_t kMaxInput = kInputCount - 1;
-constexpr int kPaceTickMs = 2;
 constexpr std::uint32_t kSoftEdgeOption = 1; // OPT bit 0
 
 // The image settings of one channel, in register order: position, size,
@@ -55,7 +54,7 @@ EmulatedUnit::EmulatedUnit(EventLoop& loop, UnitOptions options, Output output)
         if (take_ == TakeState::Running) endTake(true);
     });
     paceTimer_ = loop_.createTimer([this] { paceTick(); });
-    paceTimer_->setInterval(kPaceTickMs);
+    paceTimer_->setInterval(std::max(options_.paceTickMs, 1));
     noiseTimer_ = loop_.createTimer([this] { noiseTick(); });
     dumpTimer_ = loop_.createTimer([this] {
         if (dumpLines_.empty()) {
@@ -672,13 +671,13 @@ void EmulatedUnit::queue(std::string_view bytes) {
     out_.append(bytes.substr(0, std::min(room, bytes.size())));
     if (!paceTimer_->enabled() && !out_.empty()) {
         credit_ = 0;
-        paceTimer_->setInterval(kPaceTickMs);
+        paceTimer_->setInterval(std::max(options_.paceTickMs, 1));
         paceTimer_->setEnabled(true);
     }
 }
 
 void EmulatedUnit::paceTick() {
-    credit_ += static_cast<double>(options_.pace) * kPaceTickMs / 1000.0;
+    credit_ += static_cast<double>(options_.pace) * std::max(options_.paceTickMs, 1) / 1000.0;
     const auto n = std::min(out_.size(), static_cast<std::size_t>(credit_));
     if (n > 0) {
         credit_ -= static_cast<double>(n);

@@ -35,6 +35,7 @@ struct UnitOptions {
     std::uint32_t deviceId = 7340;  // the VERI report
     std::uint32_t options = 2;      // OPT: bit 0 soft-edge option, bit 1 "Holding POP"
     int pace = 960;                 // bytes per second on the line; 0 = unpaced
+    int paceTickMs = 2;             //   paced bytes leave in chunks this often
     int settleMs = 400;             // preview settle time before a take is possible
     std::uint32_t mainFamily = 18;  // IFAMM, with measurements that fit it (a computer signal)
     std::uint32_t previewFamily = 3; // IFAMP, likewise (interlaced video)

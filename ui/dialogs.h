@@ -52,8 +52,15 @@ public:
                          const QString& filter) override;
     QStringList openFileNames(const QString& caption, const QString& folder, const QString& filter) override;
 
+    // For shutdown on a signal: closes every box and file dialog open now
+    // (as Cancel) and shows none again. Later messages go to standard
+    // error, questions read No (also a Yes/No/Cancel one) and file dialogs
+    // give no file, so that nothing waits for an operator who is not coming.
+    void endAll();
+
 private:
     QWidget* parent_;
+    bool ended_ = false;
 };
 
 } // namespace brv

@@ -2,6 +2,7 @@
 #include "device/com_port.h"
 #include "device/pseudo_terminal.h"
 #include "device/steady_event_loop.h"
+#include "tests/support/cpu_time.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <poll.h>
 #include <string>
-#include <sys/resource.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -21,6 +21,7 @@ namespace brv {
 namespace {
 
 using namespace std::chrono_literals;
+using test::cpuSeconds;
 
 // Reads the far side until total bytes came or timeoutMs passed.
 std::string readFar(int fd, std::size_t total, int timeoutMs) {
@@ -46,13 +47,6 @@ termios lineOf(const PseudoTerminal& pty) {
     termios t{};
     EXPECT_EQ(::tcgetattr(pty.masterFd(), &t), 0);
     return t;
-}
-
-double cpuSeconds() {
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return s(u.ru_utime) + s(u.ru_stime);
 }
 
 class ComPortIoTest : public ::testing::Test {
@@ -324,9 +318,15 @@ TEST_F(ComPortIoTest, HandlerMayCloseItsOwnPort) {
 
 TEST_F(ComPortIoTest, HangUpIsReportedOnceWithoutSpinningAndCloseStillWorks) {
     int errors = 0;
+    int losses = 0;
     port.OnError = [&](TComPort& sender) {
         EXPECT_EQ(&sender, &port);
         ++errors;
+    };
+    port.OnLineLost = [&](SerialPort& sender) {
+        EXPECT_EQ(&sender, &port);
+        EXPECT_EQ(errors, 1) << "the line error comes first";
+        ++losses;
     };
     port.Open();
     pty.hangUp();
@@ -340,6 +340,7 @@ TEST_F(ComPortIoTest, HangUpIsReportedOnceWithoutSpinningAndCloseStillWorks) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     EXPECT_LT(cpu, wall / 3) << "the event thread keeps running on a dead line";
     EXPECT_EQ(errors, 1);
+    EXPECT_EQ(losses, 1);
     EXPECT_TRUE(port.Opened());
 
     port.Close();

@@ -170,5 +170,19 @@ TEST(IsErrorReply, OnlyE10AndE13) {
     for (const auto& [line, error] : cases) EXPECT_EQ(isErrorReply(line), error) << line;
 }
 
+TEST(TrailingIdentification, TheAnswerToAProbeAfterNoise) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\x01" "DEV12", "DEV12"},
+        {"zzDEV7", "DEV7"},     // a foreign unit's answer is still its answer
+        {"DEVxDEV12", "DEV12"}, // the last one counts
+        {"DEV12", ""},          // a whole reply is matchReply's
+        {"zzch5", ""},          // only the identification is looked for
+        {"zzDEVx", ""},         // the tail must convert
+        {"zzDEV", "DEV"},       // the prefix alone reads as 0, as a whole line does
+        {"", ""},
+    };
+    for (const auto& [line, tail] : cases) EXPECT_EQ(trailingIdentification(line), tail) << line;
+}
+
 } // namespace
 } // namespace brv

@@ -145,14 +145,17 @@ TEST_F(LinkTest, AfterTheKeepAliveOnlyDev12OrAnErrorReplyCountsAsTheAnswer) {
     struct Case {
         const char* reply;
         TLinkState after;
+        std::int64_t nextAt; // the next keep-alive, or the reset
     };
     const std::vector<Case> cases = {
-        // Other data postpones the timeout but leaves the link waiting.
-        {"CH5\r\n", lsPOLLING},
-        {"zz", lsPOLLING},
-        {"DEV12\r\n", lsIDLE},
-        {"E10\r\n", lsIDLE},
-        {"E13\r\n", lsIDLE},
+        // Another reply line postpones the timeout but leaves the link
+        // waiting; bytes that form no reply line postpone nothing: the link
+        // is reset 2000 ms after the keep-alive, as on a quiet line.
+        {"CH5\r\n", lsPOLLING, 4503},
+        {"zz", lsPOLLING, 3503},
+        {"DEV12\r\n", lsIDLE, 4503},
+        {"E10\r\n", lsIDLE, 4503},
+        {"E13\r\n", lsIDLE, 4503},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -163,9 +166,7 @@ TEST_F(LinkTest, AfterTheKeepAliveOnlyDev12OrAnErrorReplyCountsAsTheAnswer) {
         k.run(1000);
         k.port->receive(c.reply); // at 2503
         EXPECT_EQ(k.link->linkState(), c.after);
-        // Either way nothing happens before 4503, 2000 ms after the reply:
-        // then the next keep-alive goes out, or the link is reset.
-        std::vector<Timed> wire = k.run(1999);
+        std::vector<Timed> wire = k.run(c.nextAt - 1 - l.now());
         EXPECT_TRUE(wire.empty());
         EXPECT_TRUE(k.link->Connected());
         wire = k.run(2);
@@ -173,7 +174,7 @@ TEST_F(LinkTest, AfterTheKeepAliveOnlyDev12OrAnErrorReplyCountsAsTheAnswer) {
             EXPECT_TRUE(wire.empty());
             EXPECT_FALSE(k.link->Connected());
         } else {
-            EXPECT_EQ(wire, (std::vector<Timed>{{4503, "?"}}));
+            EXPECT_EQ(wire, (std::vector<Timed>{{c.nextAt, "?"}}));
             EXPECT_TRUE(k.link->Connected());
         }
     }

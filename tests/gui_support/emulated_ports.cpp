@@ -55,8 +55,14 @@ public:
         });
     }
 
-    // The far side went away: nothing more arrives.
-    void hangUp() { ++generation_; }
+    // The far side went away: nothing more arrives, and the loss of the line
+    // is reported on the loop, as a real port's event thread does.
+    void hangUp() {
+        const unsigned g = ++generation_;
+        bench_.loop_.post([this, alive = alive_, g] {
+            if (*alive && opened_ && g == generation_ && OnLineLost) OnLineLost(*this);
+        });
+    }
 
 private:
     EmulatedPorts& bench_;

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
 
 namespace brv {
 namespace {
@@ -121,6 +127,80 @@ TEST(LineFile, LoadRefusesWhatIsNotARegularFileAndStopsAtTheSizeLimit) {
     test::TempFolder::writeBytes(path, std::string(100, 'x'));
     EXPECT_EQ(loadFileBytes(path, 100), std::string(100, 'x'));
     EXPECT_EQ(loadFileBytes(path, 99), std::nullopt);
+}
+
+TEST(LineFile, AtomicSaveRefusesAnythingButARegularFileAndWritesNothingThrough) {
+    test::TempFolder folder;
+    const std::string device = folder.file("zero");
+    const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sock = folder.file("sock");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    std::filesystem::create_directory(folder.file("dir"));
+
+    struct Case {
+        const char* what;
+        std::string path;      // what is saved to
+        std::string pointedAt; // a link's target, or empty
+    };
+    std::vector<Case> cases = {
+        {"a folder", folder.file("dir"), ""},
+        {"a FIFO", fifo, ""},
+        {"a socket", sock, ""},
+        {"a dangling link", folder.file("dangling.ini"), folder.file("nowhere")},
+        {"a link to a FIFO", folder.file("to-fifo.ini"), fifo},
+        {"a link to a folder", folder.file("to-dir.ini"), folder.file("dir")},
+    };
+    if (haveDevice) {
+        cases.push_back({"a device node", device, ""});
+        cases.push_back({"a link to a device node", folder.file("to-zero.ini"), device});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.pointedAt.empty()) std::filesystem::create_symlink(c.pointedAt, c.path);
+        const auto typeBefore = std::filesystem::symlink_status(c.path).type();
+        try {
+            saveFileAtomically(c.path, "defaults");
+            ADD_FAILURE() << "saved";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with("cannot write " + c.path + "\r")) << e.what();
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(c.path).type(), typeBefore);
+        if (!c.pointedAt.empty() && c.pointedAt != folder.file("nowhere")) {
+            EXPECT_NE(std::filesystem::status(c.pointedAt).type(), std::filesystem::file_type::regular);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.file("nowhere"))) << "a dangling link made its target";
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "temporary left: " << entry.path();
+    ::close(fd);
+    if (!haveDevice) GTEST_SKIP() << "no device node could be made here (mknod needs privilege)";
+}
+
+TEST(LineFile, MoveAsideRenamesTheEntryItselfUnderADatedName) {
+    test::TempFolder folder;
+    const std::string target = folder.file("kept");
+    test::TempFolder::writeBytes(target, "the operator's");
+    const std::string link = folder.file("input.ini");
+    std::filesystem::create_symlink(target, link);
+
+    const std::string first = moveAside(link);
+    EXPECT_TRUE(first.starts_with(link + ".20")) << first;
+    EXPECT_TRUE(std::filesystem::is_symlink(first));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+    EXPECT_EQ(test::TempFolder::readBytes(target), "the operator's") << "the link moved, not its target";
+
+    // A second file moved aside within the same second gets its own name.
+    std::filesystem::create_directory(link);
+    const std::string second = moveAside(link);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(std::filesystem::is_directory(second));
+    EXPECT_THROW(moveAside(folder.file("absent")), EFileError);
 }
 
 } // namespace

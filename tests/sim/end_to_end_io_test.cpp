@@ -7,10 +7,12 @@
 #include "device/unit_facade.h"
 #include "device/unit_link.h"
 #include "sim/unit_host.h"
+#include "tests/support/cpu_time.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -184,17 +186,27 @@ TEST_F(EndToEnd, SilentUnitIsResetAndReconnectsWhenItAnswersAgain) {
     EXPECT_TRUE(waitFor([&] { return links[1]->Ready(); }, 5000));
 }
 
-TEST_F(EndToEnd, HungUpUnitIsResetAndReopenedByName) {
+TEST_F(EndToEnd, AnUnpluggedUnitComesBackByItselfAndCostsNothingWhileGone) {
     ASSERT_TRUE(waitFor([&] { return allReady(); }, 6000));
     host->hangUp(2);
-    ASSERT_TRUE(waitFor([&] { return !links[2]->Ready(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !links[2]->Ready(); }, 1000));
+    EXPECT_TRUE(links[2]->Reopening());
+    EXPECT_EQ(links[2]->PortName(), host->portName(2));
+
+    // Gone: the link only tries the name once per probe period.
+    loop.runFor(100); // the other units' keep-alives settle
+    const double cpuBefore = test::cpuSeconds();
+    loop.runFor(1000);
+    EXPECT_LT(test::cpuSeconds() - cpuBefore, 0.05) << "CPU spent while the unit is unplugged";
     EXPECT_TRUE(links[3]->Ready());
+
     host->comeBack(2);
-    ASSERT_TRUE(waitFor([&] { return !host->hungUp(2); }, 1000));
-    // The link keeps its dead descriptor; writing the name opens the new line.
-    links[2]->setPortName(links[2]->PortName());
-    EXPECT_TRUE(waitFor([&] { return links[2]->Ready(); }, 5000));
+    const auto back = std::chrono::steady_clock::now();
+    // One probe period to find the port, then reset, probe, identify, dump.
+    ASSERT_TRUE(waitFor([&] { return links[2]->Ready(); }, 2000 + 2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - back, std::chrono::milliseconds(2000 + 1600));
     EXPECT_EQ(links[2]->deviceType(), 12u);
+    EXPECT_EQ(links[2]->PortName(), host->portName(2));
 }
 
 } // namespace

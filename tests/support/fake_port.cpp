@@ -4,6 +4,7 @@ namespace brv::test {
 
 void FakePort::Open() {
     if (opened_) return;
+    ++openAttempts;
     if (failOpen) throw EComError("TCOMPORT : cannot open " + port_ + "\rNo such file or directory");
     opened_ = true;
     ++openCount;
@@ -21,10 +22,15 @@ void FakePort::SendString(std::string_view data) {
     sent += data;
     sends.emplace_back(data);
     if (wireLog) wireLog->push_back(std::to_string(unit) + " " + std::string(data));
+    if (farEnd) farEnd(std::string(data));
 }
 
 void FakePort::receive(const std::string& chunk) {
     if (opened_ && ReceiveCallBack) ReceiveCallBack(chunk);
+}
+
+void FakePort::loseLine() {
+    if (opened_ && OnLineLost) OnLineLost(*this);
 }
 
 std::string FakePort::takeSent() {

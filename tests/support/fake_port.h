@@ -3,6 +3,7 @@
 #include "device/com_error.h"
 #include "device/serial_port.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
 
     // Delivers bytes as one arrival from the line.
     void receive(const std::string& chunk);
+    // The line goes away, as an unplugged adapter: raises OnLineLost.
+    void loseLine();
     // Everything sent since the last take, then forgets it.
     std::string takeSent();
 
@@ -29,11 +32,14 @@ public:
     // test sees the order across several ports.
     std::vector<std::string>* wireLog = nullptr;
     int unit = 0;
+    // When set, every send is also handed here (a unit on the far side).
+    std::function<void(const std::string& bytes)> farEnd;
 
     std::string sent;                    // every byte sent since the last takeSent()
     std::vector<std::string> sends;      // one entry per SendString call
     bool failOpen = false;               // the next Open throws, as a missing port does
-    int openCount = 0;
+    int openCount = 0;                   // opens that succeeded
+    int openAttempts = 0;                // every Open of a closed port
     TReceiveMode mode_ = TReceiveMode::rmTERM;
 
 private:
