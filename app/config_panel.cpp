@@ -126,6 +126,20 @@ void TPanelConfig::setPortText(int row, const QString& text) {
 
 QString TPanelConfig::portText(int row) const { return inRange(row) ? rows_[row].port->text() : QString(); }
 
+void TPanelConfig::setPortTarget(int row, const QString& target) {
+    if (!inRange(row)) return;
+    QLabel* port = rows_[row].port;
+    port->setProperty("target", target);
+    port->setToolTip(target.isEmpty() ? QString() : port->text() + QStringLiteral(" \u2192 ") + target);
+    QFont f = port->font();
+    f.setItalic(target.contains(QStringLiteral("://")));
+    port->setFont(f);
+}
+
+QString TPanelConfig::portTarget(int row) const {
+    return inRange(row) ? rows_[row].port->property("target").toString() : QString();
+}
+
 bool TPanelConfig::connected(int row) const { return inRange(row) && rows_[row].connected; }
 
 void TPanelConfig::setConnected(int row, bool connected) {

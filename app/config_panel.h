@@ -50,6 +50,11 @@ public:
     void setName(int row, const QString& text); // raises no event
     void setPortText(int row, const QString& text);
     QString portText(int row) const;
+    // Where the row's port leads (a device, or a network serial server in
+    // the port map's text form): the port text's tool tip; a network port's
+    // name is shown in italics. Empty: no tip.
+    void setPortTarget(int row, const QString& target);
+    QString portTarget(int row) const;
     bool connected(int row) const;
     void setConnected(int row, bool connected);
     QString connectionText(int row) const;

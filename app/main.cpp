@@ -9,13 +9,16 @@
 #include "app/show_controls.h"
 #include "app/signal_close.h"
 #include "app/simulated_units.h"
+#include "device/ledger_file.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -23,6 +26,16 @@ namespace {
 constexpr int kMaxSimulated = 256;
 
 void fail(const QString& text) { std::fprintf(stderr, "brelvana: %s\n", qPrintable(text)); }
+
+// The first line of a run in the ledger file: when the run began, since
+// the lines count their milliseconds from then.
+std::string ledgerHeader() {
+    const std::time_t now = std::time(nullptr);
+    char when[64];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&now));
+    return std::string("# Brelvana ") + BRV_VERSION + " command ledger, run started " + when +
+           "; times in ms since then";
+}
 
 } // namespace
 
@@ -49,6 +62,11 @@ int main(int argc, char** argv) {
         QStringLiteral("simulate-options"),
         QStringLiteral("Option bits of the emulated units: 1 soft-edge option, 2 Holding POP (default 2)."),
         QStringLiteral("BITS"));
+    QCommandLineOption ledger(
+        QStringLiteral("ledger"),
+        QStringLiteral("Append every line sent to and received from the units to FILE as it happens "
+                       "(FILE.1 holds the previous 8 MiB)."),
+        QStringLiteral("FILE"));
     QCommandLineOption remoteListen(
         QStringLiteral("remote-listen"),
         QStringLiteral("Address and port of the remote interfaces: HTTP and WebSocket on PORT, OSC on PORT+1 "
@@ -61,6 +79,7 @@ int main(int argc, char** argv) {
     parser.addOption(simulateOptions);
     parser.addOption(remoteListen);
     parser.addOption(noRemote);
+    parser.addOption(ledger);
     if (!parser.parse(arguments)) {
         fail(parser.errorText());
         return 1;
@@ -105,6 +124,17 @@ int main(int argc, char** argv) {
     if (!parser.positionalArguments().isEmpty()) {
         fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
         return 1;
+    }
+
+    std::unique_ptr<brv::TLedgerFile> ledgerFile;
+    if (parser.isSet(ledger)) {
+        try {
+            ledgerFile = std::make_unique<brv::TLedgerFile>(QFile::encodeName(parser.value(ledger)).toStdString());
+        } catch (const std::system_error& e) {
+            fail(QStringLiteral("cannot write the ledger: %1").arg(QString::fromLocal8Bit(e.what())));
+            return 1;
+        }
+        ledgerFile->write(ledgerHeader());
     }
 
     QApplication app(argc, argv);
@@ -163,6 +193,13 @@ int main(int argc, char** argv) {
         window.closeWithoutQuestions();
         return 0;
     }
+    // No line goes out before the event loop runs: the file hears them all.
+    if (ledgerFile)
+        window.commandLedger().addListener([&ledgerFile, reported = false](const brv::LedgerLine& line) mutable {
+            if (ledgerFile->write(brv::TCommandLedger::format(line)) || reported) return;
+            reported = true;
+            fail(QStringLiteral("cannot write the ledger any more: %1").arg(QString::fromStdString(ledgerFile->path())));
+        });
     dialogs.setParent(&window);
     brv::ShowControls show(loop, window, dialogs, folder, listen);
     if (!parser.isSet(noRemote)) {

@@ -3,6 +3,7 @@
 #include "app/config_panel.h"
 #include "app/demo_modes.h"
 #include "app/extended_editing.h"
+#include "app/ledger_window.h"
 #include "ui/dialogs.h"
 #include "app/port_names.h"
 #include "app/selection_panel.h"
@@ -10,6 +11,7 @@
 #include "control/effect_panel.h"
 #include "control/multiscreen_button.h"
 #include "control/settings_surface.h"
+#include "device/ledger_port.h"
 #include "sequencing/edit_effect_form.h"
 #include "sequencing/effect_list_panel.h"
 #include "sequencing/name_form.h"
@@ -30,6 +32,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <chrono>
 
 namespace brv {
 
@@ -62,7 +66,11 @@ const std::array<QString, Tmainfich::kInputs> Tmainfich::defaultInputLabels = []
 Tmainfich::Tmainfich(EventLoop& loop, Dialogs& dialogs, const QString& configFolder, TPortAccess ports,
                      QWidget* parent)
     : QMainWindow(parent), loop_(loop), dialogs_(dialogs), configFolder_(configFolder),
-      ports_(std::move(ports)), fanOut_(MultiLvx) {
+      ports_(std::move(ports)), ledger_([start = std::chrono::steady_clock::now()] {
+          return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+              .count();
+      }),
+      fanOut_(MultiLvx) {
     setObjectName(QStringLiteral("mainfich"));
     setWindowTitle(QStringLiteral("Brelvana"));
     clignotant_ = loop_.createTimer([this] {
@@ -78,6 +86,14 @@ Tmainfich::~Tmainfich() {
     // The facade refers to the links; it lets go of them before they go.
     MultiLvx.RemoveAllUnits();
     for (auto& link : units_) link.reset();
+    // The ledger window listens to the ledger, a member that goes before
+    // the window's children do.
+    delete ledgerWindow_;
+}
+
+TLedgerWindow* Tmainfich::ledgerWindow() {
+    if (!ledgerWindow_) ledgerWindow_ = new TLedgerWindow(ledger_, dialogs_, configFolder_, this);
+    return ledgerWindow_;
 }
 
 // ---------------------------------------------------------------- building
@@ -232,6 +248,15 @@ void Tmainfich::buildPlayTab() {
 void Tmainfich::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
+    ledgerAction_ = file->addAction(QStringLiteral("&Ledger"));
+    ledgerAction_->setObjectName(QStringLiteral("Ledger1"));
+    connect(ledgerAction_, &QAction::triggered, this, [this] {
+        TLedgerWindow* w = ledgerWindow();
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
+    file->addSeparator();
     exitAction_ = file->addAction(QStringLiteral("&Exit"));
     exitAction_->setObjectName(QStringLiteral("Exit1"));
     connect(exitAction_, &QAction::triggered, this, &QWidget::close);
@@ -318,7 +343,7 @@ void Tmainfich::createUnits() {
     firstPort_ = firstPortFrom(paramList_, ports_.family);
     portList_ = enumeratePorts(firstPort_, ports_.family, ports_.tryOpen);
     for (int i = 1; i <= unitCount_; ++i) {
-        auto link = std::make_unique<Tlvx7340r>(loop_, ports_.makePort());
+        auto link = std::make_unique<Tlvx7340r>(loop_, std::make_unique<LedgerPort>(ports_.makePort(), ledger_, i));
         link->setTag(i);
         link->OnConnected = [this](Tlvx7340r* sender, int unit) { lvxConnectchange(sender, unit); };
         link->OnVERIchange = [this](Tlvx7340r* sender, int unit) { lvxIDchange(sender, unit); };
@@ -388,6 +413,7 @@ void Tmainfich::FormClose() {
     editEffectForm_->reject();
     nameForm_->reject();
     stopPlayer();
+    if (ledgerWindow_) ledgerWindow_->close();
     // The facade lets go of the links first; a closing link then raises
     // nothing back into the window.
     MultiLvx.RemoveAllUnits();
@@ -430,7 +456,9 @@ void Tmainfich::refreshAllUnitRows() {
 void Tmainfich::refreshUnitRow(int i) {
     if (i < 1 || i > kMaxUnits) return;
     Tlvx7340r* link = units_[i].get();
-    panelConfig_->setPortText(i, link ? displayPortName(QString::fromLatin1(link->PortName())) : QString());
+    const QString port = link ? QString::fromLatin1(link->PortName()) : QString();
+    panelConfig_->setPortText(i, displayPortName(port));
+    panelConfig_->setPortTarget(i, port.isEmpty() || !ports_.describe ? QString() : ports_.describe(port));
     panelConfig_->setName(i, paramList_.value(unitNameKey(i)));
     panelConfig_->setConnected(i, link && link->Connected());
     if (unitValid_[i]) {

@@ -3,6 +3,7 @@
 #include "app/param_list.h"
 #include "app/port_access.h"
 #include "control/facade_fan_out.h"
+#include "device/command_ledger.h"
 #include "device/command_table.h"
 #include "device/event_loop.h"
 #include "device/unit_facade.h"
@@ -30,6 +31,7 @@ class TSelectionPanel;
 class TUpdateForm;
 class TDemoModes;
 class TEffectPanel;
+class TLedgerWindow;
 class TEditEffectForm;
 class TExtendedEditing;
 class TNameForm;
@@ -93,6 +95,11 @@ public:
     QWidget* playPage() const { return playPage_; }
     QMenu* contextMenu() const { return sous_menu_; }
     QAction* exitAction() const { return exitAction_; }
+    // The command ledger of every unit's port, and its window ("Ledger" in
+    // the File menu), made when first asked for.
+    TCommandLedger& commandLedger() { return ledger_; }
+    QAction* ledgerAction() const { return ledgerAction_; }
+    TLedgerWindow* ledgerWindow();
     TEffectPanel* effectPanel() const { return effectPanel_; }
     TSettingsSurface* surfacePages() const { return surfacePages_; }
     // The one edit-effect dialog and naming dialog of the run.
@@ -146,6 +153,8 @@ private:
     Dialogs& dialogs_;
     QString configFolder_;
     TPortAccess ports_;
+    // Before the links, which record into it, and after them in destruction.
+    TCommandLedger ledger_;
 
     TParamList paramList_;
     std::array<QString, kInputs> inputLabels_;
@@ -183,6 +192,8 @@ private:
     TUpdateForm* updateForm_ = nullptr;
     QMenu* sous_menu_ = nullptr;
     QAction* exitAction_ = nullptr;
+    QAction* ledgerAction_ = nullptr;
+    TLedgerWindow* ledgerWindow_ = nullptr;
     TEffectPanel* effectPanel_ = nullptr;
     TEditEffectForm* editEffectForm_ = nullptr;
     TNameForm* nameForm_ = nullptr;

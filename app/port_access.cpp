@@ -6,11 +6,17 @@
 namespace brv {
 
 TPortAccess comPortAccess(EventLoop& loop, PortResolver resolver) {
-    auto pathFor = [resolver = std::move(resolver)](const std::string& name) { return resolver.pathFor(name); };
+    auto targetFor = [resolver = std::move(resolver)](const std::string& name) { return resolver.targetFor(name); };
     TPortAccess access;
-    access.makePort = [&loop, pathFor] { return std::make_unique<TComPort>(loop, pathFor); };
-    access.tryOpen = [&loop, pathFor](const QString& name) {
-        TComPort port(loop, pathFor);
+    access.makePort = [&loop, targetFor] { return std::make_unique<RoutedPort>(loop, targetFor); };
+    access.describe = [targetFor](const QString& name) {
+        const PortTarget target = targetFor(name.toStdString());
+        return QString::fromStdString(target.net ? target.net->text() : target.path);
+    };
+    access.tryOpen = [&loop, targetFor](const QString& name) {
+        const PortTarget target = targetFor(name.toStdString());
+        if (target.net) return true;
+        TComPort port(loop, [path = target.path](const std::string&) { return path; });
         port.setPort(name.toStdString());
         try {
             port.Open();

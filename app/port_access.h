@@ -19,10 +19,15 @@ struct TPortAccess {
     // Opens the port exclusively and closes it at once; false when it is
     // missing or busy.
     std::function<bool(const QString& name)> tryOpen;
+    // Where a port name leads, for the operator to read ("" when unknown).
+    std::function<QString(const QString& name)> describe;
     PlatformFamily family = kThisPlatform;
 };
 
-// TComPort for every port, with names turned into devices by resolver.
+// A RoutedPort for every port: names lead, through resolver, to a local
+// device (TComPort) or a network serial server (TNetPort). A network port
+// counts as present in the enumeration without a connection being tried:
+// its server may come up later, and the link keeps trying.
 TPortAccess comPortAccess(EventLoop& loop, PortResolver resolver);
 
 } // namespace brv

@@ -1,7 +1,10 @@
 #include "app/port_names.h"
 
 #include <climits>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brv {
 
@@ -87,6 +90,40 @@ std::string PortResolver::pathFor(const std::string& name) const {
         return portsFolder_ + "/com" + std::to_string(n);
     if (n < 1) return {};
     return "/dev/ttyS" + std::to_string(n - 1);
+}
+
+} // namespace brv
+
+namespace brv {
+
+namespace {
+
+// The first bytes of a regular file; nothing for anything else. Opened
+// without blocking and checked after opening, so a FIFO never holds us.
+std::optional<std::string> mapFileText(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> text;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        std::string buf(PortResolver::kMaxMapLine, '\0');
+        const ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n >= 0) text = buf.substr(0, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+} // namespace
+
+PortTarget PortResolver::targetFor(const std::string& name) const {
+    PortTarget target{pathFor(name), std::nullopt};
+    if (target.path.empty()) return target;
+    if (const auto text = mapFileText(target.path)) {
+        const std::string_view first = std::string_view(*text).substr(0, text->find('\n'));
+        target.net = parseNetAddress(first);
+    }
+    return target;
 }
 
 } // namespace brv

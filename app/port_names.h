@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/routed_port.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,10 +46,20 @@ QStringList enumeratePorts(const QString& firstPort, PlatformFamily family,
 // Name to device: when portsFolder exists it is the whole port map (COMn
 // opens portsFolder/comN); otherwise COMn opens /dev/ttyS(n-1). A name that
 // is no port name maps to an empty path, which no port opens.
+//
+// A map entry that is a regular file (or a link to one) names a network
+// serial server instead: its first line is "tcp://HOST:PORT" or
+// "rfc2217://HOST:PORT" (see NetAddress). Only the first kMaxMapLine bytes
+// are read; a file that holds no address stays a path, which no serial port
+// opens.
 class PortResolver {
 public:
+    static constexpr std::size_t kMaxMapLine = 256;
+
     explicit PortResolver(std::string portsFolder) : portsFolder_(std::move(portsFolder)) {}
     std::string pathFor(const std::string& name) const;
+    // Read afresh at every call, so that an edited map applies at the next open.
+    PortTarget targetFor(const std::string& name) const;
     const std::string& portsFolder() const { return portsFolder_; }
 
 private:

@@ -105,15 +105,14 @@ bool SteadyEventLoop::runUntil(const std::function<bool()>& done, int timeoutMs)
 }
 
 void SteadyEventLoop::run() {
-    {
-        std::lock_guard lock(mutex_);
-        quit_ = false;
-    }
     const auto far = Clock::now() + std::chrono::hours(24 * 365);
     for (;;) {
         {
             std::lock_guard lock(mutex_);
-            if (quit_) return;
+            if (quit_) {
+                quit_ = false; // the next run starts afresh
+                return;
+            }
         }
         step(far);
     }

@@ -30,7 +30,9 @@ public:
     // Runs until done() is true (checked after each piece of work) or the
     // time runs out; returns done().
     bool runUntil(const std::function<bool()>& done, int timeoutMs);
-    // Runs until quit() is called (from any thread).
+    // Runs until quit() is called (from any thread). A quit() that comes
+    // before run() has begun ends that run at once: a thread started to run
+    // the loop and stopped straight away must not miss its stop.
     void run();
     void quit();
 

@@ -9,6 +9,7 @@
 #include "device/reply_framing.h"
 #include "device/unit_link.h"
 #include "device/virtual_event_loop.h"
+#include "fuzz/fuzz_chunks.h"
 #include "tests/support/fake_port.h"
 
 #include <algorithm>
@@ -91,27 +92,10 @@ Outcome feed(const std::vector<std::string>& chunks) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
-    const std::size_t cutCount = std::min<std::size_t>(data[0] % 8, size - 1);
-    const std::string_view header(reinterpret_cast<const char*>(data) + 1, cutCount);
-    const std::string text(reinterpret_cast<const char*>(data) + 1 + cutCount, size - 1 - cutCount);
-
-    std::vector<std::size_t> cuts;
-    for (unsigned char c : header) cuts.push_back(text.size() * c / 256);
-    std::sort(cuts.begin(), cuts.end());
-    std::vector<std::string> pieces;
-    std::size_t from = 0;
-    for (std::size_t cut : cuts) {
-        pieces.push_back(text.substr(from, cut - from));
-        from = cut;
-    }
-    pieces.push_back(text.substr(from));
-
-    std::vector<std::string> bytes;
-    for (char c : text) bytes.emplace_back(1, c);
-
-    const Outcome whole = feed({text});
-    if (!(feed(bytes) == whole)) fail("byte by byte differs from one chunk");
-    if (!(feed(pieces) == whole)) fail("cut into pieces differs from one chunk");
+    brv::fuzz::Chunkings in;
+    if (!brv::fuzz::readChunkings(data, size, in)) return 0;
+    const Outcome whole = feed({in.text});
+    if (!(feed(in.bytes) == whole)) fail("byte by byte differs from one chunk");
+    if (!(feed(in.pieces) == whole)) fail("cut into pieces differs from one chunk");
     return 0;
 }

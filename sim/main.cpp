@@ -1,5 +1,5 @@
 // lumivex-sim: emulated Lumivex units on pseudo-terminals, one behind each
-// link DIR/comN, until SIGINT or SIGTERM.
+// link DIR/comN, or on TCP ports, until SIGINT or SIGTERM.
 
 #include "sim/unit_host.h"
 
@@ -16,13 +16,22 @@
 namespace {
 
 const char* const kUsage = R"(Usage: lumivex-sim --ports DIR [options]
+       lumivex-sim --tcp PORT [--rfc2217] [--ports DIR] [options]
 
 Runs emulated Lumivex units on pseudo-terminals, with the links DIR/comN for
 N = FIRST .. FIRST+COUNT-1, until interrupted (SIGINT or SIGTERM); the links
 are removed on the way out. Point the program's port map at DIR.
 
+With --tcp each unit listens on a TCP port of its own instead, as behind a
+network device server; with --ports as well, DIR/comN are then port map
+files that hold each unit's address.
+
 Line and unit:
-  --ports DIR            folder of the links (created when missing; required)
+  --ports DIR            folder of the links (created when missing; required
+                         without --tcp)
+  --tcp PORT             serve unit k on TCP port PORT+k (0: free ports, printed)
+  --rfc2217              over TCP, speak Telnet with Com Port Control
+  --listen ADDR          numeric IPv4 address to listen on (default 127.0.0.1)
   --first N              port number of the first unit (default 1)
   --count K              number of units, 1 to 256 (default 1)
   --type T               unit type reported to "?" (default 12)
@@ -45,7 +54,8 @@ Faults (every unit, or only those of --fault-ports):
   --drop P               lose each reply line with probability P (0 to 1)
   --seed S               seed of the drop and noise generator (default 1)
   --slow-dump MS         pause MS ms between the lines of a register dump
-  --hang-up-after MS     hang the line up after MS ms
+  --hang-up-after MS     hang the line up (over TCP: drop the connection and
+                         turn new ones away) after MS ms
   --come-back-after MS   then bring a new line up behind the same link after MS ms
 
   --help                 this text
@@ -84,6 +94,7 @@ int main(int argc, char** argv) {
     auto& unit = options.unit;
     auto& faults = unit.faults;
     constexpr long long kMaxMs = 24LL * 3600 * 1000;
+    bool telnet = false;
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -96,6 +107,13 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--ports") {
             options.dir = value();
+        } else if (arg == "--tcp") {
+            options.firstTcpPort = static_cast<int>(number(arg, value(), 0, 65535));
+            if (options.serve == brv::sim::Serve::PseudoTerminals) options.serve = brv::sim::Serve::Tcp;
+        } else if (arg == "--rfc2217") {
+            telnet = true;
+        } else if (arg == "--listen") {
+            options.listenAddress = value();
         } else if (arg == "--first") {
             options.first = static_cast<int>(number(arg, value(), 1, 256));
         } else if (arg == "--count") {
@@ -150,7 +168,10 @@ int main(int argc, char** argv) {
             usageError("unknown option \"" + std::string(arg) + "\"");
         }
     }
-    if (options.dir.empty()) usageError("--ports DIR is required");
+    const bool tcp = options.serve != brv::sim::Serve::PseudoTerminals;
+    if (telnet && !tcp) usageError("--rfc2217 goes with --tcp PORT");
+    if (telnet) options.serve = brv::sim::Serve::Rfc2217;
+    if (options.dir.empty() && !tcp) usageError("--ports DIR is required");
     if (options.first + options.count - 1 > 256) usageError("ports go up to 256");
 
     // The signals are taken by sigwait below, on this thread only; the
@@ -164,8 +185,11 @@ int main(int argc, char** argv) {
     try {
         brv::sim::UnitHost host(options);
         host.start();
-        for (int k = 0; k < host.count(); ++k)
-            std::cout << host.portName(k) << ": " << host.linkPath(k) << " -> " << host.slavePath(k) << "\n";
+        for (int k = 0; k < host.count(); ++k) {
+            std::cout << host.portName(k) << ": ";
+            if (tcp && options.dir.empty()) std::cout << host.netAddress(k) << "\n";
+            else std::cout << host.linkPath(k) << " -> " << (tcp ? host.netAddress(k) : host.slavePath(k)) << "\n";
+        }
         std::cout << "lumivex-sim: " << host.count() << (host.count() == 1 ? " unit" : " units")
                   << " running; stop with Ctrl+C" << std::endl;
         int signal = 0;

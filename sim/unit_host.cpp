@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/eventfd.h>
 #include <system_error>
 #include <unistd.h>
@@ -25,8 +27,16 @@ UnitHost::UnitHost(HostOptions options) : options_(std::move(options)) {
     for (int k = 0; k < options_.count; ++k) {
         auto& s = slots_[k];
         s.link = linkPath(k);
-        s.pty = std::make_unique<PseudoTerminal>();
-        s.pty->linkAs(s.link);
+        if (options_.serve == Serve::PseudoTerminals) {
+            s.pty = std::make_unique<PseudoTerminal>();
+            s.pty->linkAs(s.link);
+        } else {
+            const int port = options_.firstTcpPort == 0 ? 0 : options_.firstTcpPort + k;
+            if (port > 65535) throw std::system_error(EINVAL, std::generic_category(), "TCP ports go up to 65535");
+            s.tcp = std::make_unique<TcpLine>(options_.listenAddress, static_cast<std::uint16_t>(port),
+                                              options_.serve == Serve::Rfc2217);
+            if (!options_.dir.empty()) writeMapFile(k);
+        }
         UnitOptions uo = options_.unit;
         uo.deviceId += static_cast<std::uint32_t>(k);
         const auto& fp = options_.faultPorts;
@@ -47,6 +57,11 @@ UnitHost::~UnitHost() {
         s.unit.reset();
         std::lock_guard lock(fdMutex_);
         s.pty.reset(); // removes the link
+        if (s.tcp && !options_.dir.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(s.link, ec);
+        }
+        s.tcp.reset();
     }
     if (wakeFd_ >= 0) ::close(wakeFd_);
 }
@@ -66,8 +81,43 @@ std::string UnitHost::slavePath(int k) const {
 
 bool UnitHost::hungUp(int k) const {
     std::lock_guard lock(fdMutex_);
-    const auto& p = slots_.at(static_cast<std::size_t>(k)).pty;
-    return !p || p->hungUp();
+    const auto& s = slots_.at(static_cast<std::size_t>(k));
+    if (s.tcp) return s.tcp->down();
+    return !s.pty || s.pty->hungUp();
+}
+
+std::string UnitHost::netAddress(int k) const {
+    const auto& t = slots_.at(static_cast<std::size_t>(k)).tcp;
+    return t ? t->address() : std::string();
+}
+
+bool UnitHost::clientConnected(int k) const {
+    std::lock_guard lock(fdMutex_);
+    const auto& t = slots_.at(static_cast<std::size_t>(k)).tcp;
+    return t && t->clientFd() >= 0;
+}
+
+rfc2217::LineState UnitHost::clientLine(int k) const {
+    std::lock_guard lock(fdMutex_);
+    const auto& t = slots_.at(static_cast<std::size_t>(k)).tcp;
+    return t ? t->clientLine() : rfc2217::LineState{};
+}
+
+// The port map entry of a unit served over TCP: a file holding its address.
+void UnitHost::writeMapFile(int k) const {
+    const auto& s = slots_[static_cast<std::size_t>(k)];
+    const std::string temp = s.link + ".new";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << s.tcp->address() << "\n";
+        if (!out.flush()) throw std::system_error(errno, std::generic_category(), "cannot write " + temp);
+    }
+    std::filesystem::rename(temp, s.link);
+}
+
+int UnitHost::lineFd(const Slot& s) const {
+    if (s.tcp) return s.tcp->clientFd();
+    return s.pty && !s.pty->hungUp() ? s.pty->masterFd() : -1;
 }
 
 void UnitHost::start() {
@@ -138,7 +188,9 @@ void UnitHost::handleRequests() {
         const auto [r, k] = requests_.front();
         requests_.pop_front();
         auto& s = slots_[static_cast<std::size_t>(k)];
-        if (r == Request::HangUp) {
+        if (s.tcp) {
+            s.tcp->setDown(r == Request::HangUp);
+        } else if (r == Request::HangUp) {
             if (s.pty) s.pty->hangUp();
         } else {
             s.pty.reset(); // removes the old link first
@@ -154,6 +206,11 @@ void UnitHost::handleRequests() {
 }
 
 void UnitHost::write(int k, std::string_view bytes) {
+    const auto& tcp = slots_[static_cast<std::size_t>(k)].tcp;
+    writeRaw(k, tcp ? tcp->encode(bytes) : std::string(bytes));
+}
+
+void UnitHost::writeRaw(int k, std::string_view bytes) {
     auto& s = slots_[static_cast<std::size_t>(k)];
     if (s.pending.size() + bytes.size() <= kMaxPending) s.pending.append(bytes);
     else s.pending.append(bytes.substr(0, kMaxPending - std::min(kMaxPending, s.pending.size())));
@@ -166,12 +223,13 @@ void UnitHost::flush(int k) {
     auto& s = slots_[static_cast<std::size_t>(k)];
     {
         std::lock_guard lock(fdMutex_);
-        const int fd = s.pty && !s.pty->hungUp() ? s.pty->masterFd() : -1;
+        const int fd = lineFd(s);
         if (fd < 0) {
             s.pending.clear();
         } else {
             while (!s.pending.empty()) {
-                const auto n = ::write(fd, s.pending.data(), s.pending.size());
+                const auto n = s.tcp ? ::send(fd, s.pending.data(), s.pending.size(), MSG_NOSIGNAL)
+                                     : ::write(fd, s.pending.data(), s.pending.size());
                 if (n > 0) {
                     s.pending.erase(0, static_cast<std::size_t>(n));
                     continue;
@@ -186,21 +244,31 @@ void UnitHost::flush(int k) {
 }
 
 void UnitHost::readerMain() {
+    // What each polled descriptor is: unit k's line, or its listening socket.
+    struct Owner {
+        int k;
+        bool listener;
+    };
     std::vector<pollfd> fds;
-    std::vector<int> owner;
+    std::vector<Owner> owner;
     char buf[4096];
     while (!stopping_) {
         fds.clear();
         owner.clear();
         fds.push_back({wakeFd_, POLLIN, 0});
-        owner.push_back(-1);
+        owner.push_back({-1, false});
         {
             std::lock_guard lock(fdMutex_);
             for (int k = 0; k < count(); ++k) {
                 auto& s = slots_[static_cast<std::size_t>(k)];
-                if (s.pty && !s.pty->hungUp() && !s.deaf) {
-                    fds.push_back({s.pty->masterFd(), POLLIN, 0});
-                    owner.push_back(k);
+                if (s.tcp) {
+                    fds.push_back({s.tcp->listenFd(), POLLIN, 0});
+                    owner.push_back({k, true});
+                }
+                const int fd = lineFd(s);
+                if (fd >= 0 && !s.deaf) {
+                    fds.push_back({fd, POLLIN, 0});
+                    owner.push_back({k, false});
                 }
             }
         }
@@ -217,19 +285,41 @@ void UnitHost::readerMain() {
         }
         for (std::size_t i = 1; i < fds.size(); ++i) {
             if (!fds[i].revents) continue;
-            const int k = owner[i];
-            const auto n = ::read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                std::string data(buf, static_cast<std::size_t>(n));
-                if (options_.onFromProgram) options_.onFromProgram(k, data);
-                loop_.post([this, k, data = std::move(data)] { slots_[static_cast<std::size_t>(k)].unit->receive(data); });
-            } else if (n == 0 || (errno != EAGAIN && errno != EINTR && errno != EWOULDBLOCK)) {
-                // A master that reports an error for good is no longer
-                // polled, so the reader never spins on it.
+            if (owner[i].listener) {
                 std::lock_guard lock(fdMutex_);
-                slots_[static_cast<std::size_t>(k)].deaf = true;
+                slots_[static_cast<std::size_t>(owner[i].k)].tcp->accept();
+            } else {
+                readLine(owner[i].k, fds[i].fd, buf, sizeof buf);
             }
         }
+    }
+}
+
+// Reader thread: bytes from unit k's line go to the unit; a line that ends
+// is dropped (TCP) or no longer polled (a broken pseudo-terminal master), so
+// the reader never spins on it.
+void UnitHost::readLine(int k, int fd, char* buf, std::size_t size) {
+    auto& s = slots_[static_cast<std::size_t>(k)];
+    const auto n = ::read(fd, buf, size);
+    if (n > 0) {
+        std::string data(buf, static_cast<std::size_t>(n));
+        if (s.tcp) {
+            std::string reply;
+            {
+                std::lock_guard lock(fdMutex_);
+                std::string bytes = std::move(data);
+                data.clear();
+                s.tcp->decode(bytes, data, reply);
+            }
+            if (!reply.empty()) loop_.post([this, k, reply = std::move(reply)] { writeRaw(k, reply); });
+        }
+        if (data.empty()) return;
+        if (options_.onFromProgram) options_.onFromProgram(k, data);
+        loop_.post([this, k, data = std::move(data)] { slots_[static_cast<std::size_t>(k)].unit->receive(data); });
+    } else if (n == 0 || (errno != EAGAIN && errno != EINTR && errno != EWOULDBLOCK)) {
+        std::lock_guard lock(fdMutex_);
+        if (s.tcp) s.tcp->dropClient();
+        else s.deaf = true;
     }
 }
 

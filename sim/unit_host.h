@@ -3,6 +3,7 @@
 #include "device/pseudo_terminal.h"
 #include "device/steady_event_loop.h"
 #include "sim/emulated_unit.h"
+#include "sim/tcp_line.h"
 
 #include <atomic>
 #include <deque>
@@ -16,8 +17,19 @@
 
 namespace brv::sim {
 
+// How the units meet the program: each on a pseudo-terminal, or each on a
+// TCP port of its own, passing the bytes through or as Telnet with Com Port
+// Control.
+enum class Serve { PseudoTerminals, Tcp, Rfc2217 };
+
 struct HostOptions {
     std::string dir;      // folder of the links comN (created when missing)
+    Serve serve = Serve::PseudoTerminals;
+    // Over TCP: where to listen, and the first unit's port (unit k listens on
+    // firstTcpPort + k; 0 gives each a free port). With dir set, DIR/comN is
+    // then a port map file holding the unit's address.
+    std::string listenAddress = "127.0.0.1";
+    int firstTcpPort = 0;
     int first = 1;        // port number of the first unit
     int count = 1;        // how many units
     UnitOptions unit;     // every unit's options; unit k gets deviceId + k
@@ -31,9 +43,10 @@ struct HostOptions {
 };
 
 // Emulated units on pseudo-terminals, each behind the link DIR/comN for
-// N = first .. first + count - 1, run in threads of their own: one thread
-// runs the units' event loop, another waits in poll() for bytes from the
-// program. Every public call is safe from any thread.
+// N = first .. first + count - 1, or on TCP ports, run in threads of their
+// own: one thread runs the units' event loop, another waits in poll() for
+// bytes from the program (and, over TCP, for connections). Every public call
+// is safe from any thread.
 class UnitHost {
 public:
     // Makes the pseudo-terminals and links; throws std::system_error when
@@ -52,12 +65,19 @@ public:
     int portNumber(int k) const { return options_.first + k; }
     std::string portName(int k) const;  // "COM5"
     std::string linkPath(int k) const;  // "DIR/com5"
-    // The pseudo-terminal behind the link now ("" while hung up).
+    // The pseudo-terminal behind the link now ("" while hung up or over TCP).
     std::string slavePath(int k) const;
+    // Over TCP: the unit's address in the port map's form ("" otherwise),
+    // whether a program is connected, and the line that program set.
+    std::string netAddress(int k) const;
+    bool clientConnected(int k) const;
+    rfc2217::LineState clientLine(int k) const;
 
-    // Closes unit k's line: the program sees a hang-up.
+    // Closes unit k's line: the program sees a hang-up (over TCP: the
+    // connection drops and new ones are turned away).
     void hangUp(int k);
-    // Gives unit k a new line behind the same link; the program reopens it.
+    // Gives unit k a new line behind the same link (over TCP: connections
+    // are taken again); the program reopens it.
     void comeBack(int k);
     bool hungUp(int k) const;
 
@@ -68,6 +88,7 @@ public:
 private:
     struct Slot {
         std::unique_ptr<PseudoTerminal> pty; // guarded by fdMutex_
+        std::unique_ptr<TcpLine> tcp;        // instead of pty; guarded by fdMutex_
         std::unique_ptr<EmulatedUnit> unit;  // units' thread only (once started)
         std::string link;
         std::string pending;                 // bytes the line did not take yet
@@ -90,6 +111,10 @@ private:
     std::atomic<std::thread::id> loopThreadId_{};
 
     void write(int k, std::string_view bytes);
+    void writeRaw(int k, std::string_view bytes);
+    int lineFd(const Slot& s) const;
+    void writeMapFile(int k) const;
+    void readLine(int k, int fd, char* buf, std::size_t size);
     void flush(int k);
     void request(Request r, int k);
     void wake();

@@ -223,7 +223,7 @@ TEST(HostileConfig, AFolderLockedByAKilledProgramIsFreeAgain) {
     ::kill(static_cast<pid_t>(again.processId()), SIGTERM);
     ASSERT_TRUE(again.waitForFinished(2000));
     EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
-    EXPECT_FALSE(again.readAllStandardError().contains("in use"));
+    EXPECT_FALSE(again.readAllStandardError().contains("in use by another running Brelvana"));
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace brv {
 namespace {
 
@@ -97,6 +101,43 @@ TEST(PortNames, NamesMapToDevicesThroughThePortsFolderWhenItExists) {
     for (const Case& c : cases) EXPECT_EQ(resolver.pathFor(c.name), c.withoutFolder) << c.name;
     ASSERT_TRUE(QDir(dir.path()).mkdir("ports"));
     for (const Case& c : cases) EXPECT_EQ(resolver.pathFor(c.name), c.withFolder) << c.name;
+}
+
+TEST(PortNames, MapEntriesThatHoldAnAddressLeadToNetworkServers) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string ports = dir.path().toStdString() + "/ports";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("ports"));
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        FILE* f = std::fopen((ports + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    write("com1", "rfc2217://127.0.0.1:4001\n");
+    write("com2", "tcp://[::1]:7000\r\nwhatever follows\n");
+    write("com3", "telnet://127.0.0.1:23\n");          // no scheme of ours
+    write("com4", "tcp://a-host-name:4001\n");          // names are not looked up
+    write("com5", std::string(PortResolver::kMaxMapLine, ' ') + "tcp://127.0.0.1:1\n"); // past what is read
+    write("address", "tcp://127.0.0.1:4009");
+    ASSERT_EQ(::symlink((ports + "/address").c_str(), (ports + "/com6").c_str()), 0);
+    ASSERT_EQ(::mkfifo((ports + "/com7").c_str(), 0600), 0); // read without waiting for a writer
+    ASSERT_EQ(::symlink("/dev/null", (ports + "/com8").c_str()), 0);
+
+    const PortResolver resolver(ports);
+    struct Case {
+        const char* name;
+        std::string address; // "" for a device path
+    };
+    const Case cases[] = {
+        {"COM1", "rfc2217://127.0.0.1:4001"}, {"COM2", "tcp://[::1]:7000"}, {"COM3", ""}, {"COM4", ""},
+        {"COM5", ""}, {"COM6", "tcp://127.0.0.1:4009"}, {"COM7", ""}, {"COM8", ""}, {"COM9", ""},
+    };
+    for (const Case& c : cases) {
+        const PortTarget t = resolver.targetFor(c.name);
+        EXPECT_EQ(t.net ? t.net->text() : std::string(), c.address) << c.name;
+        EXPECT_EQ(t.path, resolver.pathFor(c.name)) << c.name;
+    }
 }
 
 } // namespace

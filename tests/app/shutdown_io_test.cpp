@@ -1,27 +1,21 @@
 // The built program under a termination signal: it closes as "&Exit" does,
 // writes its files and exits 0.
+#include "tests/gui_support/program_process.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
 
 namespace {
 
-QString programPath() { return QCoreApplication::applicationDirPath() + "/../app/brelvana"; }
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) QThread::msleep(20);
-    return done();
-}
+using brv::test::programPath;
+using brv::test::waitFor;
 
 TEST(Shutdown, ATerminationSignalWritesTheFilesAndExitsZero) {
     if (!QFileInfo(programPath()).isExecutable()) GTEST_SKIP() << "the program is not built: " << programPath().toStdString();

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QMenu>
 #include <QFile>
+#include <QLabel>
 
 namespace brv {
 namespace {
@@ -235,6 +236,27 @@ TEST_F(ShellTest, ClosingTwiceWritesOnceAndAFailedWriteIsReported) {
         w.close();
     }
     EXPECT_EQ(dialogs.messages.size(), 2u) << "both files failed to be written";
+}
+
+TEST_F(ShellTest, ARowShowsWhereItsPortLeadsAndANetworkPortInItalics) {
+    ports.addUnit("COM5");
+    ports.addUnit("COM6");
+    TPortAccess access = ports.access();
+    access.describe = [](const QString& name) {
+        return name == "COM5" ? QStringLiteral("rfc2217://127.0.0.1:4001") : QStringLiteral("/dev/ttyS5");
+    };
+    window = std::make_unique<Tmainfich>(loop, dialogs, folder.path(), access);
+    TPanelConfig* panel = window->panelConfig();
+    EXPECT_EQ(panel->portText(1), "COM5");
+    EXPECT_EQ(panel->portTarget(1), "rfc2217://127.0.0.1:4001");
+    EXPECT_EQ(panel->portTarget(2), "/dev/ttyS5");
+    auto* network = panel->findChild<QLabel*>("LvxPort1");
+    auto* local = panel->findChild<QLabel*>("LvxPort2");
+    ASSERT_TRUE(network && local);
+    EXPECT_EQ(network->toolTip(), QString::fromUtf8("COM5 \u2192 rfc2217://127.0.0.1:4001"));
+    EXPECT_TRUE(network->font().italic());
+    EXPECT_FALSE(local->font().italic());
+    EXPECT_EQ(panel->portTarget(3), ""); // no port bound
 }
 
 } // namespace

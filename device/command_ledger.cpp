@@ -1,0 +1,92 @@
+#include "device/command_ledger.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace brv {
+
+TCommandLedger::TCommandLedger(Clock clock, std::size_t linesPerUnit)
+    : clock_(std::move(clock)), linesPerUnit_(std::max<std::size_t>(linesPerUnit, 1)) {}
+
+void TCommandLedger::sent(int unit, std::string_view bytes) {
+    // A send is one command; a line command carries its own CR LF.
+    while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.remove_suffix(1);
+    if (!bytes.empty()) record(unit, LedgerLine::Way::Sent, std::string(bytes.substr(0, kMaxLineBytes)));
+}
+
+void TCommandLedger::received(int unit, std::string_view bytes) {
+    std::string& partial = units_[unit].partial;
+    for (const char c : bytes) {
+        if (c == '\n') {
+            if (!partial.empty() && partial.back() == '\r') partial.pop_back();
+            if (!partial.empty()) record(unit, LedgerLine::Way::Received, std::move(partial));
+            partial.clear();
+            continue;
+        }
+        partial += c;
+        if (partial.size() >= kMaxLineBytes) {
+            record(unit, LedgerLine::Way::Received, std::move(partial));
+            partial.clear();
+        }
+    }
+}
+
+void TCommandLedger::note(int unit, std::string text) { record(unit, LedgerLine::Way::Note, std::move(text)); }
+
+void TCommandLedger::cutLine(int unit) {
+    std::string& partial = units_[unit].partial;
+    if (partial.empty()) return;
+    std::string text = std::move(partial);
+    partial.clear();
+    record(unit, LedgerLine::Way::Received, std::move(text));
+}
+
+void TCommandLedger::record(int unit, LedgerLine::Way way, std::string text) {
+    LedgerLine line;
+    line.order = ++order_;
+    line.ms = clock_ ? clock_() : 0;
+    line.unit = unit;
+    line.way = way;
+    line.text = std::move(text);
+    auto& ring = units_[unit].ring;
+    if (ring.size() >= linesPerUnit_) ring.pop_front();
+    ring.push_back(line);
+    // A listener may remove itself (a window closing): walk a copy.
+    const auto listeners = listeners_;
+    for (const auto& [id, fn] : listeners) fn(line);
+}
+
+std::vector<LedgerLine> TCommandLedger::lines(int unit) const {
+    std::vector<LedgerLine> out;
+    for (const auto& [n, u] : units_)
+        if (unit == 0 || n == unit) out.insert(out.end(), u.ring.begin(), u.ring.end());
+    std::sort(out.begin(), out.end(), [](const LedgerLine& a, const LedgerLine& b) { return a.order < b.order; });
+    return out;
+}
+
+int TCommandLedger::addListener(Listener listener) {
+    listeners_[nextListener_] = std::move(listener);
+    return nextListener_++;
+}
+
+void TCommandLedger::removeListener(int id) { listeners_.erase(id); }
+
+std::string TCommandLedger::format(const LedgerLine& line) {
+    char head[64];
+    std::snprintf(head, sizeof head, "%10lld ms  unit %2d  %s  ", static_cast<long long>(line.ms), line.unit,
+                  line.way == LedgerLine::Way::Sent ? "->" : line.way == LedgerLine::Way::Received ? "<-" : "--");
+    std::string out = head;
+    for (const char c : line.text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7f && b != '\\') {
+            out += c;
+        } else {
+            char esc[5];
+            std::snprintf(esc, sizeof esc, "\\x%02X", b);
+            out += esc;
+        }
+    }
+    return out;
+}
+
+} // namespace brv

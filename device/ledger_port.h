@@ -1,0 +1,32 @@
+#pragma once
+
+#include "device/command_ledger.h"
+#include "device/serial_port.h"
+
+#include <memory>
+
+namespace brv {
+
+// A unit's port with every line it sends and receives written into the
+// command ledger under the unit's number, and a note when its line is lost;
+// otherwise it is the port it wraps.
+class LedgerPort final : public SerialPort {
+public:
+    LedgerPort(std::unique_ptr<SerialPort> inner, TCommandLedger& ledger, int unit);
+    ~LedgerPort() override;
+
+    void setPort(const std::string& name) override { inner_->setPort(name); }
+    const std::string& Port() const override { return inner_->Port(); }
+    bool Opened() const override { return inner_->Opened(); }
+    void Open() override { inner_->Open(); }
+    void Close() override { inner_->Close(); }
+    void SendString(std::string_view data) override;
+    void setReceiveMode(TReceiveMode mode) override { inner_->setReceiveMode(mode); }
+
+private:
+    std::unique_ptr<SerialPort> inner_;
+    TCommandLedger& ledger_;
+    int unit_;
+};
+
+} // namespace brv

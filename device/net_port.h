@@ -1,0 +1,79 @@
+#pragma once
+
+#include "device/comm_thread.h"
+#include "device/event_loop.h"
+#include "device/net_address.h"
+#include "device/serial_port.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace brv {
+
+// A serial line behind a network device server, raw TCP or Telnet with Com
+// Port Control, seen through the same interface as the local port. Open
+// starts a non-blocking connect and returns at once; a connection thread
+// waits for it (at most kConnectTimeoutMs), then for bytes. As the local
+// port's event thread does, it gathers what arrives in the port's own
+// receive buffer and posts one dispatch to the user-interface thread only
+// when none is pending, never waiting for it; past kMaxReceived bytes not
+// yet taken it stops reading, and TCP holds the server back. Close joins a
+// thread that never waits, and no callback runs after it. Bytes sent
+// before the connection is up wait in the port's queue. A refused, timed-out or dropped connection is
+// a lost line (OnLineLost, once), as an unplugged adapter is; the port stays
+// open (and deaf) until closed, and the link then reconnects by opening it
+// again.
+//
+// Every arrival is delivered as it comes, in either receive mode: the
+// links frame their own lines.
+class TNetPort final : public SerialPort {
+public:
+    static constexpr int kConnectTimeoutMs = 1500;
+    // Bytes waiting to be sent beyond this are dropped (a server that never
+    // reads must not grow memory for ever).
+    static constexpr std::size_t kMaxQueued = 1u << 20;
+    static constexpr std::size_t kMaxReceived = 64u * 1024;
+
+    TNetPort(EventLoop& loop, NetAddress address, LineSettings line = {});
+    ~TNetPort() override; // closes an open port
+    TNetPort(const TNetPort&) = delete;
+    TNetPort& operator=(const TNetPort&) = delete;
+
+    void setPort(const std::string& name) override { port_ = name; }
+    const std::string& Port() const override { return port_; }
+    bool Opened() const override { return opened_; }
+    // Throws EComError ("TCOMPORT : cannot open " + name + CR + the
+    // system's text) only when no socket can be made.
+    void Open() override;
+    void Close() override;
+    void SendString(std::string_view data) override;
+    void setReceiveMode(TReceiveMode mode) override { mode_ = mode; }
+
+    // Bytes queued and not yet taken by the connection.
+    std::size_t queued() const;
+
+    // Why the line of this open was lost ("" while it is not).
+    const std::string& lostReason() const { return lostReason_; }
+
+private:
+    struct Connection;
+
+    void deliver(const std::string& data);
+    void lineLost(const std::string& why);
+
+    EventLoop& loop_;
+    NetAddress address_;
+    LineSettings line_;
+    std::string port_;
+    bool opened_ = false;
+    TReceiveMode mode_ = TReceiveMode::rmTERM;
+    std::string lostReason_;
+    std::shared_ptr<Connection> connection_;
+    std::thread thread_;
+};
+
+} // namespace brv
