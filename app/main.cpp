@@ -141,6 +141,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Brelvana"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brelvana"));
     QApplication::setApplicationVersion(QStringLiteral(BRV_VERSION));
+    // The desktop matches the window to the installed brelvana.desktop and
+    // its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("brelvana"));
 
     const QString folder = brv::resolveConfigFolder(parser.value(configDir));
     if (folder.isEmpty()) {

@@ -7,9 +7,12 @@
 #include "ui/dialogs.h"
 #include "app/port_names.h"
 #include "app/selection_panel.h"
+#include "app/settings_file.h"
 #include "app/update_form.h"
+#include "app/window_menus.h"
 #include "control/effect_panel.h"
 #include "control/multiscreen_button.h"
+#include "control/page_wiring.h"
 #include "control/settings_surface.h"
 #include "device/ledger_port.h"
 #include "sequencing/edit_effect_form.h"
@@ -18,6 +21,7 @@
 #include "sequencing/play_page.h"
 #include "sequencing/playlist_panel.h"
 #include "sequencing/sequence_editor.h"
+#include "sequencing/sequence_grid.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -31,6 +35,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -124,7 +130,7 @@ void Tmainfich::buildWindow() {
     // The extended page borrows the edit-effect dialog of the sequences tab.
     extendedEditing_ = std::make_unique<TExtendedEditing>(*surfacePages_->extendedPage(), *editEffectForm_,
                                                           inputLabels_, [this] { return currentTab_ == TabSettings; });
-    extendedEditing_->connectTo({[this](Reg r, TLvxNotifyEvent h) { onFacadeChange(r, std::move(h)); }, {}});
+    extendedEditing_->connectTo(wiring());
 
     updateForm_ = new TUpdateForm(loop_, this);
     connect(pageControl_, &QTabWidget::currentChanged, this, [this](int tab) { pageControlChange(tab); });
@@ -164,9 +170,8 @@ void Tmainfich::buildSettingsTab() {
     layout->addWidget(settingsSurface_, 1);
     auto* pages = new TSettingsSurface(MultiLvx, inputLabels_, dialogs_, {}, settingsSurface_);
     surfacePages_ = pages;
-    (new QVBoxLayout(settingsSurface_))->addWidget(pages);
-    pages->connectTo({[this](Reg r, TLvxNotifyEvent h) { onFacadeChange(r, std::move(h)); },
-                      [this](std::function<void()> h) { onBlink(std::move(h)); }});
+    auto* surfaceLayout = new QVBoxLayout(settingsSurface_);
+    pages->connectTo(wiring());
     pages->addWallPages({[this](int i) { return unit(i); }, [this](int i) { return unitUsable(i); },
                          [this](int i) { return panelConfig_->name(i); }});
     selectionRow->addWidget(pages->multiscreenButton(), 0, Qt::AlignVCenter);
@@ -174,15 +179,21 @@ void Tmainfich::buildSettingsTab() {
     effectPanel_ = new TEffectPanel(MultiLvx, dialogs_, pages);
     static_cast<QVBoxLayout*>(pages->layout())->insertWidget(1, effectPanel_);
     pages->pageControl1()->addTab(effectPanel_->optionsPage(), QStringLiteral("Effects"));
-    effectPanel_->connectTo({[this](Reg r, TLvxNotifyEvent h) { onFacadeChange(r, std::move(h)); }, {}});
+    effectPanel_->connectTo(wiring());
     pages->attachEffectPanel(*effectPanel_);
     TSwitchingDesk* desk = pages->desk();
     desk->setEffectKeysEnabled = [this](bool enabled) { effectPanel_->setEffectKeysEnabled(enabled); };
     effectPanel_->enableCut = [desk] { desk->cutButton()->setEnabled(true); };
     demoModes_ = std::make_unique<TDemoModes>(MultiLvx, *effectPanel_, loop_, [desk] { desk->BitBtn_TakeClick(); },
                                               settingsPage_);
-    demoModes_->connectTo({[this](Reg r, TLvxNotifyEvent h) { onFacadeChange(r, std::move(h)); }, {}});
+    demoModes_->connectTo(wiring());
     layout->addWidget(demoModes_->soft.demo_mode());
+    // The settings file's tool bar above the desk, hidden with the surface.
+    settingsFile_ = std::make_unique<TSettingsFile>(
+        *effectPanel_, inputLabels_, dialogs_, configFolder_, [this] { applyInputLabels(); },
+        [desk] { return desk->inputButton(0)->text(); });
+    surfaceLayout->addWidget(settingsFile_->makeToolBar(settingsSurface_));
+    surfaceLayout->addWidget(pages, 1);
 
     auto* none = new QLabel(QStringLiteral("No Selected Lumivex"), settingsPage_);
     none->setObjectName(QStringLiteral("no_selected_lvx"));
@@ -216,6 +227,8 @@ void Tmainfich::buildSequencesTab() {
         paramList_.setValue(kEffectListKey, path);
         writeParamFile();
     };
+    // The grid draws its records with the input names.
+    onInputLabels([this] { sequenceEditor_->grid()->setInputLabels(inputLabels_); });
     // The live edit dialog shows the take state of the units it drives.
     onFacadeChange(Reg::TAKE, [this](Tlvx7340r* sender, int unit) {
         if (currentTab_ == TabSequences && sender) sequenceEditor_->unitTakeChanged(unit, sender->takeCtrl());
@@ -232,6 +245,7 @@ void Tmainfich::buildPlayTab() {
                                [this] { return unitCount_; }};
     playSurface_ = new TPlayPage(std::move(context), playPage_);
     (new QVBoxLayout(playPage_))->addWidget(playSurface_);
+    onInputLabels([this] { playSurface_->applyInputLabels(); });
     TSequencePlayer& player = playSurface_->player();
     stopSequencePlayer = [&player] { player.unloadPlayer(); };
     sequencePlaying = [&player] { return player.playing(); };
@@ -261,19 +275,24 @@ void Tmainfich::buildMenus() {
     exitAction_->setObjectName(QStringLiteral("Exit1"));
     connect(exitAction_, &QAction::triggered, this, &QWidget::close);
 
-    // The context menu of the "&Configuration" and "&Settings" tabs.
-    sous_menu_ = new QMenu(this);
-    sous_menu_->setObjectName(QStringLiteral("sous_menu"));
-    QAction* exit = sous_menu_->addAction(QStringLiteral("&Exit"));
-    exit->setObjectName(QStringLiteral("Exit2"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-    demoModes_->addModeDemoMenu(sous_menu_);
+    menus_ = std::make_unique<TWindowMenus>(*this, MultiLvx, dialogs_, inputLabels_, defaultInputLabels, *demoModes_,
+                                            [this] { applyInputLabels(); });
+    menus_->connectTo(wiring());
+    menus_->surfaceInUse = [this] { return currentTab_ == TabSettings && !noSelectedLvx_->isVisibleTo(settingsPage_); };
+    menus_->unitRow = [this](int n) {
+        const bool shown = panelConfig_->validChecked(n) && panelConfig_->connected(n);
+        return Tchecksum_lvx::UnitRow{panelConfig_->name(n), shown ? unit(n) : nullptr};
+    };
+    TSwitchingDesk* desk = surfacePages_->desk();
+    for (int n = 0; n < kInputs; ++n) menus_->labelEditor().attachPopup(desk->inputButton(n), n);
     for (QWidget* page : {configPage_, settingsPage_}) {
         page->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(page, &QWidget::customContextMenuRequested, this,
-                [this, page](const QPoint& at) { sous_menu_->popup(page->mapToGlobal(at)); });
+                [this, page](const QPoint& at) { contextMenu()->popup(page->mapToGlobal(at)); });
     }
 }
+
+QMenu* Tmainfich::contextMenu() const { return menus_->contextMenu(); }
 
 void Tmainfich::connectFacade() {
     onFacadeChange(Reg::QUERYALL, [this](Tlvx7340r* sender, int unit) { MultiLvxQUERYALLchange(sender, unit); });
@@ -282,6 +301,18 @@ void Tmainfich::connectFacade() {
 void Tmainfich::onFacadeChange(Reg r, TLvxNotifyEvent handler) { fanOut_.onFacadeChange(r, std::move(handler)); }
 
 void Tmainfich::onBlink(std::function<void()> handler) { blinkHandlers_.push_back(std::move(handler)); }
+
+void Tmainfich::onInputLabels(std::function<void()> handler) { labelHandlers_.push_back(std::move(handler)); }
+
+PageWiring Tmainfich::wiring() {
+    return {[this](Reg r, TLvxNotifyEvent h) { onFacadeChange(r, std::move(h)); },
+            [this](std::function<void()> h) { onBlink(std::move(h)); },
+            [this](std::function<void()> h) { onInputLabels(std::move(h)); }};
+}
+
+void Tmainfich::applyInputLabels() {
+    for (auto& handler : labelHandlers_) handler();
+}
 
 bool Tmainfich::blinking() const { return clignotant_->enabled(); }
 
@@ -331,8 +362,6 @@ void Tmainfich::loadInputLabels() {
     }
     for (int n = 0; n < kInputs; ++n) inputLabels_[n] = labels.value(QString::number(kLabelKeyBase + n));
 }
-
-void Tmainfich::applyInputLabels() { surfacePages_->applyInputLabels(); }
 
 void Tmainfich::createUnits() {
     portList_.clear();
@@ -553,12 +582,12 @@ void Tmainfich::quellvxestla() {
         settingsSurface_->hide();
         noSelectedLvx_->show();
         clignotant_->setEnabled(false);
-        // The context menu's about entry hides here.
+        menus_->setAboutVisible(false);
     } else {
         settingsSurface_->show();
         noSelectedLvx_->hide();
         clignotant_->setEnabled(true);
-        // The context menu's about entry shows here.
+        menus_->setAboutVisible(true);
     }
     surfacePages_->selectionChanged();
 }

@@ -37,7 +37,10 @@ class TExtendedEditing;
 class TNameForm;
 class TSequenceEditor;
 class TPlayPage;
+class TSettingsFile;
 class TSettingsSurface;
+class TWindowMenus;
+struct PageWiring;
 
 // The main window: it owns everything that lives for the whole run (the
 // parameter list, the input labels, the port list, the unit links 1 to 16,
@@ -93,7 +96,9 @@ public:
     QWidget* noSelectedLvx() const { return noSelectedLvx_; }
     QWidget* sequencesPage() const { return sequencesPage_; }
     QWidget* playPage() const { return playPage_; }
-    QMenu* contextMenu() const { return sous_menu_; }
+    QMenu* contextMenu() const;
+    TWindowMenus* windowMenus() const { return menus_.get(); }
+    TSettingsFile* settingsFile() const { return settingsFile_.get(); }
     QAction* exitAction() const { return exitAction_; }
     // The command ledger of every unit's port, and its window ("Ledger" in
     // the File menu), made when first asked for.
@@ -119,14 +124,20 @@ public:
     // least one unit is selected.
     void onBlink(std::function<void()> handler);
     bool blinking() const;
+    // Refreshes of the controls that show input names, run in order of
+    // registration by applyInputLabels.
+    void onInputLabels(std::function<void()> handler);
+    // What a page registers through: the three registrations above.
+    PageWiring wiring();
+
+    // Shows inputLabels on every control that shows an input name: runs
+    // every refresh registered with onInputLabels.
+    void applyInputLabels();
 
     // The sequence player (set by the play page): stop it, and whether a
     // sequence is playing.
     std::function<void()> stopSequencePlayer;
     std::function<bool()> sequencePlaying;
-
-    // Shows inputLabels on every control that shows an input name.
-    void applyInputLabels();
 
     // Port binding and configuration rows.
     void applyFirstPort();
@@ -168,6 +179,7 @@ private:
     bool selectionSaved_ = false;
     TFacadeFanOut fanOut_;
     std::vector<std::function<void()>> blinkHandlers_;
+    std::vector<std::function<void()>> labelHandlers_;
     std::unique_ptr<Timer> clignotant_;
     bool closed_ = false;
     // A parameter file that could be neither read nor moved aside at start:
@@ -190,7 +202,6 @@ private:
     TSettingsSurface* surfacePages_ = nullptr;
     QWidget* noSelectedLvx_ = nullptr;
     TUpdateForm* updateForm_ = nullptr;
-    QMenu* sous_menu_ = nullptr;
     QAction* exitAction_ = nullptr;
     QAction* ledgerAction_ = nullptr;
     TLedgerWindow* ledgerWindow_ = nullptr;
@@ -201,6 +212,8 @@ private:
     TPlayPage* playSurface_ = nullptr;
     std::unique_ptr<TDemoModes> demoModes_;
     std::unique_ptr<TExtendedEditing> extendedEditing_;
+    std::unique_ptr<TSettingsFile> settingsFile_;
+    std::unique_ptr<TWindowMenus> menus_;
 
     void buildWindow();
     void buildConfigurationTab();

@@ -28,6 +28,8 @@ public:
     // Replaces the value of the key's line in place, or appends key=value
     // when absent; an empty value removes every line with the key.
     void setValue(const QString& key, const QString& value);
+    // Appends a line as it stands, even when its key is already there.
+    void appendLine(const QString& line) { lines_ << line; }
 
     int indexOfKey(const QString& key) const;
     const QStringList& lines() const { return lines_; }

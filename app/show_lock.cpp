@@ -1,6 +1,7 @@
 #include "app/show_lock.h"
 
 #include "app/main_window.h"
+#include "app/window_menus.h"
 #include "ui/dialogs.h"
 
 #include <QAction>
@@ -17,11 +18,11 @@ namespace {
 
 const char* const kLiveProperty = "brvLive";
 
-// Every entry of the window's menus (with their submenus), its context menu
-// and its tool bars.
+// Every entry of the window's menus (with their submenus), its context menu,
+// the input buttons' pop-up and its tool bars.
 std::vector<QAction*> entriesOf(Tmainfich& window) {
     std::vector<QAction*> out;
-    std::vector<QMenu*> menus{window.contextMenu()};
+    std::vector<QMenu*> menus{window.contextMenu(), window.windowMenus()->labelEditor().chanButtonPopupMenu()};
     for (QAction* a : window.menuBar()->actions())
         if (a->menu()) menus.push_back(a->menu());
     for (QToolBar* bar : window.findChildren<QToolBar*>())

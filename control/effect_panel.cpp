@@ -416,6 +416,10 @@ void TEffectPanel::OptionBarScroll(Reg r, QScrollBar* moved) {
     }
 }
 
+void TEffectPanel::endScroll(int n, int item, Reg r) {
+    if (QScrollBar* bar = optionBar(n, item, r)) OptionBarScroll(r, bar);
+}
+
 void TEffectPanel::pipsizeClick(QToolButton* link) {
     const auto at = std::find(sizeLinks_.begin(), sizeLinks_.end(), link);
     if (link->isChecked()) {

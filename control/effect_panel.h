@@ -82,6 +82,9 @@ public:
     void SpeedButton_extendedClick();
     void choix_EffetChange(int n);
     void pipsizeClick(QToolButton* link);
+    // The end of a scroll of key N's bar of r in the group of item, as if
+    // the operator had moved it: it sends the bar's position to the units.
+    void endScroll(int n, int item, Reg r);
 
     // Sets key N's combo to item and runs its change handling, as the
     // settings file and the demonstration do. An item the combo does not

@@ -90,10 +90,16 @@ void TSettingsSurface::connectTo(const PageWiring& wiring) {
     imagePreview_->connectTo(wiring);
     multiscreen_->connectTo(wiring);
     wiring.onFacadeChange(Reg::OPT, [this](Tlvx7340r*, int) { showSoftEdgePages(); });
+    // The desk registers its own names.
+    if (wiring.onInputLabels) wiring.onInputLabels([this] { applyPageLabels(); });
 }
 
 void TSettingsSurface::applyInputLabels() {
     desk_->applyInputLabels();
+    applyPageLabels();
+}
+
+void TSettingsSurface::applyPageLabels() {
     inputPage_->applyInputLabels();
     multiscreen_->validationSheet()->applyInputLabels();
     if (extended_) extended_->grid()->update();

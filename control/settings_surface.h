@@ -78,6 +78,9 @@ public:
     void selectionChanged();
 
 private:
+    // The input names of every page but the desk.
+    void applyPageLabels();
+
     TMultiLvx7340r& facade_;
     const TSwitchingDesk::InputLabels& labels_;
     Dialogs& dialogs_;

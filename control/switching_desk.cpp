@@ -200,6 +200,7 @@ void TSwitchingDesk::connectTo(const PageWiring& wiring) {
     for (const auto& [reg, handler] : handlers)
         wiring.onFacadeChange(reg, [this, handler](Tlvx7340r* sender, int unit) { (this->*handler)(sender, unit); });
     wiring.onBlink([this] { clignotantTimer(); });
+    if (wiring.onInputLabels) wiring.onInputLabels([this] { applyInputLabels(); });
 }
 
 QToolButton* TSwitchingDesk::inputButton(int input) const {

@@ -172,6 +172,11 @@ void TPlayPage::enter() {
     }
 }
 
+void TPlayPage::applyInputLabels() {
+    grid_->setInputLabels(ctx_.inputLabels);
+    for (int u = 1; u <= std::min(ctx_.unitCount(), kUnits); ++u) rows_->fill(u);
+}
+
 void TPlayPage::setUnitName(int unit, const QString& name) {
     rows_->setUnitName(unit, name);
     grid_->setUnitName(unit, name);

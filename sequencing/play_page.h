@@ -61,6 +61,8 @@ public:
     void setUnitName(int unit, const QString& name);
     // The usable test of a unit's row.
     void setUnitUsable(int unit, bool usable);
+    // The input names changed: the grid and the rows show the new ones.
+    void applyInputLabels();
 
     // The Play / Stop button, as the operator presses it.
     void BPlaySeqClick();

@@ -70,6 +70,10 @@ void SequenceGrid::setInputLabels(const std::array<QString, kInputs>& labels) {
     viewport()->update();
 }
 
+QString SequenceGrid::inputLabel(int input) const {
+    return input >= 0 && input < kInputs ? inputLabels_[static_cast<std::size_t>(input)] : QString();
+}
+
 int SequenceGrid::tickCount() const {
     if (sequence_ == nullptr || sequence_->Dur() <= 0) return 0;
     // A file may declare any length; the widget's width stays within what

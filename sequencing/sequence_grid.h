@@ -59,6 +59,7 @@ public:
     void setUnitName(int unit, const QString& name);
     QString unitName(int unit) const;
     void setInputLabels(const std::array<QString, kInputs>& labels);
+    QString inputLabel(int input) const;
 
     // Geometry, in viewport coordinates (scrolling applied). The columns
     // after the fixed one are the sequence's Dur * 10 ticks.

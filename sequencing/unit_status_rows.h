@@ -44,6 +44,7 @@ public:
     std::function<void(int unit)> onStop;
 
     QPushButton* stopButton(int unit) const { return row(unit).stop; }
+    QLabel* mainText(int unit) const { return row(unit).main; }
     QLabel* takeField(int unit) const { return row(unit).take; }
     QLabel* effectText(int unit) const { return row(unit).effect; }
 

@@ -75,4 +75,9 @@ QStringList QtDialogs::openFileNames(const QString& caption, const QString& fold
     return QFileDialog::getOpenFileNames(parent_, caption, folder, filter);
 }
 
+int QtDialogs::exec(QDialog& dialog) {
+    if (ended_) return QDialog::Rejected;
+    return dialog.exec();
+}
+
 } // namespace brv

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 namespace brv {
@@ -33,6 +34,9 @@ public:
         const QString one = openFileName(caption, folder, filter);
         return one.isEmpty() ? QStringList() : QStringList{one};
     }
+    // Shows one of the program's own dialog windows modally and returns its
+    // result (QDialog::Accepted or Rejected).
+    virtual int exec(QDialog& dialog) = 0;
 };
 
 // The program's dialogs: QMessageBox and QFileDialog over the parent window.
@@ -51,6 +55,7 @@ public:
     QString saveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
     QStringList openFileNames(const QString& caption, const QString& folder, const QString& filter) override;
+    int exec(QDialog& dialog) override;
 
     // For shutdown on a signal: closes every box and file dialog open now
     // (as Cancel) and shows none again. Later messages go to standard

@@ -1,6 +1,8 @@
 // The show lock and the live surface's keyboard shortcuts on the real
 // window, under virtual time on emulated units.
+#include "app/input_label_editor.h"
 #include "app/show_controls.h"
+#include "app/window_menus.h"
 #include "control/effect_panel.h"
 #include "tests/gui_support/remote_bench.h"
 
@@ -34,6 +36,7 @@ TEST(ShowLock, LockedTheShowCannotBeChangedButStillRuns) {
     QAction* exit = b.window->exitAction();
     QAction* shortcuts = b.entry("KeyboardShortcutsAction");
     QAction* remote = b.entry("RemoteAccessAction");
+    QAction* rename = b.window->windowMenus()->labelEditor().chanButtonPopupMenu()->actions().front();
     QAction* demo = nullptr; // an entry of the context menu
     for (QAction* a : b.window->contextMenu()->actions())
         if (a != exit && !a->menu() && !a->isSeparator() && a->isEnabled()) demo = a;
@@ -45,6 +48,7 @@ TEST(ShowLock, LockedTheShowCannotBeChangedButStillRuns) {
     EXPECT_FALSE(b.window->pageControl()->widget(Tmainfich::TabConfiguration)->isEnabled());
     EXPECT_FALSE(b.window->pageControl()->widget(Tmainfich::TabSequences)->isEnabled());
     EXPECT_FALSE(shortcuts->isEnabled());
+    EXPECT_FALSE(rename->isEnabled()); // the input buttons' pop-up
     if (demo) {
         EXPECT_FALSE(demo->isEnabled());
     }
@@ -64,6 +68,7 @@ TEST(ShowLock, LockedTheShowCannotBeChangedButStillRuns) {
     QTest::keyClick(b.window.get(), Qt::Key_L, Qt::ControlModifier);
     EXPECT_FALSE(b.show.lock().locked());
     EXPECT_TRUE(shortcuts->isEnabled());
+    EXPECT_TRUE(rename->isEnabled());
     EXPECT_TRUE(b.window->pageControl()->widget(Tmainfich::TabConfiguration)->isEnabled());
     EXPECT_FALSE(b.window->windowTitle().endsWith(TShowLock::kTitleMark));
     EXPECT_TRUE(b.show.lock().mark()->isHidden());

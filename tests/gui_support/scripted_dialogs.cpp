@@ -1,5 +1,7 @@
 #include "tests/gui_support/scripted_dialogs.h"
 
+#include <QDialog>
+
 namespace brv::test {
 
 bool ScriptedDialogs::confirm(const QString& text) {
@@ -36,6 +38,14 @@ QString ScriptedDialogs::saveFileName(const QString& caption, const QString& fol
     QString answer = fileAnswers.front();
     fileAnswers.pop_front();
     return answer;
+}
+
+int ScriptedDialogs::exec(QDialog& dialog) {
+    record(Kind::Modal, dialog.windowTitle());
+    if (modalAnswers.empty()) return QDialog::Rejected;
+    auto answer = std::move(modalAnswers.front());
+    modalAnswers.pop_front();
+    return answer(dialog);
 }
 
 QStringList ScriptedDialogs::texts() const {

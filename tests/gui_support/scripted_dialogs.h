@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace brv::test {
@@ -15,7 +16,7 @@ namespace brv::test {
 // "cancelled" when none is queued).
 class ScriptedDialogs final : public Dialogs {
 public:
-    enum class Kind { Information, Warning, Error, Confirm, OpenFile, SaveFile };
+    enum class Kind { Information, Warning, Error, Confirm, OpenFile, SaveFile, Modal };
     struct Message {
         Kind kind;
         QString text;
@@ -31,9 +32,14 @@ public:
                          const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
+    // A modal window is recorded under its title; the next queued script
+    // plays the operator on it and returns its result (Rejected when none
+    // is queued).
+    int exec(QDialog& dialog) override;
 
     std::deque<bool> confirmAnswers;
     std::deque<Answer> yesNoCancelAnswers;
+    std::deque<std::function<int(QDialog&)>> modalAnswers;
     std::deque<QString> fileAnswers;
     std::vector<Message> messages;
     QStringList fileDialogFolders;
