@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
         QStringLiteral("Run N emulated units on the first N ports from the configured first port; "
                        "no real serial port is opened."),
         QStringLiteral("N"));
+    QCommandLineOption simulateOptions(
+        QStringLiteral("simulate-options"),
+        QStringLiteral("Option bits of the emulated units: 1 soft-edge option, 2 Holding POP (default 2)."),
+        QStringLiteral("BITS"));
     QCommandLineOption ledger(
         QStringLiteral("ledger"),
         QStringLiteral("Append every line sent to and received from the units to FILE as it happens "
@@ -71,6 +76,7 @@ int main(int argc, char** argv) {
     QCommandLineOption noRemote(QStringLiteral("no-remote"), QStringLiteral("Open no remote interface."));
     parser.addOption(configDir);
     parser.addOption(simulate);
+    parser.addOption(simulateOptions);
     parser.addOption(remoteListen);
     parser.addOption(noRemote);
     parser.addOption(ledger);
@@ -94,6 +100,15 @@ int main(int argc, char** argv) {
         simulated = parser.value(simulate).toInt(&ok);
         if (!ok || simulated < 1 || simulated > kMaxSimulated) {
             fail(QStringLiteral("--simulate takes a number of units from 1 to %1").arg(kMaxSimulated));
+            return 1;
+        }
+    }
+    std::uint32_t simulatedOptions = brv::sim::UnitOptions{}.options;
+    if (parser.isSet(simulateOptions)) {
+        bool ok = false;
+        simulatedOptions = parser.value(simulateOptions).toUInt(&ok);
+        if (!ok || simulated == 0) {
+            fail(QStringLiteral("--simulate-options takes option bits, with --simulate"));
             return 1;
         }
     }
@@ -166,7 +181,7 @@ int main(int argc, char** argv) {
     brv::TSimulatedUnits simulation;
     std::string portsFolder = QDir(folder).filePath(QStringLiteral("ports")).toStdString();
     if (simulated > 0) {
-        if (const QString error = simulation.start(folder, simulated); !error.isEmpty()) {
+        if (const QString error = simulation.start(folder, simulated, simulatedOptions); !error.isEmpty()) {
             fail(error);
             return 1;
         }

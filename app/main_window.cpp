@@ -2,6 +2,7 @@
 
 #include "app/config_panel.h"
 #include "app/demo_modes.h"
+#include "app/extended_editing.h"
 #include "app/ledger_window.h"
 #include "ui/dialogs.h"
 #include "app/port_names.h"
@@ -10,6 +11,7 @@
 #include "app/update_form.h"
 #include "app/window_menus.h"
 #include "control/effect_panel.h"
+#include "control/multiscreen_button.h"
 #include "control/page_wiring.h"
 #include "control/settings_surface.h"
 #include "device/ledger_port.h"
@@ -24,6 +26,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +127,10 @@ void Tmainfich::buildWindow() {
     buildSequencesTab();
     buildPlayTab();
     buildMenus();
+    // The extended page borrows the edit-effect dialog of the sequences tab.
+    extendedEditing_ = std::make_unique<TExtendedEditing>(*surfacePages_->extendedPage(), *editEffectForm_,
+                                                          inputLabels_, [this] { return currentTab_ == TabSettings; });
+    extendedEditing_->connectTo(wiring());
 
     updateForm_ = new TUpdateForm(loop_, this);
     connect(pageControl_, &QTabWidget::currentChanged, this, [this](int tab) { pageControlChange(tab); });
@@ -154,7 +161,9 @@ void Tmainfich::buildSettingsTab() {
     auto* layout = new QVBoxLayout(settingsPage_);
     selectionPanel_ = new TSelectionPanel(settingsPage_);
     selectionPanel_->OnBoxClick = [this](int unit) { CBLumivexClick(unit); };
-    layout->addWidget(selectionPanel_);
+    auto* selectionRow = new QHBoxLayout;
+    selectionRow->addWidget(selectionPanel_, 1);
+    layout->addLayout(selectionRow);
 
     settingsSurface_ = new QWidget(settingsPage_);
     settingsSurface_->setObjectName(QStringLiteral("SettingsSurface"));
@@ -163,11 +172,15 @@ void Tmainfich::buildSettingsTab() {
     surfacePages_ = pages;
     auto* surfaceLayout = new QVBoxLayout(settingsSurface_);
     pages->connectTo(wiring());
+    pages->addWallPages({[this](int i) { return unit(i); }, [this](int i) { return unitUsable(i); },
+                         [this](int i) { return panelConfig_->name(i); }});
+    selectionRow->addWidget(pages->multiscreenButton(), 0, Qt::AlignVCenter);
     // The effect keys under the desk, their option sheets on the "Effects" page.
     effectPanel_ = new TEffectPanel(MultiLvx, dialogs_, pages);
     static_cast<QVBoxLayout*>(pages->layout())->insertWidget(1, effectPanel_);
     pages->pageControl1()->addTab(effectPanel_->optionsPage(), QStringLiteral("Effects"));
     effectPanel_->connectTo(wiring());
+    pages->attachEffectPanel(*effectPanel_);
     TSwitchingDesk* desk = pages->desk();
     desk->setEffectKeysEnabled = [this](bool enabled) { effectPanel_->setEffectKeysEnabled(enabled); };
     effectPanel_->enableCut = [desk] { desk->cutButton()->setEnabled(true); };
@@ -435,6 +448,7 @@ void Tmainfich::FormClose() {
     MultiLvx.RemoveAllUnits();
     updateForm_->OnEndScan = nullptr;
     updateForm_->closeScan();
+    surfacePages_->multiscreenButton()->abandon();
     for (int i = 1; i <= unitCount_; ++i) units_[i].reset();
 
     writeLabelFile();
@@ -574,8 +588,8 @@ void Tmainfich::quellvxestla() {
         noSelectedLvx_->hide();
         clignotant_->setEnabled(true);
         menus_->setAboutVisible(true);
-        // The visible extended page rebuilds here.
     }
+    surfacePages_->selectionChanged();
 }
 
 void Tmainfich::OngletSettingsShow() {

@@ -33,6 +33,7 @@ class TDemoModes;
 class TEffectPanel;
 class TLedgerWindow;
 class TEditEffectForm;
+class TExtendedEditing;
 class TNameForm;
 class TSequenceEditor;
 class TPlayPage;
@@ -105,6 +106,7 @@ public:
     QAction* ledgerAction() const { return ledgerAction_; }
     TLedgerWindow* ledgerWindow();
     TEffectPanel* effectPanel() const { return effectPanel_; }
+    TSettingsSurface* surfacePages() const { return surfacePages_; }
     // The one edit-effect dialog and naming dialog of the run.
     TEditEffectForm* editEffectForm() const { return editEffectForm_; }
     TNameForm* nameForm() const { return nameForm_; }
@@ -209,6 +211,7 @@ private:
     TSequenceEditor* sequenceEditor_ = nullptr;
     TPlayPage* playSurface_ = nullptr;
     std::unique_ptr<TDemoModes> demoModes_;
+    std::unique_ptr<TExtendedEditing> extendedEditing_;
     std::unique_ptr<TSettingsFile> settingsFile_;
     std::unique_ptr<TWindowMenus> menus_;
 

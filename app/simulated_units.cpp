@@ -11,7 +11,7 @@
 
 namespace brv {
 
-QString TSimulatedUnits::start(const QString& configFolder, int count) {
+QString TSimulatedUnits::start(const QString& configFolder, int count, std::uint32_t unitOptions) {
     folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/brelvana-sim-XXXXXX"));
     if (!folder->isValid()) return QStringLiteral("cannot make a folder for the emulated units");
     portsFolder = QDir(folder->path()).filePath(QStringLiteral("ports")).toStdString();
@@ -21,6 +21,7 @@ QString TSimulatedUnits::start(const QString& configFolder, int count) {
     options.dir = portsFolder;
     options.first = std::max(1, enumerationStart(Tmainfich::firstPortFrom(params, kThisPlatform)));
     options.count = count;
+    options.unit.options = unitOptions;
     try {
         host = std::make_unique<sim::UnitHost>(options);
         host->start();

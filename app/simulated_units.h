@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,8 +20,9 @@ struct TSimulatedUnits {
     std::unique_ptr<sim::UnitHost> host;
     std::string portsFolder;
 
-    // Starts them; the error text, or empty on success.
-    QString start(const QString& configFolder, int count);
+    // Starts them, each with these option bits (OPT); the error text, or
+    // empty on success.
+    QString start(const QString& configFolder, int count, std::uint32_t unitOptions = sim::UnitOptions{}.options);
 };
 
 } // namespace brv

@@ -1,22 +1,29 @@
 #include "control/settings_surface.h"
 
+#include "control/effect_panel.h"
+#include "control/extended_page.h"
 #include "control/image_page.h"
 #include "control/input_page.h"
 #include "control/input_status.h"
+#include "control/multiscreen_button.h"
+#include "control/multiscreen_page.h"
 #include "control/optional_video_page.h"
 #include "control/output_controls.h"
+#include "control/screen_grid.h"
 #include "control/tally_panel.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace brv {
 
 TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk::InputLabels& labels,
                                    Dialogs& dialogs, TSwitchingDesk::TakeStateHook takeState, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), facade_(facade), labels_(labels), dialogs_(dialogs) {
     setObjectName(QStringLiteral("SettingsSurfacePages"));
     desk_ = new TSwitchingDesk(facade, labels, std::move(takeState), this);
     inputStatus_ = std::make_unique<TInputStatus>(
@@ -47,6 +54,13 @@ TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk:
     optionalVideo_->showTab = [this](bool shown) {
         pageControl1_->setTabVisible(pageControl1_->indexOf(optionalVideo_), shown);
     };
+    multiscreen_ = new TMultiscreenPage(facade, labels);
+    pageControl1_->addTab(multiscreen_, QStringLiteral("Multiscreen"));
+    TValidationSheet* validation = multiscreen_->validationSheet();
+    inputPage_->setValidationBoxEnabled = [validation](int input, bool valid) {
+        if (QWidget* box = validation->validBox(input)) box->setEnabled(valid);
+    };
+    showSoftEdgePages();
 
     // The desk stays in view; the pages under it scroll when the window is
     // too short for the tallest of them (a laptop screen), every page added
@@ -74,7 +88,43 @@ void TSettingsSurface::connectTo(const PageWiring& wiring) {
     optionalVideo_->connectTo(wiring);
     imageMain_->connectTo(wiring);
     imagePreview_->connectTo(wiring);
+    multiscreen_->connectTo(wiring);
+    wiring.onFacadeChange(Reg::OPT, [this](Tlvx7340r*, int) { showSoftEdgePages(); });
+    // The desk and the input page register their own names.
+    if (wiring.onInputLabels) wiring.onInputLabels([this] { applyPageLabels(); });
 }
 
+void TSettingsSurface::applyPageLabels() {
+    multiscreen_->validationSheet()->applyInputLabels();
+    if (extended_) extended_->grid()->update();
+}
+
+void TSettingsSurface::addWallPages(TUnitRoster roster) {
+    roster_ = std::move(roster);
+    extended_ = new TExtendedPage(facade_, roster_, labels_, dialogs_);
+    pageControl1_->addTab(extended_, QStringLiteral("Extended"));
+    desk_->repaintScreenGrid = [this] { extended_->grid()->update(); };
+    multiscreenButton_ = new TMultiScreenButton(roster_, dialogs_, this);
+    showSoftEdgePages();
+}
+
+void TSettingsSurface::attachEffectPanel(TEffectPanel& panel) {
+    if (!extended_) return;
+    QAbstractButton* key = panel.extendedKey();
+    extended_->extendedKeyDown = [key] { return key->isChecked(); };
+    panel.OnExtendedClick = [this] { extended_->SpeedButton_extendedClick(); };
+    panel.extendedEffectOf = [this](int unit) { return &extended_->unitEffect(unit); };
+}
+
+void TSettingsSurface::showSoftEdgePages() {
+    const bool softEdge = TMultiscreenPage::softEdgeOption(facade_);
+    pageControl1_->setTabVisible(pageControl1_->indexOf(multiscreen_), softEdge);
+    if (multiscreenButton_) multiscreenButton_->setVisible(softEdge);
+}
+
+void TSettingsSurface::selectionChanged() {
+    showSoftEdgePages();
+    if (extended_) extended_->rebuild();
+}
 
 } // namespace brv

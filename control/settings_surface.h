@@ -2,6 +2,7 @@
 
 #include "control/page_wiring.h"
 #include "control/switching_desk.h"
+#include "control/unit_roster.h"
 
 #include <QWidget>
 
@@ -14,10 +15,14 @@ class QVBoxLayout;
 namespace brv {
 
 class Dialogs;
+class TEffectPanel;
+class TExtendedPage;
 class TImagePage;
 class TInputPage;
 class TInputStatus;
 class TMultiLvx7340r;
+class TMultiScreenButton;
+class TMultiscreenPage;
 class TOptionalVideoPage;
 class TOutputControls;
 class TTallyPanel;
@@ -51,8 +56,32 @@ public:
     TOutputControls* outputControls() const { return outputControls_; }
     TOptionalVideoPage* optionalVideoPage() const { return optionalVideo_; }
 
+    TMultiscreenPage* multiscreenPage() const { return multiscreen_; }
+
+    // The wall pages, which also need the units beyond the selection: the
+    // "Extended" page and the "Multi-screens" button (which the window
+    // places beside the unit boxes).
+    void addWallPages(TUnitRoster roster);
+    TExtendedPage* extendedPage() const { return extended_; }
+    TMultiScreenButton* multiscreenButton() const { return multiscreenButton_; }
+    // The Extended key of the effect panel loads the extended page's effects.
+    void attachEffectPanel(TEffectPanel& panel);
+
+    // Shows the "Multiscreen" page and the "Multi-screens" button only while
+    // the selected units have the soft-edge option; runs on every options
+    // report and selection change.
+    void showSoftEdgePages();
+    // After the operator changed the selection.
+    void selectionChanged();
 
 private:
+    // The input names of the wall pages (the desk and the input page
+    // register their own).
+    void applyPageLabels();
+
+    TMultiLvx7340r& facade_;
+    const TSwitchingDesk::InputLabels& labels_;
+    Dialogs& dialogs_;
     TSwitchingDesk* desk_;
     TTallyPanel* tally_;
     QTabWidget* pageControl1_;
@@ -64,6 +93,10 @@ private:
     std::unique_ptr<TInputStatus> inputStatus_;
     TOutputControls* outputControls_;
     TOptionalVideoPage* optionalVideo_;
+    TMultiscreenPage* multiscreen_;
+    TUnitRoster roster_;
+    TExtendedPage* extended_ = nullptr;
+    TMultiScreenButton* multiscreenButton_ = nullptr;
 };
 
 } // namespace brv

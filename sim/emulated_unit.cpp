@@ -8,6 +8,7 @@ namespace brv::sim {
 namespace {
 
 constexpr std::uint32_t kMaxInput = kInputCount - 1;
+constexpr std::uint32_t kSoftEdgeOption = 1; // OPT bit 0
 
 // The image settings of one channel, in register order: position, size,
 // levels, processing, aspect, smoothing and freeze. Main first, then preview.
@@ -173,6 +174,15 @@ void EmulatedUnit::resetRegisters() {
     set(Reg::EDGS, 64);
     set(Reg::EDGLEVEL1, 1);
     set(Reg::EDGLEVEL2, 1);
+    if ((options_.options & kSoftEdgeOption) != 0) {
+        // A unit that blends edges starts with no cut-out (the middle of the
+        // scale) and a gentle curve, soft edge itself off.
+        for (Reg r : {Reg::EDPM, Reg::EDZM, Reg::EDPP, Reg::EDZP}) set(r, 128);
+        set(Reg::EDGCOEFF1, 5);
+        set(Reg::EDGLEVEL1, 23);
+        set(Reg::EDGCOEFF2, 32);
+        set(Reg::EDGLEVEL2, 57);
+    }
     set(Reg::Efs, 100);
     set(Reg::ADJR, 128);
     set(Reg::ADJG, 128);

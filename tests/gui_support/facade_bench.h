@@ -18,10 +18,16 @@ namespace brv::test {
 // window's own fan-out.
 struct FacadeBench {
     explicit FacadeBench(int count) {
+        // All at once, as LinkHarness::bringUp does for one: brought up one
+        // after the other, the first links would time out meanwhile.
         for (int i = 1; i <= count; ++i) {
             units.push_back(std::make_unique<LinkHarness>(loop, i));
-            units.back()->bringUp("COM" + std::to_string(i));
+            units.back()->link->setPortName("COM" + std::to_string(i));
         }
+        loop.advance(501);
+        for (auto& u : units) u->port->receive("DEV12\r\n");
+        loop.advance(1 + 500 + 500);
+        for (auto& u : units) u->port->takeSent();
         wire.resize(units.size());
         wiring.onFacadeChange = [this](Reg r, TLvxNotifyEvent handler) {
             fanOut.onFacadeChange(r, std::move(handler));

@@ -551,5 +551,23 @@ TEST_F(UnitTest, FloodedOutputStaysBounded) {
     EXPECT_LE(unit->pendingOutput(), EmulatedUnit::kMaxPendingOutput);
 }
 
+TEST_F(UnitTest, TheSoftEdgeOptionBringsASoftEdgeStartingPoint) {
+    struct Case {
+        std::uint32_t options;
+        std::vector<std::string> replies;
+    };
+    const Case cases[] = {
+        {1, {"OPT1", "EDPM128", "EDZP128", "EDFC5", "EDFL23", "EDSC32", "EDSL57", "EDGT0"}},
+        {2, {"OPT2", "EDPM0", "EDZP0", "EDFC0", "EDFL1", "EDSC0", "EDSL1", "EDGT0"}},
+    };
+    for (const Case& c : cases) {
+        UnitOptions o = unpaced();
+        o.options = c.options;
+        make(o);
+        send("yoePezekejeKeJeT");
+        EXPECT_EQ(texts(), c.replies) << c.options;
+    }
+}
+
 } // namespace
 } // namespace brv::sim
