@@ -60,10 +60,10 @@ TAbout_Brelvana::TAbout_Brelvana(TMultiLvx7340r& facade, QWidget* parent) : QDia
     layout->addLayout(grid);
     for (int r = 0; r < kRegisters; ++r) {
         Row& row = rows_[static_cast<std::size_t>(r)];
-        const RegisterRow& spec = kRows[static_cast<std::size_t>(r)];
-        const auto regName = registerInfo(spec.reg).name;
+        const RegisterRow& rowSpec = kRows[static_cast<std::size_t>(r)];
+        const auto regName = registerInfo(rowSpec.reg).name;
         const QString name = QString::fromLatin1(regName.data(), static_cast<qsizetype>(regName.size()));
-        grid->addWidget(new QLabel(QString::fromLatin1(spec.caption), this), r, 0);
+        grid->addWidget(new QLabel(QString::fromLatin1(rowSpec.caption), this), r, 0);
         row.value = new QLabel(kUnknown, this);
         row.value->setObjectName(QStringLiteral("Label_") + name);
         row.value->setMinimumWidth(60);

@@ -38,7 +38,7 @@ QMenu* TFrontPanelLocking::addMenu(QMenu* menu) {
     menu_ = menu->addMenu(QStringLiteral("&Front panel locking"));
     menu_->setObjectName(QStringLiteral("Frontpanellocking1"));
     for (int p = 0; p < kPairs; ++p) {
-        const PairSpec& spec = kPairSpecs[static_cast<std::size_t>(p)];
+        const PairSpec& rowSpec = kPairSpecs[static_cast<std::size_t>(p)];
         Pair& pair = pairs_[static_cast<std::size_t>(p)];
         if (p == kAllPair) menu_->addSeparator();
         pair.group = new QActionGroup(menu_);
@@ -47,7 +47,7 @@ QMenu* TFrontPanelLocking::addMenu(QMenu* menu) {
             action->setObjectName(QString::fromLatin1(name));
             action->setCheckable(true);
             pair.group->addAction(action);
-            QObject::connect(action, &QAction::triggered, menu_, [this, bits = spec.bits, lock] {
+            QObject::connect(action, &QAction::triggered, menu_, [this, bits = rowSpec.bits, lock] {
                 const std::uint32_t current = facade_.lockings();
                 facade_.setLockings(lock ? (current | bits) : (current & (255u & ~bits)));
                 // The click's own check mark goes again: the marks show the
@@ -56,8 +56,8 @@ QMenu* TFrontPanelLocking::addMenu(QMenu* menu) {
             });
             return action;
         };
-        pair.lock = add(spec.lock, spec.lockName, true);
-        pair.unlock = add(spec.unlock, spec.unlockName, false);
+        pair.lock = add(rowSpec.lock, rowSpec.lockName, true);
+        pair.unlock = add(rowSpec.unlock, rowSpec.unlockName, false);
         pair.unlock->setChecked(p != kAllPair);
     }
     return menu_;
@@ -83,11 +83,11 @@ void TFrontPanelLocking::MultiLvxLOCKchange(Tlvx7340r*, int) {
         check(p, (lockings & kPairSpecs[static_cast<std::size_t>(p)].bits) != 0);
     check(kAllPair, lockings == kAllBits);
     for (int p = 0; p < kPairs; ++p) {
-        const PairSpec& spec = kPairSpecs[static_cast<std::size_t>(p)];
+        const PairSpec& rowSpec = kPairSpecs[static_cast<std::size_t>(p)];
         Pair& pair = pairs_[static_cast<std::size_t>(p)];
         const QString prefix = same ? QString() : QStringLiteral("?");
-        pair.lock->setText(prefix + QString::fromLatin1(spec.lock));
-        pair.unlock->setText(prefix + QString::fromLatin1(spec.unlock));
+        pair.lock->setText(prefix + QString::fromLatin1(rowSpec.lock));
+        pair.unlock->setText(prefix + QString::fromLatin1(rowSpec.unlock));
         if (same) continue;
         // An exclusive group keeps one item checked; it lets go for this.
         pair.group->setExclusive(false);

@@ -29,7 +29,7 @@ const QString kNoKey = QStringLiteral("none");
 } // namespace
 
 const std::vector<ShortcutSpec>& shortcutSpecs() {
-    static const std::vector<ShortcutSpec> specs = [] {
+    static const std::vector<ShortcutSpec> rowSpecs = [] {
         std::vector<ShortcutSpec> out;
         // Inputs on the number row as on a switcher's preview bus: Black on
         // B, 1 to 9 and 0 for inputs 1 to 10, with Shift for 11 to 20.
@@ -54,19 +54,19 @@ const std::vector<ShortcutSpec>& shortcutSpecs() {
         out.push_back({QStringLiteral("STOP"), QStringLiteral("Stop"), {CommandKind::Stop}, QKeySequence(Qt::Key_F12)});
         return out;
     }();
-    return specs;
+    return rowSpecs;
 }
 
 TLiveShortcuts::TLiveShortcuts(Tmainfich& window, remote::RemoteSurface& surface, Dialogs& dialogs,
                                const QString& configFolder, QMenu* menu)
     : QObject(&window), window_(window), surface_(surface), dialogs_(dialogs),
       path_(QDir(configFolder).filePath(kFileName)) {
-    for (const ShortcutSpec& spec : shortcutSpecs()) {
-        auto* action = new QAction(spec.caption, &window);
-        action->setObjectName(QStringLiteral("Shortcut_") + spec.key);
-        action->setShortcut(spec.defaults);
+    for (const ShortcutSpec& rowSpec : shortcutSpecs()) {
+        auto* action = new QAction(rowSpec.caption, &window);
+        action->setObjectName(QStringLiteral("Shortcut_") + rowSpec.key);
+        action->setShortcut(rowSpec.defaults);
         action->setShortcutContext(Qt::WindowShortcut);
-        const remote::RemoteCommand command = spec.command;
+        const remote::RemoteCommand command = rowSpec.command;
         connect(action, &QAction::triggered, this, [this, command] { surface_.execute(command); });
         window.addAction(action);
         actions_.push_back(action);
@@ -93,10 +93,10 @@ QKeySequence TLiveShortcuts::keys(int row) const { return action(row)->shortcut(
 void TLiveShortcuts::load() {
     TParamList file;
     if (!file.loadFromFile(path_)) return;
-    const auto& specs = shortcutSpecs();
+    const auto& rowSpecs = shortcutSpecs();
     std::vector<QKeySequence> keys;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        const QString text = file.value(specs[i].key);
+    for (std::size_t i = 0; i < rowSpecs.size(); ++i) {
+        const QString text = file.value(rowSpecs[i].key);
         if (text.isEmpty())
             keys.push_back(actions_[i]->shortcut());
         else
@@ -112,22 +112,22 @@ void TLiveShortcuts::load() {
 
 bool TLiveShortcuts::save() const {
     TParamList file;
-    const auto& specs = shortcutSpecs();
-    for (std::size_t i = 0; i < specs.size(); ++i)
-        file.setValue(specs[i].key, actions_[i]->shortcut().isEmpty()
+    const auto& rowSpecs = shortcutSpecs();
+    for (std::size_t i = 0; i < rowSpecs.size(); ++i)
+        file.setValue(rowSpecs[i].key, actions_[i]->shortcut().isEmpty()
                                         ? kNoKey
                                         : actions_[i]->shortcut().toString(QKeySequence::PortableText));
     return file.saveToFile(path_);
 }
 
 bool TLiveShortcuts::apply(const std::vector<QKeySequence>& keys) {
-    const auto& specs = shortcutSpecs();
+    const auto& rowSpecs = shortcutSpecs();
     for (std::size_t i = 0; i < keys.size(); ++i)
         for (std::size_t j = i + 1; j < keys.size(); ++j)
             if (!keys[i].isEmpty() && keys[i] == keys[j]) {
                 dialogs_.warning(QStringLiteral("The key %1 is given to both \"%2\" and \"%3\".")
-                                     .arg(keys[i].toString(QKeySequence::NativeText), specs[i].caption,
-                                          specs[j].caption));
+                                     .arg(keys[i].toString(QKeySequence::NativeText), rowSpecs[i].caption,
+                                          rowSpecs[j].caption));
                 return false;
             }
     for (std::size_t i = 0; i < keys.size() && i < actions_.size(); ++i) actions_[i]->setShortcut(keys[i]);
@@ -141,15 +141,15 @@ void TLiveShortcuts::showDialog() {
     dialog->setWindowTitle(QStringLiteral("Keyboard shortcuts"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(dialog);
-    const auto& specs = shortcutSpecs();
-    auto* table = new QTableWidget(static_cast<int>(specs.size()), 2, dialog);
+    const auto& rowSpecs = shortcutSpecs();
+    auto* table = new QTableWidget(static_cast<int>(rowSpecs.size()), 2, dialog);
     table->setHorizontalHeaderLabels({QStringLiteral("Command"), QStringLiteral("Key")});
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     table->verticalHeader()->hide();
     std::vector<QKeySequenceEdit*> edits;
     for (int row = 0; row < table->rowCount(); ++row) {
-        auto* caption = new QTableWidgetItem(specs[static_cast<std::size_t>(row)].caption);
+        auto* caption = new QTableWidgetItem(rowSpecs[static_cast<std::size_t>(row)].caption);
         caption->setFlags(Qt::ItemIsEnabled);
         table->setItem(row, 0, caption);
         auto* edit = new QKeySequenceEdit(keys(row), table);
@@ -161,8 +161,8 @@ void TLiveShortcuts::showDialog() {
                                              QDialogButtonBox::RestoreDefaults,
                                          dialog);
     layout->addWidget(buttons);
-    connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, dialog, [edits, &specs] {
-        for (std::size_t i = 0; i < edits.size(); ++i) edits[i]->setKeySequence(specs[i].defaults);
+    connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, dialog, [edits, &rowSpecs] {
+        for (std::size_t i = 0; i < edits.size(); ++i) edits[i]->setKeySequence(rowSpecs[i].defaults);
     });
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, dialog, [this, dialog, edits] {

@@ -51,7 +51,7 @@ TImagePage::TImagePage(TMultiLvx7340r& facade, Dialogs& dialogs, ImageChannel ch
     : QWidget(parent), facade_(facade), dialogs_(dialogs), channel_(channel),
       suffix_(QString::fromLatin1(channelSpec(channel).suffix)) {
     setObjectName(QStringLiteral("page_image_") + suffix_);
-    for (const TImageBarSpec& spec : kImageBars) bars_.push_back({&spec, regOf(spec.main, spec.prev)});
+    for (const TImageBarSpec& rowSpec : kImageBars) bars_.push_back({&rowSpec, regOf(rowSpec.main, rowSpec.prev)});
 
     auto* groups = new QVBoxLayout;
     groups->addWidget(groups_[Black] = buildBlackGroup());
@@ -123,14 +123,14 @@ QWidget* TImagePage::buildBlackGroup() {
 
 void TImagePage::addBars(ImageBarPlace place, bool computer, QWidget* parent, QGridLayout* grid) {
     for (Bar& b : bars_) {
-        if (b.spec->place != place) continue;
+        if (b.rowSpec->place != place) continue;
         // Position and size bars exist in both groups and write only while
         // their own group shows; the computer group's copy is the "_info" one.
         const bool gated = place == ImageBarPlace::Horizontal || place == ImageBarPlace::Vertical;
         const bool copy = computer && gated;
-        QString name = channelName(b.spec->name, suffix_);
+        QString name = channelName(b.rowSpec->name, suffix_);
         if (copy) name += QStringLiteral("_info");
-        auto* label = new QLabel(imageBarText(*b.spec, kBarMiddle, true), parent);
+        auto* label = new QLabel(imageBarText(*b.rowSpec, kBarMiddle, true), parent);
         label->setObjectName(QStringLiteral("Label_") + name);
         label->setMinimumWidth(90);
         auto* bar = new QScrollBar(Qt::Horizontal, parent);
@@ -163,10 +163,10 @@ void TImagePage::addBars(ImageBarPlace place, bool computer, QWidget* parent, QG
     }
 }
 
-TRegisterChoice* TImagePage::addChoice(const TImageChoiceSpec& spec, QWidget* parent) {
+TRegisterChoice* TImagePage::addChoice(const TImageChoiceSpec& rowSpec, QWidget* parent) {
     choices_.push_back(std::make_unique<TRegisterChoice>(
-        facade_, regOf(spec.main, spec.prev), spec.rule,
-        std::span<const TChoiceButton>(spec.buttons.data(), static_cast<std::size_t>(spec.count)), suffix_, parent));
+        facade_, regOf(rowSpec.main, rowSpec.prev), rowSpec.rule,
+        std::span<const TChoiceButton>(rowSpec.buttons.data(), static_cast<std::size_t>(rowSpec.count)), suffix_, parent));
     return choices_.back().get();
 }
 
@@ -304,7 +304,7 @@ void TImagePage::RecallClick() {
 void TImagePage::showBar(const Bar& b) {
     const std::uint32_t value = facade_.get(b.reg);
     const bool same = facade_.UnitCount() == 0 || facade_.AllSame();
-    const QString text = imageBarText(*b.spec, value, same);
+    const QString text = imageBarText(*b.rowSpec, value, same);
     const int position = static_cast<int>(std::min<std::uint32_t>(value, kBarMaximum));
     for (auto [bar, label] : {std::pair{b.bar, b.label}, std::pair{b.computerBar, b.computerLabel}}) {
         if (!bar) continue;

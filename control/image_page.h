@@ -71,7 +71,7 @@ public:
 
 private:
     struct Bar {
-        const TImageBarSpec* spec = nullptr;
+        const TImageBarSpec* rowSpec = nullptr;
         Reg reg{};
         QScrollBar* bar = nullptr; // in the video or computer group
         QLabel* label = nullptr;
@@ -106,7 +106,7 @@ private:
     QWidget* buildButtons(Group g, QWidget* parent);
     // The bars of a place, laid out in grid from row on, in the group of computer or video.
     void addBars(ImageBarPlace place, bool computer, QWidget* parent, QGridLayout* grid);
-    TRegisterChoice* addChoice(const TImageChoiceSpec& spec, QWidget* parent);
+    TRegisterChoice* addChoice(const TImageChoiceSpec& rowSpec, QWidget* parent);
     const Bar* barOf(Reg r) const;
     void showBar(const Bar& b);
     void showFamily(std::uint32_t family);

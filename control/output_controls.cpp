@@ -60,7 +60,7 @@ void TOutputControls::connectTo(const PageWiring& wiring) {
     };
     for (const auto& [reg, handler] : handlers)
         wiring.onFacadeChange(reg, [this, handler](Tlvx7340r* sender, int unit) { (this->*handler)(sender, unit); });
-    for (const Level& level : levels_) wiring.onFacadeChange(level.spec->reg, [this, &level](Tlvx7340r*, int) {
+    for (const Level& level : levels_) wiring.onFacadeChange(level.rowSpec->reg, [this, &level](Tlvx7340r*, int) {
         showLevel(level);
     });
     for (const auto& [choice, box] : choices_) choice->connectTo(wiring);
@@ -92,9 +92,9 @@ QWidget* TOutputControls::buildFormat() {
     return box;
 }
 
-QGroupBox* TOutputControls::addChoice(const TOutputChoiceSpec& spec, QWidget* parent) {
-    auto* box = new QGroupBox(QString::fromLatin1(spec.title), parent);
-    auto choice = std::make_unique<TRegisterChoice>(facade_, spec.reg, spec.rule, spec.buttons, QString(), box);
+QGroupBox* TOutputControls::addChoice(const TOutputChoiceSpec& rowSpec, QWidget* parent) {
+    auto* box = new QGroupBox(QString::fromLatin1(rowSpec.title), parent);
+    auto choice = std::make_unique<TRegisterChoice>(facade_, rowSpec.reg, rowSpec.rule, rowSpec.buttons, QString(), box);
     auto* layout = new QVBoxLayout(box);
     layout->setSpacing(1);
     for (QRadioButton* b : choice->buttons()) layout->addWidget(b);
@@ -116,7 +116,7 @@ QWidget* TOutputControls::buildChoices() {
     int column = 0;
     for (const auto& [caption, pair] : pairs) {
         grid->addWidget(new QLabel(QString::fromLatin1(caption), panel), 0, column, 1, 2);
-        for (const TOutputChoiceSpec* spec : pair) grid->addWidget(addChoice(*spec, panel), 1, column++, Qt::AlignTop);
+        for (const TOutputChoiceSpec* rowSpec : pair) grid->addWidget(addChoice(*rowSpec, panel), 1, column++, Qt::AlignTop);
     }
     grid->addWidget(addChoice(kScreenType, panel), 1, column, Qt::AlignTop);
     return panel;
@@ -126,22 +126,22 @@ QWidget* TOutputControls::buildLevels() {
     auto* box = new QGroupBox(QStringLiteral("RGB Levels"), this);
     auto* grid = new QGridLayout(box);
     int column = 0;
-    for (const TLevelBarSpec& spec : kLevelBars) {
+    for (const TLevelBarSpec& rowSpec : kLevelBars) {
         auto* bar = new QScrollBar(Qt::Vertical, box);
-        bar->setObjectName(QString::fromLatin1(spec.bar));
+        bar->setObjectName(QString::fromLatin1(rowSpec.bar));
         bar->setRange(0, kLevelMaximum);
         bar->setValue(kLevelDesign);
         bar->setMinimumHeight(110);
-        auto* label = makeLabel(spec.label, offsetText(QString::fromLatin1(spec.caption), kLevelDesign), box);
+        auto* label = makeLabel(rowSpec.label, offsetText(QString::fromLatin1(rowSpec.caption), kLevelDesign), box);
         label->setMinimumWidth(56);
         // Every operator scroll writes the position.
-        connect(bar, &QScrollBar::actionTriggered, this, [this, bar, reg = spec.reg](int action) {
+        connect(bar, &QScrollBar::actionTriggered, this, [this, bar, reg = rowSpec.reg](int action) {
             if (action != QAbstractSlider::SliderNoAction)
                 facade_.set(reg, static_cast<std::uint32_t>(bar->sliderPosition()));
         });
         grid->addWidget(bar, 0, column, Qt::AlignHCenter);
         grid->addWidget(label, 1, column++);
-        levels_.push_back({&spec, bar, label});
+        levels_.push_back({&rowSpec, bar, label});
     }
     return box;
 }
@@ -168,13 +168,13 @@ QWidget* TOutputControls::buildStatus() {
 
 QScrollBar* TOutputControls::levelBar(Reg r) const {
     for (const Level& level : levels_)
-        if (level.spec->reg == r) return level.bar;
+        if (level.rowSpec->reg == r) return level.bar;
     return nullptr;
 }
 
 QLabel* TOutputControls::levelLabel(Reg r) const {
     for (const Level& level : levels_)
-        if (level.spec->reg == r) return level.label;
+        if (level.rowSpec->reg == r) return level.label;
     return nullptr;
 }
 
@@ -243,9 +243,9 @@ void TOutputControls::MultiLvxSCHFRQchange(Tlvx7340r*, int) {
 }
 
 void TOutputControls::showLevel(const Level& level) {
-    const std::uint32_t value = facade_.get(level.spec->reg);
+    const std::uint32_t value = facade_.get(level.rowSpec->reg);
     const bool same = facade_.UnitCount() == 0 || facade_.AllSame();
-    const QString caption = QString::fromLatin1(level.spec->caption);
+    const QString caption = QString::fromLatin1(level.rowSpec->caption);
     level.label->setText(same ? offsetText(caption, value) : caption);
     setTextColour(level.label, same ? normalColour() : kMixed);
     level.bar->setValue(static_cast<int>(std::min<std::uint32_t>(value, kLevelMaximum)));

@@ -60,7 +60,7 @@ public:
 
 private:
     struct Level {
-        const TLevelBarSpec* spec;
+        const TLevelBarSpec* rowSpec;
         QScrollBar* bar;
         QLabel* label;
     };
@@ -81,7 +81,7 @@ private:
     QWidget* buildChoices();
     QWidget* buildLevels();
     QWidget* buildStatus();
-    QGroupBox* addChoice(const TOutputChoiceSpec& spec, QWidget* parent);
+    QGroupBox* addChoice(const TOutputChoiceSpec& rowSpec, QWidget* parent);
     // Algorithm shared by the format and the actual-reference reports; the
     // format's own report also colours the "Output format:" caption.
     void showFormat(bool captionToo);

@@ -25,8 +25,8 @@ void check(bool ok, const char* what) {
 
 void checkParsed(const Parsed& parsed) {
     if (const auto* command = std::get_if<RemoteCommand>(&parsed)) {
-        const CommandSpec& spec = specOf(command->kind);
-        check(spec.argument.empty() ? command->value == 0 : command->value >= spec.min && command->value <= spec.max,
+        const CommandSpec& rowSpec = specOf(command->kind);
+        check(rowSpec.argument.empty() ? command->value == 0 : command->value >= rowSpec.min && command->value <= rowSpec.max,
               "a command outside its range");
     } else {
         const int status = std::get<Outcome>(parsed).status;
