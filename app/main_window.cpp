@@ -4,6 +4,7 @@
 #include "app/demo_modes.h"
 #include "app/extended_editing.h"
 #include "app/ledger_window.h"
+#include "app/live_input_guard.h"
 #include "ui/dialogs.h"
 #include "app/port_names.h"
 #include "app/selection_panel.h"
@@ -133,6 +134,12 @@ void Tmainfich::buildWindow() {
     extendedEditing_->connectTo(wiring());
 
     updateForm_ = new TUpdateForm(loop_, this);
+    // Keys go to the control that uses them, the wheel only to a focused
+    // control; the desk and the effect keys are the live surface.
+    new TLiveInputGuard(this);
+    TLiveInputGuard::markLive(surfacePages_->desk());
+    TLiveInputGuard::markLive(effectPanel_);
+    TLiveInputGuard::guardWheel(this);
     connect(pageControl_, &QTabWidget::currentChanged, this, [this](int tab) { pageControlChange(tab); });
     // Fits a laptop screen of 1280 x 720 with its title bar.
     resize(1180, 680);
@@ -182,6 +189,8 @@ void Tmainfich::buildSettingsTab() {
     effectPanel_->connectTo(wiring());
     pages->attachEffectPanel(*effectPanel_);
     TSwitchingDesk* desk = pages->desk();
+    desk->useClock(loop_);
+    desk->unitName = [this](int unit) { return panelConfig_->name(unit); };
     desk->setEffectKeysEnabled = [this](bool enabled) { effectPanel_->setEffectKeysEnabled(enabled); };
     effectPanel_->enableCut = [desk] { desk->cutButton()->setEnabled(true); };
     demoModes_ = std::make_unique<TDemoModes>(MultiLvx, *effectPanel_, loop_, [desk] { desk->BitBtn_TakeClick(); },
@@ -191,7 +200,7 @@ void Tmainfich::buildSettingsTab() {
     // The settings file's tool bar above the desk, hidden with the surface.
     settingsFile_ = std::make_unique<TSettingsFile>(
         *effectPanel_, inputLabels_, dialogs_, configFolder_, [this] { applyInputLabels(); },
-        [desk] { return desk->inputButton(0)->text(); });
+        [this] { return inputLabels_[0]; });
     surfaceLayout->addWidget(settingsFile_->makeToolBar(settingsSurface_));
     surfaceLayout->addWidget(pages, 1);
 
@@ -376,6 +385,7 @@ void Tmainfich::createUnits() {
         link->setTag(i);
         link->OnConnected = [this](Tlvx7340r* sender, int unit) { lvxConnectchange(sender, unit); };
         link->OnVERIchange = [this](Tlvx7340r* sender, int unit) { lvxIDchange(sender, unit); };
+        link->OnRefusal = [this](Tlvx7340r* sender, int unit) { lvxRefusalChange(sender, unit); };
         units_[i] = std::move(link);
         if (portList_.size() >= i) units_[i]->setPortName(portList_[i - 1].toLatin1().toStdString());
     }
@@ -410,6 +420,14 @@ bool Tmainfich::writeLabelFile() {
     if (labels.saveToFile(labelFilePath(), &why)) return true;
     dialogs_.error(QStringLiteral("Cannot write ") + labelFilePath() + QStringLiteral(" (") + why + u')');
     return false;
+}
+
+// A take, a cut or a preview change that a unit refused: the desk's alarm
+// line and the ledger say so.
+void Tmainfich::lvxRefusalChange(Tlvx7340r* sender, int unit) {
+    if (const auto& refusal = sender->refusal())
+        ledger_.note(unit, "refused " + std::string(Tlvx7340r::commandName(refusal->command)) + ": " + refusal->reply);
+    surfacePages_->desk()->showRefusals();
 }
 
 Tlvx7340r* Tmainfich::unit(int i) const {
@@ -578,6 +596,7 @@ void Tmainfich::CBLumivexClick(int unit) {
 }
 
 void Tmainfich::quellvxestla() {
+    surfacePages_->desk()->showRefusals();
     if (!selectionPanel_->anyChecked()) {
         settingsSurface_->hide();
         noSelectedLvx_->show();

@@ -241,6 +241,7 @@ private:
     void CBLumivexClick(int unit);
     void OngletSettingsShow();
     void MultiLvxQUERYALLchange(Tlvx7340r* sender, int unit);
+    void lvxRefusalChange(Tlvx7340r* sender, int unit);
     void HandleEndScan();
     void pageControlChange(int tab);
 };

@@ -1,6 +1,7 @@
 #include "control/switching_desk.h"
 
 #include "control/surface_style.h"
+#include "device/take_readiness.h"
 #include "device/unit_facade.h"
 
 #include <QFrame>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,6 +62,10 @@ constexpr std::uint32_t kLastPipEffect = 20;
 const QString kFreezeMain = QStringLiteral("FREEZE\r\nMain");
 const QString kFreezePreview = QStringLiteral("FREEZE\r\nPreview");
 
+// A button reads "&" as the mark of its Alt key; an operator's label is
+// text, so its "&" is doubled.
+QString buttonCaption(QString label) { return label.replace(u'&', QStringLiteral("&&")); }
+
 void setPointSize(QWidget* widget, int size) {
     QFont f = widget->font();
     f.setPointSize(size);
@@ -84,10 +90,24 @@ TSwitchingDesk::TSwitchingDesk(TMultiLvx7340r& facade, const InputLabels& labels
     row->addWidget(buildInputStatus(), 0, Qt::AlignTop);
     row->addStretch(1);
 
+    alarmLine_ = new QLabel(this);
+    alarmLine_->setObjectName(QStringLiteral("DeskAlarm"));
+    alarmLine_->setWordWrap(true);
+    setTextColour(alarmLine_, kRed);
+    setBold(alarmLine_, true);
+    alarmLine_->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(connection_);
     layout->addLayout(row);
+    layout->addWidget(alarmLine_);
+}
+
+TSwitchingDesk::~TSwitchingDesk() = default;
+
+void TSwitchingDesk::useClock(EventLoop& loop) {
+    readiness_ = std::make_unique<TTakeReadiness>(loop, [this] { releasePending(); });
 }
 
 QWidget* TSwitchingDesk::buildInputPanel() {
@@ -213,13 +233,49 @@ QString TSwitchingDesk::label(std::uint32_t input) const {
 
 // ------------------------------------------------------------ operator
 
+bool TSwitchingDesk::refusedForBusyLine(const QString& command) {
+    const std::string reason = facade_.lineBusyReason();
+    busyText_ = reason.empty() ? QString()
+                               : command + QStringLiteral(" not sent: ") + QString::fromStdString(reason);
+    showAlarm();
+    return !reason.empty();
+}
+
+void TSwitchingDesk::showRefusals() { showAlarm(); }
+
+void TSwitchingDesk::showAlarm() {
+    QStringList lines;
+    for (const Tlvx7340r* link : facade_.Units())
+        if (const auto& refusal = link->refusal()) {
+            const QString name = unitName ? unitName(link->Tag()) : QStringLiteral("Unit %1").arg(link->Tag());
+            lines << QStringLiteral("%1 refused %2 (%3)")
+                         .arg(name, QString::fromLatin1(Tlvx7340r::commandName(refusal->command)),
+                              QString::fromStdString(refusal->reply));
+        }
+    if (!busyText_.isEmpty()) lines << busyText_;
+    alarmLine_->setText(lines.join(QLatin1Char('\n')));
+    alarmLine_->setVisible(!lines.isEmpty());
+}
+
+bool TSwitchingDesk::unitsReady() const {
+    const bool ready = facade_.TakeEvalable();
+    if (!ready || !facade_.AllSame()) return false;
+    if (readiness_)
+        for (const Tlvx7340r* link : facade_.Units())
+            if (readiness_->settling(link->Tag())) return false;
+    return true;
+}
+
 void TSwitchingDesk::SpeedButton_chan_Click(int input) {
+    if (refusedForBusyLine(QStringLiteral("Preview"))) return;
     facade_.setPrevChannel(static_cast<std::uint32_t>(input));
+    if (readiness_)
+        for (const Tlvx7340r* link : facade_.Units()) readiness_->previewChanged(link->Tag());
 }
 
 void TSwitchingDesk::BitBtn_CutClick() {
-    const bool ready = facade_.TakeEvalable();
-    if (ready && facade_.AllSame()) {
+    if (refusedForBusyLine(QStringLiteral("CUT"))) return;
+    if (unitsReady()) {
         cutPending_ = false;
         facade_.setCutCtrl(true);
     } else {
@@ -232,14 +288,14 @@ void TSwitchingDesk::BitBtn_CutClick() {
 }
 
 void TSwitchingDesk::BitBtn_TakeClick() {
+    if (refusedForBusyLine(QStringLiteral("TAKE"))) return;
     // A running or held take, or units that disagree on it: stop.
     const bool running = facade_.takeCtrl();
     if (running || !facade_.AllSame()) {
         facade_.setTakeCtrl(false);
         return;
     }
-    const bool ready = facade_.TakeEvalable();
-    if (ready && facade_.AllSame()) {
+    if (unitsReady()) {
         takePending_ = false;
         facade_.setTakeCtrl(true);
     } else {
@@ -251,11 +307,20 @@ void TSwitchingDesk::BitBtn_TakeClick() {
     }
 }
 
-void TSwitchingDesk::TBarChange(int position) { facade_.setTbarPos(static_cast<std::uint32_t>(position)); }
+void TSwitchingDesk::TBarChange(int position) {
+    if (refusedForBusyLine(QStringLiteral("T-bar"))) return;
+    facade_.setTbarPos(static_cast<std::uint32_t>(position));
+}
 
-void TSwitchingDesk::BitBtn_Freeze_raClick() { facade_.setFreezeM(!facade_.freezeM()); }
+void TSwitchingDesk::BitBtn_Freeze_raClick() {
+    if (refusedForBusyLine(QStringLiteral("FREEZE"))) return;
+    facade_.setFreezeM(!facade_.freezeM());
+}
 
-void TSwitchingDesk::BitBtn_Freeze_preview_raClick() { facade_.setFreezeP(!facade_.freezeP()); }
+void TSwitchingDesk::BitBtn_Freeze_preview_raClick() {
+    if (refusedForBusyLine(QStringLiteral("FREEZE preview"))) return;
+    facade_.setFreezeP(!facade_.freezeP());
+}
 
 // ------------------------------------------------------------ reports
 
@@ -274,7 +339,7 @@ void TSwitchingDesk::refreshInputButtons() {
             setTextColour(button, i != prev ? normalColour() : samePrev ? kGreen : kMixed);
             setPlain(button);
         }
-        button->setText(labels_[i]);
+        button->setText(buttonCaption(labels_[i]));
     }
 }
 
@@ -310,9 +375,14 @@ void TSwitchingDesk::MultiLvxTAKEchange(Tlvx7340r* sender, int unit) {
     if (takeState_ && sender) takeState_(unit, sender->takeCtrl());
 }
 
-void TSwitchingDesk::MultiLvxTAKEEVAchange(Tlvx7340r*, int) {
-    const bool ready = facade_.TakeEvalable();
-    if (!ready || !facade_.AllSame()) return;
+void TSwitchingDesk::MultiLvxTAKEEVAchange(Tlvx7340r* sender, int unit) {
+    if (readiness_ && sender) readiness_->takeAvailable(unit, sender->takeEvalable());
+    releasePending();
+}
+
+void TSwitchingDesk::releasePending() {
+    if (!takePending_ && !cutPending_) return;
+    if (!unitsReady()) return;
     // TAKE goes first when both were asked for.
     if (takePending_) facade_.setTakeCtrl(true);
     if (cutPending_) facade_.setCutCtrl(true);
@@ -363,7 +433,7 @@ void TSwitchingDesk::clignotantTimer() {
 }
 
 void TSwitchingDesk::applyInputLabels() {
-    for (std::size_t i = 0; i < inputButtons_.size(); ++i) inputButtons_[i]->setText(labels_[i]);
+    for (std::size_t i = 0; i < inputButtons_.size(); ++i) inputButtons_[i]->setText(buttonCaption(labels_[i]));
     labelICHM_->setText(label(facade_.mainChannel()));
     labelICHP_->setText(label(facade_.prevChannel()));
 }
