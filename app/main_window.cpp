@@ -5,6 +5,7 @@
 #include "app/extended_editing.h"
 #include "app/ledger_window.h"
 #include "app/live_input_guard.h"
+#include "app/lost_unit_strip.h"
 #include "ui/dialogs.h"
 #include "app/port_names.h"
 #include "app/selection_panel.h"
@@ -25,6 +26,7 @@
 #include "sequencing/sequence_grid.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
@@ -106,9 +108,21 @@ TLedgerWindow* Tmainfich::ledgerWindow() {
 // ---------------------------------------------------------------- building
 
 void Tmainfich::buildWindow() {
-    pageControl_ = new QTabWidget(this);
+    // The alarm strip of lost units sits above the tabs, so every tab shows it.
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    lostUnits_ = new TLostUnitStrip(central);
+    lostUnits_->selectAgain = [this](int unit) {
+        QCheckBox* box = selectionPanel_->box(unit);
+        if (box && box->isEnabled() && !box->isChecked()) box->click();
+    };
+    centralLayout->addWidget(lostUnits_);
+    pageControl_ = new QTabWidget(central);
     pageControl_->setObjectName(QStringLiteral("pageControl"));
-    setCentralWidget(pageControl_);
+    centralLayout->addWidget(pageControl_, 1);
+    setCentralWidget(central);
 
     configPage_ = new QWidget;
     configPage_->setObjectName(QStringLiteral("OngletConfiguration"));
@@ -386,6 +400,9 @@ void Tmainfich::createUnits() {
         link->OnConnected = [this](Tlvx7340r* sender, int unit) { lvxConnectchange(sender, unit); };
         link->OnVERIchange = [this](Tlvx7340r* sender, int unit) { lvxIDchange(sender, unit); };
         link->OnRefusal = [this](Tlvx7340r* sender, int unit) { lvxRefusalChange(sender, unit); };
+        link->OnReady = [this](Tlvx7340r* sender, int unit) {
+            if (sender->Ready()) lostUnits_->back(unit);
+        };
         units_[i] = std::move(link);
         if (portList_.size() >= i) units_[i]->setPortName(portList_[i - 1].toLatin1().toStdString());
     }
@@ -570,8 +587,13 @@ void Tmainfich::PanelConfigLvxInvalidClick(int row) {
 
 void Tmainfich::lvxConnectchange(Tlvx7340r*, int unit) {
     stopPlayer();
-    if (!this->unit(unit)) return;
-    unitValid_[unit] = units_[unit]->Connected();
+    Tlvx7340r* link = this->unit(unit);
+    if (!link) return;
+    // A selected unit that goes down is named on the strip until it is
+    // selected again; the refresh below unticks it.
+    if (!link->Connected() && selectionPanel_->checked(unit))
+        lostUnits_->lost(unit, panelConfig_->name(unit), displayPortName(QString::fromLatin1(link->PortName())));
+    unitValid_[unit] = link->Connected();
     refreshUnitRow(unit);
 }
 
@@ -586,6 +608,7 @@ void Tmainfich::CBLumivexClick(int unit) {
     if (link) {
         if (selectionPanel_->checked(unit)) {
             MultiLvx.AddUnit(link);
+            lostUnits_->forget(unit);
         } else {
             MultiLvx.RemoveUnit(link);
             link->OnVERIchange = [this](Tlvx7340r* sender, int n) { lvxIDchange(sender, n); };

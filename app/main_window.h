@@ -32,6 +32,7 @@ class TUpdateForm;
 class TDemoModes;
 class TEffectPanel;
 class TLedgerWindow;
+class TLostUnitStrip;
 class TEditEffectForm;
 class TExtendedEditing;
 class TNameForm;
@@ -85,6 +86,8 @@ public:
 
     // Pages and controls.
     QTabWidget* pageControl() const { return pageControl_; }
+    // The alarm strip of the selected units that lost their line.
+    TLostUnitStrip* lostUnitStrip() const { return lostUnits_; }
     TPanelConfig* panelConfig() const { return panelConfig_; }
     QLineEdit* maskEditBasePort() const { return maskEditBasePort_; }
     TSelectionPanel* selectionPanel() const { return selectionPanel_; }
@@ -191,6 +194,7 @@ private:
     int currentTab_ = TabConfiguration;
 
     QTabWidget* pageControl_ = nullptr;
+    TLostUnitStrip* lostUnits_ = nullptr;
     QWidget* configPage_ = nullptr;
     QWidget* settingsPage_ = nullptr;
     QWidget* sequencesPage_ = nullptr;

@@ -31,7 +31,7 @@ class TSendQueue {
 public:
     static constexpr int kLineBytesPerSecond = 960;
     // How far ahead of the wire the port is fed.
-    static constexpr int kLeadMs = 80;
+    static constexpr int kLeadMs = 50;
     // Bytes waiting beyond this (about 17 s of line) are dropped and counted.
     static constexpr std::size_t kMaxWaitingBytes = 16 * 1024;
     // What a command is: a register index, or kNoRegister ("#", "*").

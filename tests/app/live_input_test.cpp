@@ -6,6 +6,7 @@
 #include "control/input_page.h"
 #include "control/multiscreen_page.h"
 #include "control/settings_surface.h"
+#include "device/command_ledger.h"
 #include "tests/gui_support/remote_bench.h"
 
 #include <QAbstractItemView>
@@ -213,6 +214,72 @@ TEST(LiveTake, PreviewThenTakeAtOnceIsNotLost) {
         EXPECT_FALSE(link->refusal().has_value());
         EXPECT_TRUE(link->takeCtrl() || link->mainChannel() == 3u); // the take runs, or has run
     }
+}
+
+// A take the unit refuses: the desk's red line names the unit and what it
+// refused until its next take, the ledger notes it, and the remote state
+// carries it.
+TEST(LiveTake, ARefusedTakeIsSeenOnTheDeskInTheLedgerAndByRemoteClients) {
+    LiveBench b;
+    Tlvx7340r& link = *b.window->unit(1);
+    // A macro that writes the link itself, past the desk's wait: E13.
+    link.setPrevChannel(5);
+    link.setTakeCtrl(true);
+    b.loop.advance(50);
+    QLabel* line = b.desk().alarmLine();
+    ASSERT_FALSE(line->isHidden());
+    EXPECT_TRUE(line->text().contains("refused TAKE (E13)")) << line->text().toStdString();
+    EXPECT_EQ(b.hub->state().units[0].refused, "TAKE E13");
+    EXPECT_EQ(b.hub->state().units[1].refused, "");
+    bool noted = false;
+    for (const LedgerLine& l : b.window->commandLedger().lines(1))
+        noted = noted || (l.way == LedgerLine::Way::Note && l.text == "refused TAKE: E13");
+    EXPECT_TRUE(noted);
+    // The next take, through the desk, goes out once the unit is ready.
+    b.desk().takeButton()->click();
+    b.loop.advance(1000);
+    EXPECT_TRUE(line->isHidden()) << line->text().toStdString();
+    EXPECT_EQ(b.hub->state().units[0].refused, "");
+}
+
+// A unit whose line is still busy with earlier bytes: a live command would
+// leave seconds late, so it is refused at once, with the reason.
+TEST(LiveBusyLine, ALiveCommandThatWouldLeaveLateIsRefused) {
+    LiveBench b;
+    Tlvx7340r& link = *b.window->unit(2);
+    for (int i = 0; i < 150; ++i) {
+        link.setParamChan(static_cast<std::uint32_t>(i % 22));
+        link.setPEnableChan(true);
+    }
+    ASSERT_TRUE(link.lineBusy());
+    b.ports.sent.clear();
+    const remote::Outcome cut = b.hub->runJson("cut", "");
+    EXPECT_EQ(cut.status, 429);
+    EXPECT_NE(cut.message.find("unit 2"), std::string::npos) << cut.message;
+    b.desk().takeButton()->click();
+    EXPECT_NE(b.desk().alarmLine()->text().indexOf("TAKE not sent"), -1)
+        << b.desk().alarmLine()->text().toStdString();
+    b.loop.advance(5000);
+    const std::string wire = b.wire();
+    EXPECT_EQ(wire.find('L'), std::string::npos) << wire;
+    EXPECT_EQ(wire.find('G'), std::string::npos) << wire;
+    // Once the line has caught up, the desk works again.
+    ASSERT_FALSE(link.lineBusy());
+    b.desk().cutButton()->click();
+    b.loop.advance(10);
+    EXPECT_TRUE(b.desk().alarmLine()->isHidden());
+}
+
+// An operator's label is text: "&" is no Alt key.
+TEST(LiveLabels, AnAmpersandInALabelIsShownAndSelectsNothing) {
+    LiveBench b;
+    b.window->inputLabels()[3] = "R&D";
+    b.window->applyInputLabels();
+    QToolButton* button = b.desk().inputButton(3);
+    EXPECT_EQ(button->text(), "R&&D"); // drawn as "R&D"
+    QTest::keyClick(b.window.get(), Qt::Key_D, Qt::AltModifier);
+    b.loop.advance(600);
+    EXPECT_EQ(withoutProbes(b.wire()), "COM5: COM6:");
 }
 
 } // namespace
