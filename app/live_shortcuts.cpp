@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/param_list.h"
 #include "control/effect_panel.h"
+#include "control/label_button.h"
 #include "control/switching_desk.h"
 #include "remote/remote_hub.h"
 #include "ui/dialogs.h"
@@ -161,15 +162,18 @@ void TLiveShortcuts::showKeysInToolTips() const {
     for (std::size_t i = 0; i < rowSpecs.size(); ++i) {
         QAbstractButton* button = buttonOf(rowSpecs[i].command);
         if (!button) continue;
-        if (!button->property(kOwnTip).isValid()) button->setProperty(kOwnTip, button->toolTip());
-        const QString own = button->property(kOwnTip).toString();
         const QKeySequence keys = actions_[i]->shortcut();
-        if (keys.isEmpty()) {
-            button->setToolTip(own);
+        const QString live = keys.isEmpty() ? QString()
+                                            : rowSpecs[i].caption + QStringLiteral(" (") +
+                                                  keys.toString(QKeySequence::NativeText) + u')';
+        // An input button keeps its label in its tool tip as the label changes.
+        if (auto* input = dynamic_cast<TLabelButton*>(button)) {
+            input->setToolTipNote(live);
             continue;
         }
-        const QString live = rowSpecs[i].caption + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + u')';
-        button->setToolTip(own.isEmpty() ? live : own + u'\n' + live);
+        if (!button->property(kOwnTip).isValid()) button->setProperty(kOwnTip, button->toolTip());
+        const QString own = button->property(kOwnTip).toString();
+        button->setToolTip(live.isEmpty() ? own : own.isEmpty() ? live : own + u'\n' + live);
     }
 }
 
