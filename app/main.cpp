@@ -37,6 +37,19 @@ std::string ledgerHeader() {
            "; times in ms since then";
 }
 
+// The ledger file's trouble is told once when it begins and once when it
+// ends; the lines in between are counted in the file.
+void reportLedger(const brv::TLedgerFile& file, brv::LedgerWrite outcome) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(file.path()));
+    if (outcome == brv::LedgerWrite::Failed)
+        fail(QStringLiteral("cannot write the ledger %1 (%2); the lines lost are counted until it can")
+                 .arg(path, QString::fromLocal8Bit(file.reason().c_str())));
+    else if (outcome == brv::LedgerWrite::Resumed)
+        fail(QStringLiteral("the ledger %1 is written again; %2 lines were lost")
+                 .arg(path)
+                 .arg(file.lostAtLastResume()));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -129,12 +142,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<brv::TLedgerFile> ledgerFile;
     if (parser.isSet(ledger)) {
         try {
-            ledgerFile = std::make_unique<brv::TLedgerFile>(QFile::encodeName(parser.value(ledger)).toStdString());
+            ledgerFile = std::make_unique<brv::TLedgerFile>(QFile::encodeName(parser.value(ledger)).toStdString(),
+                                                            ledgerHeader());
         } catch (const std::system_error& e) {
             fail(QStringLiteral("cannot write the ledger: %1").arg(QString::fromLocal8Bit(e.what())));
             return 1;
         }
-        ledgerFile->write(ledgerHeader());
+        reportLedger(*ledgerFile, ledgerFile->begin());
     }
 
     QApplication app(argc, argv);
@@ -198,10 +212,8 @@ int main(int argc, char** argv) {
     }
     // No line goes out before the event loop runs: the file hears them all.
     if (ledgerFile)
-        window.commandLedger().addListener([&ledgerFile, reported = false](const brv::LedgerLine& line) mutable {
-            if (ledgerFile->write(brv::TCommandLedger::format(line)) || reported) return;
-            reported = true;
-            fail(QStringLiteral("cannot write the ledger any more: %1").arg(QString::fromStdString(ledgerFile->path())));
+        window.commandLedger().addListener([&ledgerFile](const brv::LedgerLine& line) {
+            reportLedger(*ledgerFile, ledgerFile->write(brv::TCommandLedger::format(line)));
         });
     dialogs.setParent(&window);
     brv::ShowControls show(loop, window, dialogs, folder, listen);
