@@ -7,7 +7,8 @@
 // threads from /proc and prints one line; the counters are the first
 // sample after the warm-up minute (rss_warm_kb), the last one (rss_end_kb),
 // their difference (growth_kb) and the largest number of open files and
-// threads seen. Between requests it waits in poll().
+// threads seen. BRV_SOAK_PROGRAM runs another build of the program (to
+// compare). Between requests it waits in poll().
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -126,9 +127,8 @@ void BM_TakeSoak(benchmark::State& state) {
     const std::filesystem::path dir = tmpl;
     const int port = freePortPair();
     if (port == 0) return state.SkipWithError("no free port");
-    const std::vector<std::string> args = {BRV_PROGRAM,
-                                           "-platform",
-                                           "offscreen",
+    const char* program = std::getenv("BRV_SOAK_PROGRAM");
+    const std::vector<std::string> args = {program ? program : BRV_PROGRAM,
                                            "--simulate",
                                            std::to_string(kUnits),
                                            "--config-dir",
@@ -137,6 +137,7 @@ void BM_TakeSoak(benchmark::State& state) {
                                            (dir / "ledger.txt").string(),
                                            "--remote-listen",
                                            "127.0.0.1:" + std::to_string(port)};
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -191,6 +192,11 @@ void BM_TakeSoak(benchmark::State& state) {
             const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next + takeEvery - Clock::now());
             if (wait.count() > 0) sleepFor(wait);
         }
+        last = sample(pid);
+        maxFiles = std::max(maxFiles, last.files);
+        maxThreads = std::max(maxThreads, last.threads);
+        std::fprintf(stderr, "soak end rss_kb=%ld files=%ld threads=%ld takes=%ld refused=%ld\n", last.rssKb,
+                     last.files, last.threads, takes, refused);
         if (!warmTaken) warm = last;
     }
     state.counters["rss_warm_kb"] = static_cast<double>(warm.rssKb);

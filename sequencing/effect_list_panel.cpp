@@ -59,10 +59,12 @@ const TEffect* TEffectListPanel::currentTemplate() const {
     return row >= 0 && row < list_.Count() ? &list_.item(row) : nullptr;
 }
 
-void TEffectListPanel::loadAtStartUp(const QString& path) {
-    if (path.isEmpty()) return;
+bool TEffectListPanel::loadAtStartUp(const QString& path) {
+    if (path.isEmpty()) return true;
     list_.setListFileName(local(path));
-    if (list_.readFile()) refill();
+    if (!list_.readFile()) return false;
+    refill();
+    return true;
 }
 
 void TEffectListPanel::refill() {

@@ -135,11 +135,13 @@ TEST_F(EffectListTest, ALoadThatIsNoEffectListKeepsTheList) {
     EXPECT_EQ(QString::fromStdString(panel()->effectList().listFileName()), path("good.ebx"));
 }
 
-TEST_F(EffectListTest, AStoredPathThatIsNoListStartsEmptyWithoutAWord) {
+TEST_F(EffectListTest, AStoredPathThatIsNoListStartsEmptyAndIsToldOnce) {
     writeFile("BRV7340r.ini", "LVX_NBR=1\r\nBASE_PORT=COM5\r\nEffect list Sequence=" + path("gone.ebx").toUtf8() + "\r\n");
     start();
     EXPECT_EQ(box()->count(), 0);
-    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, ScriptedDialogs::Kind::Warning);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(path("gone.ebx"))) << dialogs.messages[0].text.toStdString();
 }
 
 } // namespace
