@@ -11,7 +11,7 @@ TMessageStrip::TMessageStrip(QWidget* parent) : QToolBar(QStringLiteral("Message
     setFloatable(false);
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("MessageStripText"));
-    label_->setWordWrap(true);
+    // One line a message; the whole text is the tool tip too.
     label_->setTextFormat(Qt::PlainText);
     label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -21,6 +21,7 @@ TMessageStrip::TMessageStrip(QWidget* parent) : QToolBar(QStringLiteral("Message
     dismiss->setObjectName(QStringLiteral("MessageStripDismiss"));
     connect(dismiss, &QAction::triggered, this, [this] {
         label_->clear();
+        label_->setToolTip({});
         hide();
     });
     hide();
@@ -31,6 +32,7 @@ void TMessageStrip::showMessages(const QStringList& messages) {
     QStringList lines = label_->text().isEmpty() ? QStringList() : QStringList{label_->text()};
     for (const QString& m : messages) lines << QString(m).replace(u'\r', u' ');
     label_->setText(lines.join(u'\n'));
+    label_->setToolTip(label_->text());
     QToolBar::show();
 }
 
