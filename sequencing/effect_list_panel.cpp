@@ -117,11 +117,15 @@ void TEffectListPanel::BSaveListClick() {
     QString path = dialogs_.saveFileName("Save Effect List", QString::fromLocal8Bit(list_.listFileName()), kFilter);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += ".ebx";
+    // The list takes the new names only once it is saved under them.
+    const std::string oldFile = list_.listFileName(), oldName = list_.listName();
     list_.setListFileName(local(path));
     list_.setListName(local(QFileInfo(path).completeBaseName()));
     try {
         list_.writeFile();
     } catch (const EFileError& e) {
+        list_.setListFileName(oldFile);
+        list_.setListName(oldName);
         dialogs_.error(QString::fromLocal8Bit(e.what()));
         return;
     }

@@ -120,6 +120,20 @@ TEST_F(EffectListTest, SavedPathIsKeptAndReloadedAtStartUp) {
     EXPECT_EQ(names(), QStringList{"Spot"});
 }
 
+TEST_F(EffectListTest, ASaveThatFailsKeepsTheOldNames) {
+    start();
+    add("Spot", [](TEditEffectForm& f) { f.okButton()->click(); });
+    dialogs.fileAnswers = {path("palette"), path("removed/other")};
+    panel()->BSaveListClick();
+    panel()->BSaveListClick();
+    EXPECT_EQ(QString::fromStdString(panel()->effectList().listName()), "palette");
+    EXPECT_EQ(QString::fromStdString(panel()->effectList().listFileName()), path("palette.ebx"));
+    EXPECT_EQ(dialogs.messages.back().kind, ScriptedDialogs::Kind::Error);
+    EXPECT_TRUE(dialogs.messages.back().text.startsWith("cannot write " + path("removed/other.ebx") + "\r"))
+        << dialogs.messages.back().text.toStdString();
+    EXPECT_TRUE(readFile("BRV7340r.ini").contains("Effect list Sequence=" + path("palette.ebx").toUtf8()));
+}
+
 TEST_F(EffectListTest, ALoadThatIsNoEffectListKeepsTheList) {
     writeList("good.ebx", {"A", "B"});
     writeFile("notes.ebx", "just some text\r\n");
