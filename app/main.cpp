@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brelvana: remote control: HTTP on port %u, OSC on port %u\n",
                      show.remote().httpPort(), show.remote().oscPort());
     }
-    window.show();
+    window.showPlaced();
     auto* strip = new brv::TMessageStrip(&window);
     window.addToolBar(Qt::TopToolBarArea, strip);
     strip->showMessages(dialogs.takeHeldMessages());

@@ -1,6 +1,7 @@
 // The "&Play" tab inside the main window: loading from the playlist by
 // double click and by F-keys, the playlist file, the tab-change refusal
 // while playing and the playlist refresh after a save in the editor.
+#include "app/param_files.h"
 #include "device/unit_link.h"
 #include "model/sequence.h"
 #include "sequencing/play_page.h"
@@ -131,7 +132,7 @@ TEST_F(PlayPageTest, APlaylistOfThreeSavesAsFourLinesAndComesBackAtTheNextStart)
         EXPECT_EQ(saved.count("\r\n"), 4);
         EXPECT_TRUE(saved.startsWith("nbr sequence=3\r\nSequence File 1="));
         const QByteArray key = "Current PlayList=" + folder.path().toLatin1() + c.stored + "\r\n";
-        EXPECT_TRUE(readFile(Tmainfich::kParamFileName).contains(key)) << readFile(Tmainfich::kParamFileName).constData();
+        EXPECT_TRUE(readFile(kParamFileName).contains(key)) << readFile(kParamFileName).constData();
 
         window->close();
         window.reset();
@@ -172,7 +173,7 @@ TEST_F(PlayPageTest, APlaylistSaveThatFailsKeepsTheCurrentFile) {
     EXPECT_EQ(panel().playListFileName(), hpl);
     ASSERT_FALSE(dialogs.messages.empty());
     EXPECT_TRUE(dialogs.messages.back().text.startsWith("cannot write " + gone + "\r")) << dialogs.messages.back().text.toStdString();
-    EXPECT_TRUE(readFile(Tmainfich::kParamFileName).contains(("Current PlayList=" + hpl).toLatin1()));
+    EXPECT_TRUE(readFile(kParamFileName).contains(("Current PlayList=" + hpl).toLatin1()));
 }
 
 TEST_F(PlayPageTest, AFileWithoutItsCountIsRejectedAndTheListKept) {
