@@ -637,9 +637,11 @@ void Tmainfich::CBLumivexClick(int unit) {
     Tlvx7340r* link = this->unit(unit);
     if (link) {
         if (selectionPanel_->checked(unit)) {
+            joining_.insert(unit);
             MultiLvx.AddUnit(link);
             lostUnits_->forget(unit);
         } else {
+            joining_.erase(unit);
             MultiLvx.RemoveUnit(link);
             link->OnVERIchange = [this](Tlvx7340r* sender, int n) { lvxIDchange(sender, n); };
         }
@@ -668,21 +670,36 @@ void Tmainfich::OngletSettingsShow() {
     for (int i = 1; i <= kMaxUnits; ++i) selectionPanel_->setCaption(i, panelConfig_->name(i));
 }
 
+// The scan window holds the surface only while a unit that joins the
+// selection loads its dump: until then its mirror cannot be trusted. The
+// units that are read again after another unit left keep the surface
+// usable with what they mirror already; their dump refreshes it.
 void Tmainfich::MultiLvxQUERYALLchange(Tlvx7340r*, int unit) {
-    updateForm_->OnEndScan = [this](QObject*) { HandleEndScan(); };
+    updateForm_->OnEndScan = [this](QObject*) {
+        scanDone_ = 0;
+        HandleEndScan();
+    };
+    if (!joining_.count(unit)) return;
     Tlvx7340r* link = this->unit(unit);
-    if (link && link->queryall()) {
-        pageControl_->setEnabled(false);
-        updateForm_->showScan();
+    if (link && !link->queryall()) {
+        joining_.erase(unit);
+        ++scanDone_;
+    }
+    int loading = 0;
+    for (int n : joining_)
+        if (MultiLvx.IndexOfUnit(n) >= 0) ++loading;
+    if (loading == 0) {
+        scanDone_ = 0;
+        updateForm_->closeScan();
         return;
     }
-    if (MultiLvx.queryall()) return;
-    if (MultiLvx.AllSame()) {
-        updateForm_->closeScan();
-    } else {
-        pageControl_->setEnabled(false);
-        updateForm_->showScan();
-    }
+    pageControl_->setEnabled(false);
+    const int first = *joining_.begin();
+    updateForm_->setProgress(QStringLiteral("%1 of %2: %3")
+                                 .arg(scanDone_ + 1)
+                                 .arg(scanDone_ + loading)
+                                 .arg(panelConfig_->name(first)));
+    updateForm_->showScan();
 }
 
 void Tmainfich::HandleEndScan() {
@@ -716,7 +733,10 @@ void Tmainfich::pageControlChange(int tab) {
             // A unit that became unusable meanwhile has lost its check and
             // stays out of the facade.
             for (int i = 1; i <= unitCount_; ++i)
-                if (savedSelection_[i] && selectionPanel_->checked(i) && units_[i]) MultiLvx.AddUnit(units_[i].get());
+                if (savedSelection_[i] && selectionPanel_->checked(i) && units_[i]) {
+                    joining_.insert(i);
+                    MultiLvx.AddUnit(units_[i].get());
+                }
             selectionSaved_ = false;
         }
         stopPlayer();

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QAction;
@@ -195,6 +196,9 @@ private:
 
     QTabWidget* pageControl_ = nullptr;
     TLostUnitStrip* lostUnits_ = nullptr;
+    // Units that joined the selection and have not finished their dump.
+    std::set<int> joining_;
+    int scanDone_ = 0; // joining units read since the scan window showed
     QWidget* configPage_ = nullptr;
     QWidget* settingsPage_ = nullptr;
     QWidget* sequencesPage_ = nullptr;
