@@ -10,6 +10,8 @@
 #include "app/signal_close.h"
 #include "app/simulated_units.h"
 #include "device/ledger_file.h"
+#include "device/line_poller.h"
+#include "device/realtime.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -136,6 +138,10 @@ int main(int argc, char** argv) {
         }
         ledgerFile->write(ledgerHeader());
     }
+
+    // The ports' line thread asks for real-time scheduling where the system
+    // allows it (and says once what it got); the window thread stays normal.
+    brv::LinePoller::setRealtimePriority(brv::kRealtimePriority, true);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brelvana"));

@@ -23,6 +23,7 @@ std::int64_t steadyMs() {
 }
 
 std::atomic<int> realtimePriority{0};
+std::atomic<bool> tellRealtimeOutcome{false};
 std::once_flag realtimeTold;
 
 std::mutex registryMutex;
@@ -42,7 +43,10 @@ std::shared_ptr<LinePoller> LinePoller::of(EventLoop& loop) {
     return p;
 }
 
-void LinePoller::setRealtimePriority(int priority) { realtimePriority.store(priority); }
+void LinePoller::setRealtimePriority(int priority, bool tell) {
+    realtimePriority.store(priority);
+    tellRealtimeOutcome.store(tell);
+}
 
 LinePoller::LinePoller(EventLoop& loop) : loop_(loop) {
     epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
@@ -146,7 +150,8 @@ void LinePoller::handOver(std::int64_t nowMs, std::int64_t& dueMs) {
 void LinePoller::run() {
     if (const int priority = realtimePriority.load(); priority > 0) {
         const std::string outcome = requestRealtimeThread(priority);
-        std::call_once(realtimeTold, [&] { tellRealtime("line thread", priority, outcome); });
+        if (tellRealtimeOutcome.load())
+            std::call_once(realtimeTold, [&] { tellRealtime("line thread", priority, outcome); });
     }
     std::array<epoll_event, 32> events{};
     std::vector<std::shared_ptr<PolledLine>> ready;

@@ -48,10 +48,10 @@ public:
     // The poller of loop, made on first use; it ends with its last holder.
     static std::shared_ptr<LinePoller> of(EventLoop& loop);
 
-    // The priority (SCHED_FIFO) that poller threads ask for when they start;
-    // 0, the default, asks for nothing. What came of the request is said
-    // once on standard error, by the first poller.
-    static void setRealtimePriority(int priority);
+    // The priority (SCHED_FIFO) that line threads ask for when they start;
+    // 0, the default, asks for nothing. With tell, the first one to ask
+    // says on standard error what came of it.
+    static void setRealtimePriority(int priority, bool tell);
 
     explicit LinePoller(EventLoop& loop);
     ~LinePoller();

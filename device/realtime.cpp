@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace brv {
 
@@ -18,23 +19,29 @@ std::string requestRealtimeThread(int priority) {
     std::string why = std::strerror(err);
     if (err == EPERM) {
         rlimit limit{};
-        if (::getrlimit(RLIMIT_RTPRIO, &limit) == 0)
-            why += ", real-time limit " + std::to_string(limit.rlim_cur);
+        if (::getrlimit(RLIMIT_RTPRIO, &limit) == 0) why += "; real-time limit " + std::to_string(limit.rlim_cur);
     }
     return why;
 }
 
 std::string lockMemory() {
+    rlimit limit{};
+    if (::geteuid() != 0 && (::getrlimit(RLIMIT_MEMLOCK, &limit) != 0 || limit.rlim_cur != RLIM_INFINITY))
+        return "the memory lock limit is not unlimited";
     if (::mlockall(MCL_CURRENT | MCL_FUTURE) == 0) return {};
     return std::strerror(errno);
 }
 
-void tellRealtime(const std::string& what, int priority, const std::string& refusal) {
+void tellRealtime(const std::string& what, int priority, const std::string& refusal,
+                  const std::optional<std::string>& memoryRefusal) {
+    std::string text = what;
     if (refusal.empty())
-        std::fprintf(stderr, "%s: %s at real-time priority %d\n", program_invocation_short_name, what.c_str(), priority);
+        text += " at real-time priority " + std::to_string(priority);
     else
-        std::fprintf(stderr, "%s: %s at normal priority (real-time refused: %s)\n", program_invocation_short_name,
-                     what.c_str(), refusal.c_str());
+        text += " at normal priority (real-time refused: " + refusal + ")";
+    if (memoryRefusal)
+        text += memoryRefusal->empty() ? ", memory locked" : ", memory not locked (" + *memoryRefusal + ")";
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
 }
 
 } // namespace brv

@@ -123,6 +123,8 @@ TEST(LinePollerIo, SixteenBusyLinesArriveInOrderCompleteInOneHandOverPerBeat) {
 
 TEST(LinePollerIo, EveryLocalAndNetworkLineIsReadByOneThreadThatEndsWithTheLast) {
     SteadyEventLoop loop;
+    // A sanitizer's runtime starts a helper thread with the first thread.
+    std::thread([] {}).join();
     const std::size_t before = threadCount();
     test::LoopbackServer server;
     NetAddress address;
