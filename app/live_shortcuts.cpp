@@ -168,7 +168,7 @@ void TLiveShortcuts::showKeysInToolTips() const {
                                                   keys.toString(QKeySequence::NativeText) + u')';
         // An input button keeps its label in its tool tip as the label changes.
         if (auto* input = dynamic_cast<TLabelButton*>(button)) {
-            input->setToolTipNote(live);
+            input->setToolTipNote(live, TLabelButton::Note::Shortcut);
             continue;
         }
         if (!button->property(kOwnTip).isValid()) button->setProperty(kOwnTip, button->toolTip());

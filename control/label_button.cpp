@@ -2,6 +2,7 @@
 
 #include "ui/elide_label.h"
 
+#include <QPen>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -22,12 +23,23 @@ void TLabelButton::setLabel(const QString& label) {
     showToolTip();
 }
 
-void TLabelButton::setToolTipNote(const QString& note) {
-    note_ = note;
+void TLabelButton::setToolTipNote(const QString& note, Note which) {
+    notes_[static_cast<std::size_t>(which)] = note;
     showToolTip();
 }
 
-void TLabelButton::showToolTip() { setToolTip(note_.isEmpty() ? label_ : label_ + u'\n' + note_); }
+void TLabelButton::showToolTip() {
+    QString tip = label_;
+    for (const QString& note : notes_)
+        if (!note.isEmpty()) tip += u'\n' + note;
+    setToolTip(tip);
+}
+
+void TLabelButton::setMark(Mark mark) {
+    if (mark == mark_) return;
+    mark_ = mark;
+    update();
+}
 
 QString TLabelButton::shownText() const { return elideLabel(label_, fontMetrics(), width() - 2 * kTextMargin); }
 
@@ -37,6 +49,22 @@ void TLabelButton::paintEvent(QPaintEvent*) {
     initStyleOption(&option);
     option.text = literal(shownText());
     painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    if (mark_ == Mark::None) return;
+    const int frame = mark_ == Mark::Main ? kMainFrame : kPreviewFrame;
+    if (mark_ == Mark::Main) {
+        // The fill is drawn here, not left to the style, so that no pressed
+        // shade darkens it under the caption.
+        const QRect inside = rect().adjusted(frame, frame, -frame, -frame);
+        painter.fillRect(inside, kMainFill);
+        painter.setFont(font());
+        style()->drawItemText(&painter, inside, Qt::AlignCenter, option.palette, isEnabled(), option.text,
+                              QPalette::ButtonText);
+    }
+    QPen pen(mark_ == Mark::Main ? QColor(255, 0, 0) : QColor(0, 128, 0), frame);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(frame / 2.0, frame / 2.0, -frame / 2.0, -frame / 2.0));
 }
 
 } // namespace brv

@@ -6,6 +6,7 @@
 #include "device/unit_facade.h"
 #include "ui/eliding_label.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -70,6 +71,8 @@ constexpr int kTransitionKeyHeight = 40;
 constexpr int kFreezeKeyHeight = 38;
 
 const QString kFreezeMain = QStringLiteral("FREEZE\r\nMain");
+// An active FREEZE: light blue, whatever the style draws for a pressed key.
+const QColor kFrozenFill{150, 200, 255};
 const QString kFreezePreview = QStringLiteral("FREEZE\r\nPreview");
 
 // Every input button is a TLabelButton.
@@ -100,6 +103,12 @@ TSwitchingDesk::TSwitchingDesk(TMultiLvx7340r& facade, const InputLabels& labels
     row->addWidget(buildTbarPanel());
     row->addWidget(buildInputStatus(), 0, Qt::AlignTop);
 
+    frozen_ = new QLabel(this);
+    frozen_->setObjectName(QStringLiteral("FrozenMark"));
+    frozen_->setAlignment(Qt::AlignCenter);
+    frozen_->setStyleSheet(QStringLiteral("background: rgb(0, 70, 160); color: white; font-weight: bold; padding: 2px;"));
+    frozen_->hide();
+
     alarmLine_ = new QLabel(this);
     alarmLine_->setObjectName(QStringLiteral("DeskAlarm"));
     alarmLine_->setWordWrap(true);
@@ -110,6 +119,7 @@ TSwitchingDesk::TSwitchingDesk(TMultiLvx7340r& facade, const InputLabels& labels
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(connection_);
+    layout->addWidget(frozen_);
     layout->addLayout(row);
     layout->addWidget(alarmLine_);
 }
@@ -219,6 +229,11 @@ QGroupBox* TSwitchingDesk::buildInputStatus() {
     // The row under each input name is left for that channel's measurements.
     labelICHM_ = addRow(kInputStatusMainRow, QStringLiteral("MAIN:"), QStringLiteral("Label_ICHM"));
     labelICHP_ = addRow(kInputStatusPreviewRow, QStringLiteral("PREVIEW:"), QStringLiteral("Label_ICHP"));
+    unitsDiffer_ = new QLabel(inputStatus_);
+    unitsDiffer_->setObjectName(QStringLiteral("Label_units_differ"));
+    setTextColour(unitsDiffer_, kMixed);
+    unitsDiffer_->hide();
+    inputStatusGrid_->addWidget(unitsDiffer_, kInputStatusUnitsRow, 0, 1, 2);
     return inputStatus_;
 }
 
@@ -358,7 +373,42 @@ void TSwitchingDesk::refreshInputButtons() {
             setPlain(button);
         }
         showLabel(button, labels_[i]);
+        static_cast<TLabelButton*>(button)->setMark(i == main  ? TLabelButton::Mark::Main
+                                                    : i == prev ? TLabelButton::Mark::Preview
+                                                                : TLabelButton::Mark::None);
     }
+    showDisagreement(sameMain && samePrev);
+}
+
+QString TSwitchingDesk::nameOf(int unit) const {
+    return unitName ? unitName(unit) : QStringLiteral("Unit %1").arg(unit);
+}
+
+// Units that disagree: the "Input Status" box lists those that differ from
+// the first selected unit, and each input button's tool tip the units that
+// have it on main or on preview.
+void TSwitchingDesk::showDisagreement(bool agree) {
+    const auto& units = facade_.Units();
+    std::array<QStringList, kInputs> onMain, onPreview;
+    QStringList differing;
+    for (const Tlvx7340r* link : units) {
+        const std::uint32_t m = link->mainChannel(), p = link->prevChannel();
+        if (agree) break;
+        if (m < kInputEnd) onMain[m] << nameOf(link->Tag());
+        if (p < kInputEnd) onPreview[p] << nameOf(link->Tag());
+        if (link != units.front() &&
+            (m != units.front()->mainChannel() || p != units.front()->prevChannel()))
+            differing << QStringLiteral("%1: main %2, preview %3").arg(nameOf(link->Tag()), label(m), label(p));
+    }
+    for (std::size_t i = 0; i < inputButtons_.size(); ++i) {
+        QStringList lines;
+        if (!onMain[i].isEmpty()) lines << QStringLiteral("Main on ") + onMain[i].join(QStringLiteral(", "));
+        if (!onPreview[i].isEmpty()) lines << QStringLiteral("Preview on ") + onPreview[i].join(QStringLiteral(", "));
+        static_cast<TLabelButton*>(inputButtons_[i])
+            ->setToolTipNote(lines.join(QLatin1Char('\n')), TLabelButton::Note::Units);
+    }
+    unitsDiffer_->setText(differing.join(QLatin1Char('\n')));
+    unitsDiffer_->setVisible(!differing.isEmpty());
 }
 
 void TSwitchingDesk::MultiLvxICHMchange(Tlvx7340r*, int) {
@@ -454,6 +504,14 @@ void TSwitchingDesk::MultiLvxEFFECTchange(Tlvx7340r*, int) {
     cut_->setEnabled(effect < kFirstPipEffect || effect > kLastPipEffect);
 }
 
+void TSwitchingDesk::showFrozen() {
+    const bool main = freezeMain_->isChecked(), preview = freezePreview_->isChecked();
+    frozen_->setText(main && preview ? QStringLiteral("MAIN AND PREVIEW FROZEN")
+                     : main          ? QStringLiteral("MAIN FROZEN")
+                                     : QStringLiteral("PREVIEW FROZEN"));
+    frozen_->setVisible(main || preview);
+}
+
 void TSwitchingDesk::showFreeze(QPushButton* button, const QString& caption, bool on) {
     if (facade_.AllSame()) {
         button->setText(caption);
@@ -463,6 +521,13 @@ void TSwitchingDesk::showFreeze(QPushButton* button, const QString& caption, boo
         setTextColour(button, kMixed);
     }
     button->setChecked(on);
+    // A frozen picture is no chosen key: the button takes the frozen colour.
+    QPalette palette = button->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Button,
+                         on ? kFrozenFill : QApplication::palette().color(group, QPalette::Button));
+    button->setPalette(palette);
+    showFrozen();
 }
 
 void TSwitchingDesk::MultiLvxIFRZMchange(Tlvx7340r*, int) {

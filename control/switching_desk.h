@@ -87,6 +87,8 @@ public:
     // name in column 1); the row under each is free for the measurements.
     static constexpr int kInputStatusMainRow = 0;
     static constexpr int kInputStatusPreviewRow = 2;
+    // The units that differ from the first selected unit, under both.
+    static constexpr int kInputStatusUnitsRow = 4;
     QLabel* labelICHM() const { return labelICHM_; }
     QLabel* labelICHP() const { return labelICHP_; }
     // "Device NOT connected"; the selection logic decides when it shows.
@@ -95,6 +97,11 @@ public:
     // their next take or cut) and a live command the desk refused because
     // a unit's line was busy.
     QLabel* alarmLine() const { return alarmLine_; }
+    // "MAIN FROZEN" and the like, shown while a freeze is on.
+    QLabel* frozenMark() const { return frozen_; }
+    // In the "Input Status" box: each unit that differs from the first
+    // selected one, with its main and preview inputs.
+    QLabel* unitsDiffer() const { return unitsDiffer_; }
     // Shows what the selected units refused now; the window runs it when a
     // unit records or clears a refusal and when the selection changes.
     void showRefusals();
@@ -155,6 +162,8 @@ private:
     QLabel* labelICHP_ = nullptr;
     QLabel* connection_ = nullptr;
     QLabel* alarmLine_ = nullptr;
+    QLabel* frozen_ = nullptr;
+    QLabel* unitsDiffer_ = nullptr;
     QString busyText_;
     std::unique_ptr<TTakeReadiness> readiness_;
 
@@ -166,6 +175,9 @@ private:
     // it to leave in time, and says so on the alarm line.
     bool refusedForBusyLine(const QString& command);
     void showAlarm();
+    void showDisagreement(bool agree);
+    void showFrozen();
+    QString nameOf(int unit) const;
 
     QWidget* buildInputPanel();
     QWidget* buildTbarPanel();
