@@ -24,11 +24,12 @@ std::optional<std::int64_t> ChaseClock::positionUs() const {
 void ChaseClock::feed(const TimecodeSample& sample, std::int64_t ageUs) {
     const std::int64_t now = nowUs();
     const std::int64_t at = sample.positionUs + std::max<std::int64_t>(ageUs, 0);
-    if (const auto was = positionUs(); was && std::llabs(at - *was) > kLocateUs && OnLocate) OnLocate(*was, at);
+    const auto was = positionUs();
     rate_ = sample.rate;
     anchorUs_ = at;
     anchorAtUs_ = now;
     lastSampleAtUs_ = now;
+    if (was && std::llabs(at - *was) > kLocateUs && OnLocate) OnLocate(*was, at);
     if (sample.parked) {
         watch_->setEnabled(false);
         setState(State::Stopped);
