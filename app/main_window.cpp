@@ -4,6 +4,7 @@
 #include "app/demo_modes.h"
 #include "app/extended_editing.h"
 #include "app/ledger_window.h"
+#include "app/param_files.h"
 #include "ui/dialogs.h"
 #include "app/port_names.h"
 #include "app/selection_panel.h"
@@ -45,7 +46,6 @@ namespace brv {
 
 namespace {
 
-const QString kDefaultFirstPort = QStringLiteral("COM5");
 constexpr int kLabelKeyBase = 193; // "input.ini" key of input 0
 constexpr int kBlinkMs = 1000;
 const QString kEffectListKey = QStringLiteral("Effect list Sequence");
@@ -56,7 +56,6 @@ QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')
 
 } // namespace
 
-const QString Tmainfich::kParamFileName = QStringLiteral("BRV7340r.ini");
 const QString Tmainfich::kLabelFileName = QStringLiteral("input.ini");
 
 const std::array<QString, Tmainfich::kInputs> Tmainfich::defaultInputLabels = [] {
@@ -380,12 +379,6 @@ void Tmainfich::createUnits() {
         if (portList_.size() >= i) units_[i]->setPortName(portList_[i - 1].toLatin1().toStdString());
     }
     refreshAllUnitRows();
-}
-
-QString Tmainfich::firstPortFrom(const TParamList& params, PlatformFamily family) {
-    const QString first = params.value(QStringLiteral("BASE_PORT"));
-    // A first port that is no port name counts from COM5; the file keeps it.
-    return isValidPortName(first, family) ? first : kDefaultFirstPort;
 }
 
 QString Tmainfich::paramFilePath() const { return configFolder_ + u'/' + kParamFileName; }

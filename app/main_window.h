@@ -58,13 +58,8 @@ public:
               QWidget* parent = nullptr);
     ~Tmainfich() override;
 
-    static const QString kParamFileName;  // "BRV7340r.ini"
     static const QString kLabelFileName;  // "input.ini"
     static const std::array<QString, kInputs> defaultInputLabels;
-
-    // The first port of a parameter list: "BASE_PORT" when it is a port
-    // name of the family, else "COM5".
-    static QString firstPortFrom(const TParamList& params, PlatformFamily family);
 
     // Shared state.
     const QString& configFolder() const { return configFolder_; }
