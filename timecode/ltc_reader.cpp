@@ -27,6 +27,8 @@ LtcReader::~LtcReader() = default;
 void LtcReader::write(const float* samples, std::size_t count) {
     if (!decoder_) return;
     const double samplesPerFrame = sampleRate_ * frameLengthUs(rate_) / 1e6;
+    // Every sample is placed at the end of the whole block.
+    const std::int64_t blockEnd = written_ + static_cast<std::int64_t>(count);
     for (std::size_t done = 0; done < count;) {
         const std::size_t n = std::min(kChunk, count - done);
         // libltc takes a writable buffer.
@@ -47,7 +49,7 @@ void LtcReader::write(const float* samples, std::size_t count) {
             const FrameRate rate = drop ? FrameRate::Fps2997Drop : rate_;
             const Timecode t{stime.hours, stime.mins, stime.secs, stime.frame};
             if (!isValid(t, rate) || !OnSample) continue;
-            const double since = static_cast<double>(written_ - 1 - frame.off_end) / sampleRate_ * 1e6;
+            const double since = static_cast<double>(blockEnd - 1 - frame.off_end) / sampleRate_ * 1e6;
             const double us = static_cast<double>(toMicroseconds(t, rate)) + frameLengthUs(rate) + since;
             OnSample(TimecodeSample{static_cast<std::int64_t>(us + 0.5), rate, false});
         }

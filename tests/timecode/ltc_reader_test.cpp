@@ -50,12 +50,12 @@ Audio make(FrameRate rate, const std::vector<Piece>& pieces) {
     return a;
 }
 
-// Reads the audio in blocks of a JACK period; each sample is checked
+// Reads the audio in blocks of a JACK period (`block` samples); each sample is checked
 // against the timecode at the end of its block, within a quarter frame. The
 // last frame before a jump is only read once the next piece has begun, so
 // a block that begins within two frames of a jump is not checked; none is
 // read in silence, and none after it is stale.
-int readAndCheck(const Audio& a, FrameRate told, FrameRate rate) {
+int readAndCheck(const Audio& a, FrameRate told, FrameRate rate, std::size_t block) {
     LtcReader reader(kRate, told);
     std::size_t end = 0;
     int read = 0;
@@ -64,12 +64,12 @@ int readAndCheck(const Audio& a, FrameRate told, FrameRate rate) {
         EXPECT_EQ(s.rate, rate);
         const auto& carried = a.carries[end - 1];
         ASSERT_TRUE(carried) << "a frame read in silence at sample " << end;
-        const std::size_t blockBegin = end - std::min<std::size_t>(256, end);
+        const std::size_t blockBegin = end - std::min<std::size_t>(block, end);
         if (blockBegin < a.settlesAt[end - 1]) return;
         EXPECT_NEAR(static_cast<double>(s.positionUs), *carried, frameLengthUs(rate) / 4) << "at sample " << end;
     };
-    for (std::size_t i = 0; i < a.samples.size(); i += 256) {
-        const std::size_t n = std::min<std::size_t>(256, a.samples.size() - i);
+    for (std::size_t i = 0; i < a.samples.size(); i += block) {
+        const std::size_t n = std::min<std::size_t>(block, a.samples.size() - i);
         end = i + n;
         reader.write(a.samples.data() + i, n);
     }
@@ -82,10 +82,12 @@ TEST(LtcReader, GeneratedTimecodeReadsBackAtItsPositionThroughDropoutsAndJumps) 
         FrameRate rate;
         std::vector<Piece> pieces;
         int leastRead; // frames read at least (a frame after each start is lost finding the level)
+        std::size_t block = 256;
     };
     const Case cases[] = {
         {"25 fps", FrameRate::Fps25, {{Timecode{10, 0, 4, 20}, 75}}, 73},
         {"30 fps", FrameRate::Fps30, {{Timecode{10, 0, 4, 20}, 90}}, 88},
+        {"25 fps in blocks of 4096", FrameRate::Fps25, {{Timecode{10, 0, 4, 20}, 75}}, 70, 4096},
         {"24 fps over an hour", FrameRate::Fps24, {{Timecode{0, 59, 59, 12}, 48}}, 46},
         {"29.97 drop-frame over a minute", FrameRate::Fps2997Drop, {{Timecode{0, 0, 59, 20}, 60}}, 58},
         {"25 fps, a dropout of half a second", FrameRate::Fps25,
@@ -97,7 +99,7 @@ TEST(LtcReader, GeneratedTimecodeReadsBackAtItsPositionThroughDropoutsAndJumps) 
         SCOPED_TRACE(c.what);
         // At 29.97 the reader is told 30: the frames' own bit says drop-frame.
         const FrameRate told = c.rate == FrameRate::Fps2997Drop ? FrameRate::Fps30 : c.rate;
-        EXPECT_GE(readAndCheck(make(c.rate, c.pieces), told, c.rate), c.leastRead);
+        EXPECT_GE(readAndCheck(make(c.rate, c.pieces), told, c.rate, c.block), c.leastRead);
     }
 }
 
