@@ -12,7 +12,7 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b !
 } // namespace
 
 TChaseFollower::TChaseFollower(EventLoop& loop, TSequencePlayer& player, tc::ChaseClock& clock)
-    : loop_(loop), player_(player), clock_(clock), timer_(loop.createTimer([this] { follow(); })) {
+    : player_(player), clock_(clock), timer_(loop.createTimer([this] { follow(); })) {
     clock_.OnState = [this](tc::ChaseClock::State s) { clockState(s); };
     clock_.OnLocate = [this](std::int64_t, std::int64_t) { locate(); };
 }

@@ -53,7 +53,6 @@ public:
     std::function<void(tc::ChaseClock::State)> OnClockState;
 
 private:
-    EventLoop& loop_;
     TSequencePlayer& player_;
     tc::ChaseClock& clock_;
     std::unique_ptr<Timer> timer_;
