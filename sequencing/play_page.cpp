@@ -5,6 +5,7 @@
 #include "sequencing/play_grid.h"
 #include "sequencing/playlist_panel.h"
 #include "sequencing/show_progress.h"
+#include "sequencing/time_ruler.h"
 #include "sequencing/unit_status_rows.h"
 #include "ui/dialogs.h"
 
@@ -127,7 +128,7 @@ QWidget* TPlayPage::buildGridSheet() {
     // The rows' Stop buttons again, beside the grid's rows.
     auto* stops = new QVBoxLayout;
     stops->setSpacing(0);
-    stops->addSpacing(grid_->frameWidth());
+    stops->addSpacing(grid_->frameWidth() + TTimeRuler::kHeight);
     for (int u = 1; u <= kUnits; ++u) {
         auto* stop = new QPushButton(QStringLiteral("Stop"), sheet);
         stop->setObjectName(QStringLiteral("PlayGridStop") + QString::number(u));

@@ -9,6 +9,7 @@
 #include "sequencing/show_progress.h"
 #include "tests/gui_support/shell_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -150,6 +151,26 @@ TEST_F(ShowProgressTest, TheEntryPlayingAndTheNextOneAreNamed) {
         if (page().player().loadedEntry() != c.loaded) load(c.loaded);
         progress().refresh();
         EXPECT_EQ(progress().entries()->text(), QString::fromLatin1(c.shown));
+    }
+}
+
+} // namespace
+} // namespace brv
+
+namespace brv {
+namespace {
+
+// The ruler above the play grid must not push its rows away from the Stop
+// buttons beside them.
+TEST_F(ShowProgressTest, EachRowsStopButtonStandsBesideItsRow) {
+    page().findChild<QTabWidget*>(QStringLiteral("PlaySheets"))->setCurrentIndex(1);
+    QApplication::processEvents();
+    TPlayGrid* grid = page().grid();
+    for (int unit = 1; unit <= 16; ++unit) {
+        auto* stop = page().findChild<QPushButton*>(QStringLiteral("PlayGridStop%1").arg(unit));
+        ASSERT_NE(stop, nullptr);
+        const int rowTop = grid->viewport()->mapTo(&page(), grid->cellRect(unit, 0).topLeft()).y();
+        EXPECT_NEAR(stop->mapTo(&page(), QPoint(0, 0)).y(), rowTop, 1) << "unit " << unit;
     }
 }
 
