@@ -16,8 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -95,7 +93,6 @@ TEST(LiveKeys, AKeyGoesToTheFocusedControlThatUsesIt) {
          [](LiveBench& b) {
              QSpinBox* box = b.surface().findChild<QSpinBox*>();
              b.showPage(static_cast<QWidget*>(b.surface().multiscreenPage()));
-             b.surface().pagesScroll()->ensureWidgetVisible(box);
              return static_cast<QWidget*>(box);
          },
          QKeySequence(Qt::Key_7), {}, "7c"}, // a read-only edit: the digit does nothing
@@ -179,7 +176,6 @@ TEST(LiveWheel, AnUnfocusedComboOrBarTakesNoWheel) {
         LiveBench b;
         QWidget* w = c.target(b);
         ASSERT_NE(w, nullptr);
-        b.surface().pagesScroll()->ensureWidgetVisible(w);
         b.desk().inputButton(0)->setFocus(); // focus elsewhere
         QApplication::processEvents();
         // The wheel never hands it focus either.
