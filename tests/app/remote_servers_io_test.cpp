@@ -31,6 +31,7 @@ using remote::Json;
 
 struct Reply {
     int status = 0;
+    std::string head;
     std::string body;
 };
 
@@ -65,9 +66,17 @@ protected:
         }
     }
 
-    Reply request(const std::string& bytes) {
+    // The Host header a client on this machine sends.
+    std::string host() const { return "Host: 127.0.0.1:" + std::to_string(http.port()) + "\r\n"; }
+    // The request line, then the Host header, then the rest.
+    std::string withHost(const std::string& bytes) const {
+        const std::size_t line = bytes.find("\r\n");
+        return line == std::string::npos ? bytes : bytes.substr(0, line + 2) + host() + bytes.substr(line + 2);
+    }
+
+    Reply request(const std::string& bytes, quint16 port = 0) {
         QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, http.port());
+        socket.connectToHost(QHostAddress::LocalHost, port ? port : http.port());
         socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
         QByteArray answer;
         pumpUntil([&] {
@@ -79,17 +88,19 @@ protected:
         const int space = answer.indexOf(' ');
         if (space > 0) r.status = answer.mid(space + 1, 3).toInt();
         const int bodyAt = answer.indexOf("\r\n\r\n");
+        if (bodyAt > 0) r.head = answer.left(bodyAt).toStdString();
         if (bodyAt > 0) r.body = answer.mid(bodyAt + 4).toStdString();
         return r;
     }
+    // A command as the panel sends it.
     Reply post(const std::string& path, const std::string& body) {
-        return request("POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) +
-                       "\r\n\r\n" + body);
+        return request("POST " + path + " HTTP/1.1\r\n" + host() + "Content-Type: application/json\r\n" +
+                       "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
     }
 };
 
 TEST_F(RemoteServersTest, HttpCommandsReachTheUnits) {
-    const Reply state = request("GET /api/state HTTP/1.1\r\nHost: x\r\n\r\n");
+    const Reply state = request("GET /api/state HTTP/1.1\r\n" + host() + "\r\n");
     EXPECT_EQ(state.status, 200);
     const auto doc = remote::parseJson(state.body);
     ASSERT_TRUE(doc);
@@ -122,13 +133,14 @@ TEST_F(RemoteServersTest, HttpErrorsSayWhatIsWrongAndChangeNothing) {
         {"GET /api/launch HTTP/1.1\r\n\r\n", 404},
         {"GET /api/take HTTP/1.1\r\n\r\n", 405},
         {"DELETE /api/state HTTP/1.1\r\n\r\n", 405},
-        {"POST /api/preview HTTP/1.1\r\nContent-Length: 7\r\n\r\n{input:", 400},
-        {"POST /api/preview HTTP/1.1\r\nContent-Length: 12\r\n\r\n{\"input\":99}", 422},
+        {"POST /api/preview HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 7\r\n\r\n{input:", 400},
+        {"POST /api/preview HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 12\r\n\r\n{\"input\":99}",
+         422},
         {"POST /api/preview HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", 411},
         {"NONSENSE\r\n\r\n", 400},
     };
     for (const Case& c : cases) {
-        const Reply r = request(c.bytes);
+        const Reply r = request(withHost(c.bytes));
         EXPECT_EQ(r.status, c.status) << c.bytes;
         const auto doc = remote::parseJson(r.body);
         ASSERT_TRUE(doc) << c.bytes;
@@ -168,8 +180,8 @@ TEST_F(RemoteServersTest, WithoutTheTokenARequestIsRefusedAndChangesNothing) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, guarded.port());
         const std::string body = R"({"input":4})";
-        socket.write(("POST /api/preview HTTP/1.1\r\n" + auth + "Content-Length: " + std::to_string(body.size()) +
-                      "\r\n\r\n" + body)
+        socket.write(("POST /api/preview HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n" + auth +
+                      "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body)
                          .c_str());
         QByteArray answer;
         pumpUntil([&] {
@@ -287,9 +299,12 @@ TEST_F(RemoteServersTest, AFloodOfBadPacketsIsDroppedAndACommandStillGetsThrough
         pumpFor(1);
     }
     EXPECT_TRUE(pumpUntil([&] { return osc.dropped() >= 500; }));
+    // The flood has spent its sender's share; a controller elsewhere is heard.
+    QUdpSocket controller;
+    ASSERT_TRUE(controller.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
     const auto preview = remote::encodeOscMessage("/brelvana/preview", {remote::OscArg{'i', 6, 0, {}}});
-    client.writeDatagram(reinterpret_cast<const char*>(preview.data()), static_cast<qint64>(preview.size()),
-                         QHostAddress::LocalHost, osc.port());
+    controller.writeDatagram(reinterpret_cast<const char*>(preview.data()), static_cast<qint64>(preview.size()),
+                             QHostAddress::LocalHost, osc.port());
     EXPECT_TRUE(pumpUntil([&] { return bench.unit1->value(Reg::ICHP) == 6u; }));
     EXPECT_EQ(bench.wire(), "COM5:6c COM6:6c");
 }
