@@ -140,6 +140,9 @@ void RemoteOscServer::handleDatagram(const std::uint8_t* data, std::size_t size,
             }
             message.args.pop_back();
         }
+        // Another program's reply is not answered: two servers would answer
+        // each other for ever.
+        if (message.address == std::string(remote::kOscPrefix) + "reply") continue;
         const std::vector<std::string> addresses = remote::oscAddressesMatching(message.address);
         // The first refusal stays the answer; until one comes, the latest.
         const auto keep = [&answer](Answer a) {

@@ -539,6 +539,7 @@ TEST_F(RemoteServersTest, ADatagramIsAnsweredOnceAndTheStateOnlyToSubscribers) {
     unknown.push_back(remote::encodeOscMessage("/brelvana/preview", {remote::OscArg{'i', 2, 0, {}}}));
     client.send(bundleOf(unknown), osc.port());
     client.send(remote::encodeOscMessage("/brelvana/state", {}), osc.port());
+    client.send(remote::encodeOscMessage("/brelvana/reply", {}), osc.port()); // never answered
     client.send(remote::encodeOscMessage("/brelvana/{cut,take}", {}), osc.port());
     ASSERT_TRUE(pumpUntil([&] { return client.count("/brelvana/reply") >= 3; }));
     pumpFor(200);
