@@ -39,6 +39,17 @@ void RemoteHub::unsubscribe(int id) {
     if (listeners_.empty()) watchTimer_->setEnabled(false);
 }
 
+void RemoteHub::changed() {
+    if (listeners_.empty() || lookPending_) return;
+    lookPending_ = true;
+    loop_.post([self = std::weak_ptr<RemoteHub*>(self_)] {
+        const auto hub = self.lock();
+        if (!hub) return;
+        (*hub)->lookPending_ = false;
+        (*hub)->watch();
+    });
+}
+
 void RemoteHub::watch() {
     if (listeners_.empty()) return;
     RemoteState now = surface_.state();
