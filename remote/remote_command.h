@@ -83,6 +83,9 @@ struct Outcome {
     static Outcome disabled() { return {503, "remote control is switched off on the show machine"}; }
     // A box in the window waits for the operator's answer.
     static Outcome operatorBusy() { return {409, "the operator is answering a question"}; }
+    // A live command that would leave too late: a unit's line is still busy
+    // with earlier bytes.
+    static Outcome lineBusy(std::string m) { return {429, std::move(m)}; }
 };
 
 using Parsed = std::variant<RemoteCommand, Outcome>;
