@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
     };
     run.OnSkip = [&](int unit, int record, std::int64_t, brv::TSequencePlayer::Skip why) {
         const std::string_view text = brv::TSequencePlayer::skipText(why);
-        tell(QStringLiteral("skip unit %1 tick %2 (record %3): the unit %4")
+        tell(QStringLiteral("skip unit %1 tick %2 (record %3): %4")
                  .arg(unit)
                  .arg(startOf(record))
                  .arg(record)

@@ -20,10 +20,10 @@ constexpr std::int64_t kLongAgo = std::numeric_limits<std::int32_t>::min();
 std::string_view TSequencePlayer::skipText(Skip why) {
     switch (why) {
     case Skip::OnMain: return "its input is already on main";
-    case Skip::Lost: return "lost its line";
-    case Skip::Absent: return "is not there";
-    case Skip::NotReady: return "did not become ready within 2 s";
-    case Skip::Busy: return "was still running its previous effect";
+    case Skip::Lost: return "the unit lost its line";
+    case Skip::Absent: return "the unit is not there";
+    case Skip::NotReady: return "the unit did not become ready within 2 s";
+    case Skip::Busy: return "the unit was still running its previous effect";
     }
     return {};
 }
@@ -411,7 +411,8 @@ void TSequencePlayer::sweepPassed(int d) {
     // running the effect before it. Records of a unit away are told at
     // their tick; others once the tick is over (a take may still go out at it).
     Tlvx7340r* l = link(d);
-    if (!playing_ || !l) return;
+    // After Stop, records not taken are the stop's, not a fault.
+    if (!playing_ || stopRequested_ || !l) return;
     const bool away = state_[d] == Unusable;
     for (int n = nextRecord(d, notBefore_[d]); n > 0; n = nextRecord(d, notBefore_[d])) {
         const TEffect& e = *record(n);

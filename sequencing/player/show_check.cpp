@@ -175,7 +175,7 @@ int runShowCheck(TPlaylist& playlist, const TShowCheckOptions& options, std::ost
             } else if (o.skipped && o.why == TSequencePlayer::Skip::OnMain) {
                 out << "      -  skipped: input " << e.PrevC() << " is already on main";
             } else if (o.skipped) {
-                out << "      -  not run: the unit " << TSequencePlayer::skipText(o.why);
+                out << "      -  not run: " << TSequencePlayer::skipText(o.why);
                 ++failures;
             } else if (e.EffType() == tEffType::STOP_HOLDING) {
                 out << "      -  nothing held to release";

@@ -130,7 +130,7 @@ TEST_F(PlayerFaultsTest, AUnitThatLosesItsLineIsSkippedWhileTheOthersPlayOnTimeA
         const std::string n = at(3, 2 * kSeconds + s + 1);
         const std::string ms = std::to_string(s * 1000);
         if (s * 1000 < lostMs) EXPECT_EQ(matching(" " + n).front(), ms + " take " + n);
-        else if (s * 1000 < backMs + 1000) EXPECT_EQ(matching(" " + n), std::vector<std::string>{ms + " skip " + n + " lost its line"});
+        else if (s * 1000 < backMs + 1000) EXPECT_EQ(matching(" " + n), std::vector<std::string>{ms + " skip " + n + " the unit lost its line"});
         else EXPECT_EQ(matching(" " + n), std::vector<std::string>{ms + " take " + n});
     }
     EXPECT_FALSE(player.lost(3));
@@ -151,7 +151,7 @@ TEST_F(PlayerFaultsTest, NoStateWaitsForEver) {
         // unit 1's record comes 2 s late.
         {"never take-available", Reg::TAKEEVA,
          {{1, tEffType::FADDING, 3, 10, 5}, {2, tEffType::FADDING, 3, 5, 5}},
-         {"500 hold 2#2", "2500 skip 2#2 did not become ready within 2 s", "3000 take 1#1", "8000 end"}},
+         {"500 hold 2#2", "2500 skip 2#2 the unit did not become ready within 2 s", "3000 take 1#1", "8000 end"}},
         // The end of unit 2's half-second fade is never heard: taken as ended
         // 2 s after it should have come, so the show ends.
         {"never ends", Reg::EFFON,
