@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brelvana: remote control: HTTP on port %u, OSC on port %u\n",
                      show.remote().httpPort(), show.remote().oscPort());
     }
-    window.show();
+    window.showPlaced();
     app.exec();
     return 0;
 }

@@ -4,11 +4,13 @@
 #include "app/demo_modes.h"
 #include "app/extended_editing.h"
 #include "app/ledger_window.h"
+#include "app/param_files.h"
 #include "ui/dialogs.h"
 #include "app/port_names.h"
 #include "app/selection_panel.h"
 #include "app/settings_file.h"
 #include "app/update_form.h"
+#include "app/window_geometry.h"
 #include "app/window_menus.h"
 #include "control/effect_panel.h"
 #include "control/multiscreen_button.h"
@@ -34,6 +36,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -45,7 +48,6 @@ namespace brv {
 
 namespace {
 
-const QString kDefaultFirstPort = QStringLiteral("COM5");
 constexpr int kLabelKeyBase = 193; // "input.ini" key of input 0
 constexpr int kBlinkMs = 1000;
 const QString kEffectListKey = QStringLiteral("Effect list Sequence");
@@ -56,7 +58,6 @@ QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')
 
 } // namespace
 
-const QString Tmainfich::kParamFileName = QStringLiteral("BRV7340r.ini");
 const QString Tmainfich::kLabelFileName = QStringLiteral("input.ini");
 
 const std::array<QString, Tmainfich::kInputs> Tmainfich::defaultInputLabels = [] {
@@ -135,7 +136,7 @@ void Tmainfich::buildWindow() {
     updateForm_ = new TUpdateForm(loop_, this);
     connect(pageControl_, &QTabWidget::currentChanged, this, [this](int tab) { pageControlChange(tab); });
     // Fits a laptop screen of 1280 x 720 with its title bar.
-    resize(1180, 680);
+    resize(TWindowGeometry::kFirstSize);
 }
 
 void Tmainfich::buildConfigurationTab() {
@@ -182,6 +183,7 @@ void Tmainfich::buildSettingsTab() {
     effectPanel_->connectTo(wiring());
     pages->attachEffectPanel(*effectPanel_);
     TSwitchingDesk* desk = pages->desk();
+    desk->followTakesOn(loop_);
     desk->setEffectKeysEnabled = [this](bool enabled) { effectPanel_->setEffectKeysEnabled(enabled); };
     effectPanel_->enableCut = [desk] { desk->cutButton()->setEnabled(true); };
     demoModes_ = std::make_unique<TDemoModes>(MultiLvx, *effectPanel_, loop_, [desk] { desk->BitBtn_TakeClick(); },
@@ -255,6 +257,7 @@ void Tmainfich::buildPlayTab() {
         writeParamFile();
     };
     sequenceEditor_->playerLoaded = [&player] { return player.sequence() != nullptr; };
+    playSurface_->playlistPanel()->sequenceFolder = [this] { return sequenceEditor_->sequenceFolder(); };
     sequenceEditor_->refreshPlaylist = [this] {
         playSurface_->playlistPanel()->refreshEntriesOf(sequenceEditor_->sequence());
     };
@@ -383,12 +386,6 @@ void Tmainfich::createUnits() {
     refreshAllUnitRows();
 }
 
-QString Tmainfich::firstPortFrom(const TParamList& params, PlatformFamily family) {
-    const QString first = params.value(QStringLiteral("BASE_PORT"));
-    // A first port that is no port name counts from COM5; the file keeps it.
-    return isValidPortName(first, family) ? first : kDefaultFirstPort;
-}
-
 QString Tmainfich::paramFilePath() const { return configFolder_ + u'/' + kParamFileName; }
 
 QString Tmainfich::labelFilePath() const { return configFolder_ + u'/' + kLabelFileName; }
@@ -421,7 +418,7 @@ Tlvx7340r* Tmainfich::unit(int i) const {
 
 void Tmainfich::closeEvent(QCloseEvent* event) {
     if (!closed_) {
-        if (!closingWithoutQuestions_ && !sequenceEditor_->confirmDiscard()) {
+        if (!closingWithoutQuestions_ && !confirmLeave()) {
             event->ignore();
             return;
         }
@@ -429,6 +426,14 @@ void Tmainfich::closeEvent(QCloseEvent* event) {
     }
     FormClose();
     event->accept();
+}
+
+bool Tmainfich::confirmLeave() {
+    // A show on air is the first thing leaving would stop.
+    if (sequencePlaying && sequencePlaying() &&
+        !dialogs_.confirm(QStringLiteral("A sequence is playing. Leaving stops it. Leave anyway?")))
+        return false;
+    return sequenceEditor_->confirmDiscard() && playSurface_->playlistPanel()->confirmLeave();
 }
 
 void Tmainfich::closeWithoutQuestions() {
@@ -454,6 +459,21 @@ void Tmainfich::FormClose() {
 
     writeLabelFile();
     writeParamFile();
+    // Only a convenience: a window place that cannot be written is not worth
+    // a box at exit, and the next run opens as a first one.
+    TWindowGeometry::of(*this).write(windowFilePath());
+}
+
+QString Tmainfich::windowFilePath() const { return QDir(configFolder_).filePath(TWindowGeometry::kFileName); }
+
+void Tmainfich::showPlaced() {
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), TWindowGeometry::kFirstSize);
+    const TWindowGeometry place = TWindowGeometry::placement(TWindowGeometry::read(windowFilePath()), room);
+    setGeometry(place.normal);
+    if (place.maximised)
+        showMaximized();
+    else
+        show();
 }
 
 void Tmainfich::stopPlayer() {

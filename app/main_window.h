@@ -58,18 +58,18 @@ public:
               QWidget* parent = nullptr);
     ~Tmainfich() override;
 
-    static const QString kParamFileName;  // "BRV7340r.ini"
     static const QString kLabelFileName;  // "input.ini"
     static const std::array<QString, kInputs> defaultInputLabels;
-
-    // The first port of a parameter list: "BASE_PORT" when it is a port
-    // name of the family, else "COM5".
-    static QString firstPortFrom(const TParamList& params, PlatformFamily family);
 
     // Shared state.
     const QString& configFolder() const { return configFolder_; }
     QString paramFilePath() const;
     QString labelFilePath() const;
+    // "window.ini": where the window was at the last exit.
+    QString windowFilePath() const;
+    // Shows the window where it was at the last exit, or, the first time,
+    // maximised on a small screen and at its first size on a larger one.
+    void showPlaced();
     TParamList& paramList() { return paramList_; }
     bool writeParamFile();
     std::array<QString, kInputs>& inputLabels() { return inputLabels_; }
@@ -229,6 +229,9 @@ private:
     void createUnits();
     void bindPorts();
     void stopPlayer();
+    // The questions before leaving: a sequence playing, an unsaved sequence,
+    // a changed playlist. False when the operator stays.
+    bool confirmLeave();
     QString unitNameKey(int i) const;
 
     // Handlers.

@@ -3,8 +3,7 @@
 // same configuration folder and the same port map. --check runs the show
 // against emulated units under virtual time instead, as a pre-flight check.
 #include "app/config_folder.h"
-#include "app/main_window.h"
-#include "app/param_list.h"
+#include "app/param_files.h"
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
@@ -153,7 +152,7 @@ int main(int argc, char** argv) {
         return kBadArguments;
     }
     brv::TParamList params;
-    params.loadFromFile(QDir(folder).filePath(brv::Tmainfich::kParamFileName));
+    params.loadFromFile(QDir(folder).filePath(brv::kParamFileName));
     bool ok = false;
     int unitCount = params.value(QStringLiteral("LVX_NBR")).toInt(&ok);
     if (!ok || unitCount < 1 || unitCount > kMaxUnits) unitCount = kMaxUnits;
@@ -205,7 +204,7 @@ int main(int argc, char** argv) {
     brv::QtEventLoop loop(&app);
     brv::TPortAccess ports = brv::comPortAccess(loop, brv::PortResolver(portsFolder));
     const QStringList portList =
-        brv::enumeratePorts(brv::Tmainfich::firstPortFrom(params, ports.family), ports.family, ports.tryOpen);
+        brv::enumeratePorts(brv::firstPortFrom(params, ports.family), ports.family, ports.tryOpen);
     // By default every configured unit bound to a port plays.
     if (plays.empty())
         for (int u = 1; u <= std::min<int>(unitCount, portList.size()); ++u) plays.push_back(u);

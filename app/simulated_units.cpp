@@ -1,7 +1,6 @@
 #include "app/simulated_units.h"
 
-#include "app/main_window.h"
-#include "app/param_list.h"
+#include "app/param_files.h"
 #include "app/port_names.h"
 
 #include <QDir>
@@ -16,10 +15,10 @@ QString TSimulatedUnits::start(const QString& configFolder, int count, std::uint
     if (!folder->isValid()) return QStringLiteral("cannot make a folder for the emulated units");
     portsFolder = QDir(folder->path()).filePath(QStringLiteral("ports")).toStdString();
     TParamList params;
-    params.loadFromFile(QDir(configFolder).filePath(Tmainfich::kParamFileName));
+    params.loadFromFile(QDir(configFolder).filePath(kParamFileName));
     sim::HostOptions options;
     options.dir = portsFolder;
-    options.first = std::max(1, enumerationStart(Tmainfich::firstPortFrom(params, kThisPlatform)));
+    options.first = std::max(1, enumerationStart(firstPortFrom(params, kThisPlatform)));
     options.count = count;
     options.unit.options = unitOptions;
     try {

@@ -610,6 +610,7 @@ void TSequenceEditor::TBSeqOpenClick() {
         repaint();
         return;
     }
+    lastFolder_ = QFileInfo(path).absolutePath();
     showProperties();
     if (sequence_.count() == 0) {
         eraseAll();
@@ -632,6 +633,7 @@ bool TSequenceEditor::writeSequence() {
     }
     undo_->setClean();
     autosave_->remove();
+    lastFolder_ = QFileInfo(fromLocal(sequence_.SeqFileName())).absolutePath();
     if (refreshPlaylist) refreshPlaylist();
     return true;
 }
@@ -660,7 +662,7 @@ void TSequenceEditor::offerRecovery() {
     if (!bytes) return;
     // Declined, the copy stays until the next save or a clean exit: an answer
     // forced by a signal during the question loses nothing.
-    if (!ctx_.dialogs.confirm("The sequence being edited when the program last stopped was not saved. "
+    if (!ctx_.dialogs.confirmDefaultYes("The sequence being edited when the program last stopped was not saved. "
                               "Restore it?"))
         return;
     if (!sequence_.readText(*bytes)) {

@@ -38,6 +38,12 @@ bool QtDialogs::confirm(const QString& text) {
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool QtDialogs::confirmDefaultYes(const QString& text) {
+    if (ended_) return false;
+    return QMessageBox::question(parent_, title(), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
 Dialogs::Answer QtDialogs::yesNoCancel(const QString& text) {
     // After endAll, No: the step goes on without the operator.
     if (ended_) return Answer::No;

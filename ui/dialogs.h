@@ -18,8 +18,11 @@ public:
     virtual void information(const QString& text) = 0;
     virtual void warning(const QString& text) = 0;
     virtual void error(const QString& text) = 0;
-    // A Yes/No question; true for Yes.
+    // A Yes/No question; true for Yes. No is the default answer (Enter).
     virtual bool confirm(const QString& text) = 0;
+    // The same with Yes as the default answer, for a question whose safe
+    // answer is Yes (restoring unsaved work). The base asks confirm.
+    virtual bool confirmDefaultYes(const QString& text) { return confirm(text); }
     // A Yes/No/Cancel question, such as whether to save changes first.
     enum class Answer { Yes, No, Cancel };
     virtual Answer yesNoCancel(const QString& text) = 0;
@@ -49,6 +52,7 @@ public:
     void warning(const QString& text) override;
     void error(const QString& text) override;
     bool confirm(const QString& text) override;
+    bool confirmDefaultYes(const QString& text) override;
     Answer yesNoCancel(const QString& text) override;
     QString openFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "app/param_files.h"
 #include "app/selection_panel.h"
 #include "control/settings_surface.h"
 #include "control/surface_style.h"
@@ -167,7 +168,7 @@ struct DeskBench {
 private:
     std::unique_ptr<Tmainfich> makeWindow() {
         EXPECT_TRUE(folder.isValid());
-        QFile params(folder.filePath(Tmainfich::kParamFileName));
+        QFile params(folder.filePath(kParamFileName));
         EXPECT_TRUE(params.open(QIODevice::WriteOnly));
         params.write("LVX_NBR=3\r\nBASE_PORT=COM5\r\n");
         params.close();

@@ -6,6 +6,7 @@
 #include "sequencing/name_form.h"
 #include "sequencing/sequence_editor.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -76,6 +77,41 @@ TEST_F(EffectListTest, AddSpotThenAClickUsesItAsTheTemplate) {
     });
     panel()->BSeqAddEffectClick();
     EXPECT_EQ(box()->count(), 2);
+}
+
+// The operator types at the keyboard, wherever the focus is: after a first
+// name closed with a mouse click on Ok, the second name must still reach
+// the field (its space once pressed Ok, and the letters were lost).
+TEST_F(EffectListTest, TheNameFieldTakesTheTypingAtEveryOpeningAndCancelAddsNothing) {
+    start();
+    TNameForm* naming = window->nameForm();
+    TEditEffectForm* form = window->editEffectForm();
+    struct Case {
+        QString typed;
+        bool cancel; // close with Cancel, else Enter (the first time a click on Ok)
+    };
+    const Case cases[] = {{"Spot", false}, {"Fade LECTERN", false}, {"Wipe", true}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QTimer::singleShot(0, naming, [&, naming, form] {
+            // The widget of the dialog that takes the keyboard.
+            QWidget* focus = naming->focusWidget();
+            EXPECT_EQ(focus, naming->edit()) << "the typing goes to the name";
+            QTest::keyClicks(focus ? focus : naming, c.typed);
+            QTimer::singleShot(0, form, [form] { form->reject(); });
+            if (c.cancel)
+                QTest::mouseClick(naming->cancelButton(), Qt::LeftButton);
+            else if (first)
+                QTest::mouseClick(naming->okButton(), Qt::LeftButton);
+            else if (QWidget* now = naming->focusWidget())
+                QTest::keyClick(now, Qt::Key_Return);
+            if (naming->isVisible()) naming->reject();
+        });
+        panel()->BSeqAddEffectClick();
+        first = false;
+    }
+    EXPECT_EQ(names(), (QStringList{"Spot", "Fade LECTERN"}));
 }
 
 TEST_F(EffectListTest, DeleteTwoOfThreeSelectsTheFirstLeft) {

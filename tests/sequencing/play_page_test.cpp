@@ -1,6 +1,7 @@
 // The "&Play" tab inside the main window: loading from the playlist by
 // double click and by F-keys, the playlist file, the tab-change refusal
 // while playing and the playlist refresh after a save in the editor.
+#include "app/param_files.h"
 #include "device/unit_link.h"
 #include "model/sequence.h"
 #include "sequencing/play_page.h"
@@ -110,7 +111,7 @@ TEST_F(PlayPageTest, APlaylistOfThreeSavesAsFourLinesAndComesBackAtTheNextStart)
     const QByteArray saved = readFile(QStringLiteral("show.hpl"));
     EXPECT_EQ(saved.count("\r\n"), 4);
     EXPECT_TRUE(saved.startsWith("nbr sequence=3\r\nSequence File 1="));
-    EXPECT_TRUE(readFile(Tmainfich::kParamFileName).contains(("Current PlayList=" + hpl).toLocal8Bit()));
+    EXPECT_TRUE(readFile(kParamFileName).contains(("Current PlayList=" + hpl).toLocal8Bit()));
 
     window->close();
     window.reset();
