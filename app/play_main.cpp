@@ -92,6 +92,11 @@ QString readShow(const QString& path, brv::TPlaylist& playlist) {
         return QString::fromLocal8Bit(e.what());
     }
     if (playlist.empty()) return path + QStringLiteral(": nothing to play");
+    for (int n = 1; n <= playlist.count(); ++n)
+        if (const brv::TSequence* s = playlist.entry(n); s->recordsWithoutUnit() > 0)
+            fail(QStringLiteral("warning: %1: %2 record(s) name no unit and were left out")
+                     .arg(QString::fromLocal8Bit(s->SeqFileName().c_str()))
+                     .arg(s->recordsWithoutUnit()));
     return {};
 }
 
