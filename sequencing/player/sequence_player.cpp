@@ -29,7 +29,9 @@ std::string_view TSequencePlayer::skipText(Skip why) {
 }
 
 TSequencePlayer::TSequencePlayer(EventLoop& loop, TPlaylist& playlist, TPlayerUnits units)
-    : loop_(loop), playlist_(playlist), units_(std::move(units)), clock_(loop, [this] { tick(); }) {}
+    : loop_(loop), playlist_(playlist), units_(std::move(units)), clock_(loop, [this] { tick(); }) {
+    previewWritten_.fill(-1);
+}
 
 TSequencePlayer::~TSequencePlayer() {
     if (attached_) detachLinks();
@@ -117,6 +119,7 @@ void TSequencePlayer::resetStates() {
         askedAt_[d] = kLongAgo;
         asked_[d] = false;
         holdingSince_[d] = -1;
+        mainAskedAt_[d] = -1;
     }
 }
 
@@ -282,7 +285,7 @@ void TSequencePlayer::unitReport(Reg r, int unit) {
             // ends the hold is found and armed while the hold stands.
             setState(unit, isHoldingEffectNumber(l->effect()) ? Idle : Releasing);
         } else if (s == Releasing && !l->effectOn()) {
-            setState(unit, Idle);
+            takeEnded(unit, *l);
         }
     } else if (r == Reg::TAKEEVA) {
         const TEffect* e = record(next_[unit]);
@@ -294,6 +297,8 @@ void TSequencePlayer::unitReport(Reg r, int unit) {
         // A unit armed on the belief that its preview needed no settle says
         // it cannot take yet: wait for it rather than send a take it refuses.
         else if (s == Armed && !l->takeEvalable() && e && !isStopHolding(*e)) setState(unit, Settling);
+    } else if (r == Reg::ICHM) {
+        mainAskedAt_[unit] = -1;
     }
     if (OnUnitChange) OnUnitChange(r, unit);
 }
@@ -309,6 +314,8 @@ void TSequencePlayer::tick() {
             setState(d, Unusable);
             next_[d] = 0;
             holdingSince_[d] = -1;
+            // Back, it reports its whole state again.
+            previewWritten_[d] = -1;
             if (link(d)) {
                 lost_[d] = true;
                 if (OnLost) OnLost(d);
@@ -434,7 +441,7 @@ void TSequencePlayer::requery(int d, Tlvx7340r& l) {
     const std::int64_t waited = now - stateSince_[d];
     if (state_[d] == Releasing && waited >= effectMs_[d] + kEndBoundMs) {
         const int n = next_[d];
-        setState(d, Idle);
+        takeEnded(d, l);
         if (OnEndAssumed) OnEndAssumed(d, n);
         return;
     }
@@ -474,7 +481,31 @@ void TSequencePlayer::boundHold(int d) {
     if (OnSkip) OnSkip(d, n, Skip::NotReady);
 }
 
+void TSequencePlayer::takeEnded(int d, Tlvx7340r& l) {
+    // A take ends with its input on main. A unit whose report of it was lost
+    // would look as if the old input were still there, and its next record
+    // to that input would be skipped: it is asked first.
+    const TEffect* e = record(next_[d]);
+    setState(d, Idle);
+    if (!e || isStopHolding(*e) || l.mainChannel() == static_cast<std::uint32_t>(e->PrevC())) return;
+    mainAskedAt_[d] = askedAt_[d] = loop_.nowMs();
+    l.SendQuery(Reg::ICHM);
+}
+
 void TSequencePlayer::lookForNext(int d, Tlvx7340r& l) {
+    // The answer about the main input comes first: asked again while it
+    // does not come, for as long as a unit may be waited for.
+    if (mainAskedAt_[d] >= 0) {
+        const std::int64_t waited = loop_.nowMs() - mainAskedAt_[d];
+        if (waited < kReadyBoundTicks * TPlayClock::kTickMs) {
+            if (waited >= kRequeryMs && loop_.nowMs() - askedAt_[d] >= kRequeryMs) {
+                askedAt_[d] = loop_.nowMs();
+                l.SendQuery(Reg::ICHM);
+            }
+            return;
+        }
+        mainAskedAt_[d] = -1;
+    }
     const int n = nextToRun(d);
     next_[d] = n;
     const TEffect* e = record(n);
@@ -497,12 +528,23 @@ void TSequencePlayer::lookForNext(int d, Tlvx7340r& l) {
         return;
     }
     writeEffectToUnit(*e, l);
-    if (l.prevChannel() == input) {
+    const bool previewKnown = previewWritten_[d] < 0 || l.prevChannel() == previewWritten_[d];
+    if (previewKnown && l.prevChannel() == input) {
         setState(d, l.takeEvalable() ? Armed : Settling);
-    } else {
+    } else if (previewKnown) {
         setState(d, l.prevChannel() == l.mainChannel() ? Armed : (l.takeEvalable() ? PreviewSent : Settling));
-        l.setPrevChannel(input);
+        writePreview(d, l, input);
+    } else {
+        // The unit's preview is not known: written again, and the take
+        // waits for the unit to say it can take.
+        setState(d, l.takeEvalable() ? PreviewSent : Settling);
+        writePreview(d, l, input);
     }
+}
+
+void TSequencePlayer::writePreview(int d, Tlvx7340r& l, std::uint32_t input) {
+    previewWritten_[d] = input;
+    l.setPrevChannel(input);
 }
 
 bool TSequencePlayer::holdsClock(int d) const {
@@ -579,7 +621,7 @@ void TSequencePlayer::prepareFollowing(int d, Tlvx7340r& l) {
     const TEffect* f = following ? following->effect(following->firstEffectOf(d)) : nullptr;
     if (!f || isStopHolding(*f) || !unplayableReason(*f).empty() || l.mainChannel() == static_cast<std::uint32_t>(f->PrevC())) return;
     writeEffectToUnit(*f, l);
-    l.setPrevChannel(static_cast<std::uint32_t>(f->PrevC()));
+    writePreview(d, l, static_cast<std::uint32_t>(f->PrevC()));
 }
 
 void TSequencePlayer::changed() {

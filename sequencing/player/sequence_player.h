@@ -210,6 +210,13 @@ private:
     std::array<bool, kMaxUnits + 1> asked_{};               // re-queried in this state
     std::array<std::int64_t, kMaxUnits + 1> effectMs_{};    // length of the effect in flight
     std::array<std::int64_t, kMaxUnits + 1> holdingSince_{}; // clock tick it began to hold, -1 none
+    // Loop ms the unit was asked for its main input, after a take whose new
+    // main input it did not report (a lost line); -1 when not waiting.
+    std::array<std::int64_t, kMaxUnits + 1> mainAskedAt_{};
+    // The preview input the player last wrote to the unit, -1 for none.
+    // While the unit's report shows another, the report of the write was
+    // lost and the mirror cannot be trusted to skip a write.
+    std::array<std::int64_t, kMaxUnits + 1> previewWritten_{};
     std::vector<TUnplayableRecord> refused_;
     std::vector<bool> refusedAt_; // by position
     const TSequence* refusalsTold_ = nullptr;
@@ -232,6 +239,8 @@ private:
     void lookForNext(int unit, Tlvx7340r& l);
     bool holdsClock(int unit) const;
     void boundHold(int unit);
+    void takeEnded(int unit, Tlvx7340r& l);
+    void writePreview(int unit, Tlvx7340r& l, std::uint32_t input);
     void takeDue();
     void endOfSequence();
     TSequence* followingSequence() const;

@@ -228,6 +228,37 @@ TEST_F(PlayerFaultsTest, ALostReportCostsAQuestionNotTheShow) {
     }
 }
 
+TEST_F(PlayerFaultsTest, ALostReportOfAnInputNeverPutsTheWrongPictureOnAirNorSkipsARecord) {
+    // Inputs 3, 4, 3 in turn on unit 1. The unit's report of one change is
+    // lost on the line: the player must not believe its stale mirror.
+    struct Case {
+        const char* lostLine;
+    };
+    for (const Case& c : {Case{"ch4"}, Case{"CH4"}}) {
+        SCOPED_TRACE(c.lostLine);
+        events.clear();
+        sim::Faults lossy;
+        lossy.dropLine = c.lostLine;
+        bench.unit(1).setFaults(lossy);
+        play(7, {{1, tEffType::FADDING, 3, 0, 5}, {1, tEffType::FADDING, 4, 20, 5}, {1, tEffType::FADDING, 3, 40, 5}});
+        loop.advance(2600); // the second fade has ended
+        EXPECT_EQ(bench.unit(1).value(Reg::ICHM), 4u);
+        loop.advance(2000);
+        EXPECT_EQ(matching("take 1#"), (std::vector<std::string>{"0 take 1#1", "2000 take 1#2", "4000 take 1#3"}));
+        EXPECT_EQ(matching("skip"), std::vector<std::string>{});
+        EXPECT_EQ(bench.unit(1).value(Reg::ICHM), 3u) << "the last take brings input 3 on main";
+        player.unloadPlayer();
+        bench.unit(1).setFaults({});
+        // Back to input 1 on main, 2 on preview.
+        bench.link(1).setPrevChannel(1);
+        loop.advance(500);
+        bench.link(1).setTakeCtrl(true);
+        loop.advance(1500);
+        bench.link(1).setPrevChannel(2);
+        loop.advance(1000);
+    }
+}
+
 TEST_F(PlayerFaultsTest, RecordsOutOfRangeAreListedAtTheLoadAndNeverSent) {
     std::vector<std::string> sent;
     for (int u : {1, 2})
