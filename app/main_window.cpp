@@ -226,7 +226,7 @@ void Tmainfich::buildSequencesTab() {
         pageControl_->setTabText(TabSequences, modified ? kSequencesCaption + QStringLiteral(" *") : kSequencesCaption);
     };
     sequenceEditor_->effectListPanel()->storeListPath = [this](const QString& path) {
-        paramList_.setValue(kEffectListKey, path);
+        paramList_.setPath(kEffectListKey, path);
         writeParamFile();
     };
     // The grid draws its records with the input names.
@@ -253,7 +253,7 @@ void Tmainfich::buildPlayTab() {
     stopSequencePlayer = [&player] { player.unloadPlayer(); };
     sequencePlaying = [&player] { return player.playing(); };
     playSurface_->playlistPanel()->storePlaylistPath = [this](const QString& path) {
-        paramList_.setValue(kPlaylistKey, path);
+        paramList_.setPath(kPlaylistKey, path);
         writeParamFile();
     };
     sequenceEditor_->playerLoaded = [&player] { return player.sequence() != nullptr; };
@@ -331,9 +331,19 @@ void Tmainfich::FormCreate() {
     quellvxestla();
     // The sequence and play pages initialise here.
     for (int i = 1; i <= kMaxUnits; ++i) sequenceEditor_->setUnitName(i, paramList_.value(unitNameKey(i)));
-    if (const QString playlist = paramList_.value(kPlaylistKey); !playlist.isEmpty())
+    // A file named in the parameter file that is not there any more is told
+    // once, at this start.
+    const auto unreadable = [this](const QString& what, const QString& path) {
+        dialogs_.warning(QStringLiteral("The %1 %2 named in %3 cannot be read; it is not loaded.")
+                             .arg(what, path, kParamFileName));
+    };
+    if (const QString playlist = paramList_.path(kPlaylistKey); !playlist.isEmpty()) {
         playSurface_->playlistPanel()->LoadPlayList(playlist);
-    sequenceEditor_->effectListPanel()->loadAtStartUp(paramList_.value(kEffectListKey));
+        if (playSurface_->playlistPanel()->playListFileName().isEmpty()) unreadable(QStringLiteral("playlist"), playlist);
+    }
+    if (const QString list = paramList_.path(kEffectListKey);
+        !sequenceEditor_->effectListPanel()->loadAtStartUp(list))
+        unreadable(QStringLiteral("effect list"), list);
     // The question about a recovery copy comes once the window is up.
     loop_.post([window = QPointer<Tmainfich>(this)] {
         if (window && !window->closed_) window->sequenceEditor_->offerRecovery();

@@ -9,6 +9,8 @@
 #include "app/qt_event_loop.h"
 #include "app/signal_close.h"
 #include "app/simulated_units.h"
+#include "device/line_poller.h"
+#include "device/realtime.h"
 #include "device/unit_link.h"
 #include "model/line_file.h"
 #include "sequencing/player/playlist.h"
@@ -142,7 +144,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption allowMissing(QStringLiteral("allow-missing"),
                                           QStringLiteral("Exit 0 even when a unit that plays was missing at the start "
                                                          "or was lost during the show."));
-    for (const auto& o : {configDir, simulate, repeat, autoLoad, units, wait, timestamps, check, allowMissing})
+    const QCommandLineOption normalPriority(QStringLiteral("normal-priority"),
+                                            QStringLiteral("Do not ask for real-time scheduling and locked memory."));
+    for (const auto& o :
+         {configDir, simulate, repeat, autoLoad, units, wait, timestamps, check, allowMissing, normalPriority})
         parser.addOption(o);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The .seq or .hpl file to play."));
     parser.process(app);
@@ -204,6 +209,15 @@ int main(int argc, char** argv) {
             return kBadArguments;
         }
         portsFolder = simulation.portsFolder;
+    }
+
+    if (!parser.isSet(normalPriority)) {
+        // The player runs on this thread, the ports on the line thread: both
+        // ask for real-time scheduling, so that busy neighbours on the
+        // machine cannot push a take late, and the memory is locked.
+        brv::LinePoller::setRealtimePriority(brv::kRealtimePriority, false);
+        const std::string refusal = brv::requestRealtimeThread(brv::kRealtimePriority);
+        brv::tellRealtime("player and line threads", brv::kRealtimePriority, refusal, brv::lockMemory());
     }
 
     brv::QtEventLoop loop(&app);

@@ -151,13 +151,14 @@ bool TPlaylistPanel::savePlayList() {
     QString path = dialogs_.saveFileName(QStringLiteral("Save PlayList"), playListFileName_, kListFilter);
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".hpl");
-    playListFileName_ = path;
     try {
         player_.playlist().writeFile(local(path));
     } catch (const EFileError& e) {
+        // The current playlist file stays the one last saved or loaded.
         dialogs_.error(QString::fromLocal8Bit(e.what()));
         return false;
     }
+    playListFileName_ = path;
     markSaved();
     if (storePlaylistPath) storePlaylistPath(path);
     return true;

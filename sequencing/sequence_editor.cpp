@@ -654,10 +654,18 @@ bool TSequenceEditor::TBSeqSaveAsClick() {
     QString path = ctx_.dialogs.saveFileName("Save As", folder + fromLocal(sequence_.Name()) + ".seq", kFilter);
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += ".seq";
+    // The sequence takes the new name only once it is saved under it.
+    const std::string oldName = sequence_.Name();
+    const std::string oldFile = sequence_.SeqFileName();
     sequence_.setName(toLocal(QFileInfo(path).completeBaseName()));
-    name_->setText(QFileInfo(path).completeBaseName());
     sequence_.setSeqFileName(toLocal(path));
-    return writeSequence();
+    if (!writeSequence()) {
+        sequence_.setName(oldName);
+        sequence_.setSeqFileName(oldFile);
+        return false;
+    }
+    name_->setText(QFileInfo(path).completeBaseName());
+    return true;
 }
 
 // -------------------------------------------------------------- recovery

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 class QDialog;
 class QWidget;
 
@@ -67,9 +69,21 @@ public:
     // give no file, so that nothing waits for an operator who is not coming.
     void endAll();
 
+    // While the program starts, a message is no box that would stop the
+    // event loop before the window and the remote servers are up: it goes
+    // to standard error at once and waits in heldMessages() for the window
+    // to show it.
+    void holdMessages(bool hold) { holding_ = hold; }
+    QStringList takeHeldMessages() { return std::exchange(held_, {}); }
+
 private:
+    // Whether a message was dealt with without a box.
+    bool withoutBox(const QString& text);
+
     QWidget* parent_;
     bool ended_ = false;
+    bool holding_ = false;
+    QStringList held_;
 };
 
 } // namespace brv

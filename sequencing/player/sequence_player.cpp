@@ -213,7 +213,7 @@ int TSequencePlayer::nextPlaylistEntry() const {
 // ------------------------------------------------------------ operator
 
 bool TSequencePlayer::pressPlay() {
-    if (!playerSequence_) return false;
+    if (!playerSequence_ || chasing_) return false;
     if (playing_) {
         stopRequested_ = true;
         changed();
@@ -232,17 +232,48 @@ bool TSequencePlayer::pressPlay() {
 }
 
 void TSequencePlayer::moveTo(std::int64_t tick) {
-    if (!playerSequence_ || playing_) return;
+    if (!playing_) relocate(tick);
+}
+
+void TSequencePlayer::relocate(std::int64_t tick) {
+    if (!playerSequence_) return;
     tick = std::clamp<std::int64_t>(tick, 0, endTick());
     if (tick == playTime_) return;
     playTime_ = tick;
     for (int d = 1; d <= unitCount(); ++d) {
-        setState(d, Idle);
+        // A unit away stays away (and lost), the others look again.
+        setState(d, state_[d] == Unusable ? Unusable : Idle);
         skipped_[d] = 0;
         notBefore_[d] = tick;
         passUntil_[d] = 0;
         holdingSince_[d] = -1;
     }
+    changed();
+}
+
+void TSequencePlayer::setChasing(bool on) {
+    if (on == chasing_) return;
+    if (playing_) chasePause();
+    chasing_ = on;
+    changed();
+}
+
+void TSequencePlayer::chaseTick(std::int64_t tick) {
+    if (!playerSequence_ || !chasing_) return;
+    if (!playing_) {
+        playing_ = true;
+        stopRequested_ = false;
+        clock_.stop();
+    }
+    playTime_ = tick;
+    this->tick();
+}
+
+void TSequencePlayer::chasePause() {
+    if (!playing_) return;
+    playing_ = false;
+    stopRequested_ = false;
+    clock_.start(TPlayClock::kTickMs);
     changed();
 }
 
@@ -307,6 +338,7 @@ void TSequencePlayer::unitReport(Reg r, int unit) {
 
 void TSequencePlayer::tick() {
     if (!playerSequence_) return;
+    ++ticksRun_;
     for (int d = 1; d <= unitCount(); ++d) {
         // A unit that goes away is that unit's loss: whatever it was doing,
         // it holds nothing and takes nothing until it is back.
@@ -349,7 +381,7 @@ void TSequencePlayer::tick() {
             // A take the unit refused (not ready) or whose answer was lost
             // would keep the unit taking for good, and with it the end of
             // the show and every Stop.
-            if (clock_.tickIndex() - takeSentAt_[d] > kTakeAnswerTicks) {
+            if (ticksRun_ - takeSentAt_[d] > kTakeAnswerTicks) {
                 setState(d, Idle);
                 next_[d] = 0;
             } else {
@@ -368,8 +400,12 @@ void TSequencePlayer::tick() {
     for (int d = 1; d <= unitCount(); ++d) sweepPassed(d);
     bool heldBack = false;
     for (int d = 1; d <= unitCount(); ++d) {
-        boundHold(d);
+        if (!chasing_) boundHold(d);
         if (!holdsClock(d)) continue;
+        if (chasing_ && playing_) {
+            miss(d);
+            continue;
+        }
         heldBack = true;
         if (playing_ && OnHoldBack) OnHoldBack(d, next_[d]);
     }
@@ -470,8 +506,9 @@ void TSequencePlayer::boundHold(int d) {
         holdingSince_[d] = -1;
         return;
     }
-    if (holdingSince_[d] < 0) holdingSince_[d] = clock_.tickIndex();
-    if (clock_.tickIndex() - holdingSince_[d] < kReadyBoundTicks) return;
+    // Ticks handled, not the own clock's count: the same while chasing.
+    if (holdingSince_[d] < 0) holdingSince_[d] = ticksRun_;
+    if (ticksRun_ - holdingSince_[d] < kReadyBoundTicks) return;
     // Held long enough: the unit's record is given up and the show goes on.
     const int n = next_[d];
     accountFor(d, n);
@@ -558,6 +595,17 @@ bool TSequencePlayer::holdsClock(int d) const {
     }
 }
 
+void TSequencePlayer::miss(int d) {
+    const int n = next_[d];
+    const char* reason = state_[d] == PreviewSent || state_[d] == Settling
+                             ? "not ready at its start: the preview was still settling"
+                             : "not ready at its start: the unit was not prepared";
+    accountFor(d, n);
+    setState(d, Idle);
+    next_[d] = 0;
+    if (OnMissed) OnMissed(d, n, reason);
+}
+
 void TSequencePlayer::takeDue() {
     for (int d = 1; d <= unitCount(); ++d) {
         const TEffect* e = record(next_[d]);
@@ -572,7 +620,7 @@ void TSequencePlayer::takeDue() {
         accountFor(d, next_[d]);
         if (!isStopHolding(*e)) {
             setState(d, TakeSent);
-            takeSentAt_[d] = clock_.tickIndex();
+            takeSentAt_[d] = ticksRun_;
             l->setTakeCtrl(true);
             if (OnTake) OnTake(d, next_[d]);
         } else if (l->effectOn()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/event_loop.h"
+#include "sequencing/player/chase_follower.h"
 #include "sequencing/player/playlist.h"
 #include "sequencing/player/sequence_player.h"
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace brv {
@@ -44,6 +46,11 @@ public:
     TShowRun(EventLoop& loop, TPlaylist& playlist, TPlayerUnits units, std::vector<int> plays, Options options);
     ~TShowRun();
 
+    // Follows this timecode instead of pressing Play: the first entry's tick
+    // 0 at startUs. Before start().
+    void chase(tc::ChaseClock& clock, std::int64_t startUs);
+    TChaseFollower* follower() { return follower_.get(); }
+
     void start();
     // As the Stop button: the show finishes once the takes in flight are done.
     void stop();
@@ -70,6 +77,9 @@ public:
     std::function<void(int unit)> OnBack;
     // A sequence was loaded with records that are refused (listed by the player).
     std::function<void()> OnUnplayable;
+    // Chasing: a record left out (its unit not ready), and what the timecode did.
+    std::function<void(int unit, int record, std::int64_t tick, std::string_view reason)> OnMissed;
+    std::function<void(TChaseFollower::Event, std::int64_t positionUs)> OnChase;
     std::function<void()> OnFinished;
     // After each tick of the player (and each change it shows).
     std::function<void()> OnTick;
@@ -81,6 +91,7 @@ private:
     TPlayerUnits units_;
     TSequencePlayer player_;
     std::unique_ptr<Timer> waitTimer_;
+    std::unique_ptr<TChaseFollower> follower_;
     std::int64_t waitStart_ = 0;
     bool started_ = false;
     bool stopping_ = false;

@@ -156,6 +156,20 @@ TEST_F(EffectListTest, SavedPathIsKeptAndReloadedAtStartUp) {
     EXPECT_EQ(names(), QStringList{"Spot"});
 }
 
+TEST_F(EffectListTest, ASaveThatFailsKeepsTheOldNames) {
+    start();
+    add("Spot", [](TEditEffectForm& f) { f.okButton()->click(); });
+    dialogs.fileAnswers = {path("palette"), path("removed/other")};
+    panel()->BSaveListClick();
+    panel()->BSaveListClick();
+    EXPECT_EQ(QString::fromStdString(panel()->effectList().listName()), "palette");
+    EXPECT_EQ(QString::fromStdString(panel()->effectList().listFileName()), path("palette.ebx"));
+    EXPECT_EQ(dialogs.messages.back().kind, ScriptedDialogs::Kind::Error);
+    EXPECT_TRUE(dialogs.messages.back().text.startsWith("cannot write " + path("removed/other.ebx") + "\r"))
+        << dialogs.messages.back().text.toStdString();
+    EXPECT_TRUE(readFile("BRV7340r.ini").contains("Effect list Sequence=" + path("palette.ebx").toUtf8()));
+}
+
 TEST_F(EffectListTest, ALoadThatIsNoEffectListKeepsTheList) {
     writeList("good.ebx", {"A", "B"});
     writeFile("notes.ebx", "just some text\r\n");
@@ -171,11 +185,13 @@ TEST_F(EffectListTest, ALoadThatIsNoEffectListKeepsTheList) {
     EXPECT_EQ(QString::fromStdString(panel()->effectList().listFileName()), path("good.ebx"));
 }
 
-TEST_F(EffectListTest, AStoredPathThatIsNoListStartsEmptyWithoutAWord) {
+TEST_F(EffectListTest, AStoredPathThatIsNoListStartsEmptyAndIsToldOnce) {
     writeFile("BRV7340r.ini", "LVX_NBR=1\r\nBASE_PORT=COM5\r\nEffect list Sequence=" + path("gone.ebx").toUtf8() + "\r\n");
     start();
     EXPECT_EQ(box()->count(), 0);
-    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, ScriptedDialogs::Kind::Warning);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(path("gone.ebx"))) << dialogs.messages[0].text.toStdString();
 }
 
 } // namespace
