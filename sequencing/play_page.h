@@ -26,6 +26,7 @@ class EventLoop;
 class TEditEffectForm;
 class TPlayGrid;
 class TPlaylistPanel;
+class TShowProgress;
 class TUnitStatusRows;
 class Tlvx7340r;
 
@@ -61,6 +62,7 @@ public:
     TPlayGrid* grid() const { return grid_; }
     // The red line above the sheets that names the units lost during the show.
     QLabel* lostBanner() const { return lostBanner_; }
+    TShowProgress* progress() const { return progress_; }
 
     // The tab is shown: the player listens to the links, the rows are filled.
     void enter();
@@ -97,6 +99,7 @@ private:
     TPlayGrid* grid_ = nullptr;
     std::array<QPushButton*, kUnits + 1> gridStops_{};
     TPlaylistPanel* playlistPanel_ = nullptr;
+    TShowProgress* progress_ = nullptr;
 
     QWidget* buildTopBar();
     QWidget* buildGridSheet();
