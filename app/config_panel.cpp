@@ -152,6 +152,17 @@ QString TPanelConfig::connectionText(int row) const {
     return inRange(row) ? rows_[row].connection->text() : QString();
 }
 
+void TPanelConfig::setProblem(int row, const QString& brief, const QString& detail) {
+    if (!inRange(row)) return;
+    rows_[row].problem = brief;
+    rows_[row].problemDetail = detail;
+    showConnection(rows_[row]);
+}
+
+QString TPanelConfig::connectionTip(int row) const {
+    return inRange(row) ? rows_[row].connection->toolTip() : QString();
+}
+
 bool TPanelConfig::validChecked(int row) const {
     return inRange(row) && rows_[row].valid->validButton()->isChecked();
 }
@@ -177,9 +188,12 @@ void TPanelConfig::showConnection(Row& row) {
     row.connection->setFont(font);
     if (row.connected) {
         row.connection->setText(QStringLiteral("connected"));
+        row.connection->setToolTip(QString());
         row.connection->setPalette(QPalette()); // back to the window text colour
     } else {
-        row.connection->setText(QStringLiteral("not connected"));
+        const bool told = !row.problem.isEmpty();
+        row.connection->setText(told ? row.problem : QStringLiteral("not connected"));
+        row.connection->setToolTip(told ? row.problemDetail : QString());
         setTextColour(row.connection, kRed);
     }
 }

@@ -229,6 +229,7 @@ private:
     // Handlers.
     void lvxConnectchange(Tlvx7340r* sender, int unit);
     void lvxIDchange(Tlvx7340r* sender, int unit);
+    void lvxPortProblem(Tlvx7340r* sender, int unit);
     void PanelConfigLvxNameChange(int row, const QString& text);
     void PanelConfigLvxValidClick(int row);
     void PanelConfigLvxInvalidClick(int row);

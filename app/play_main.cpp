@@ -174,16 +174,23 @@ int main(int argc, char** argv) {
     }
 
     brv::QtEventLoop loop(&app);
-    brv::TPortAccess ports = brv::comPortAccess(loop, brv::PortResolver(portsFolder));
+    const brv::PortResolver resolver(portsFolder);
+    brv::TPortAccess ports = brv::comPortAccess(loop, resolver);
     const QStringList portList =
-        brv::enumeratePorts(brv::firstPortFrom(params, ports.family), ports.family, ports.tryOpen);
-    // By default every configured unit bound to a port plays.
+        brv::enumeratePorts(brv::firstPortFrom(params, ports.family), ports.family, ports.present);
+    // By default every configured unit plays whose port is there now.
     if (plays.empty())
-        for (int u = 1; u <= std::min<int>(unitCount, portList.size()); ++u) plays.push_back(u);
+        for (int u = 1; u <= std::min<int>(unitCount, portList.size()); ++u)
+            if (resolver.exists(portList[u - 1].toStdString())) plays.push_back(u);
     std::array<std::unique_ptr<brv::Tlvx7340r>, kMaxUnits + 1> links;
     for (int u : plays) {
         links[u] = std::make_unique<brv::Tlvx7340r>(loop, ports.makePort());
         links[u]->setTag(u);
+        // Why a port does not open, once per change, for the service's log.
+        links[u]->OnPortProblem = [](brv::Tlvx7340r* link, int unit) {
+            if (!link->PortName().empty())
+                fail(QString::fromStdString(brv::problemLine(unit, link->PortName(), link->portProblem())));
+        };
         if (portList.size() >= u) links[u]->setPortName(portList[u - 1].toLatin1().toStdString());
     }
 

@@ -22,6 +22,8 @@ public:
     void Close() override { inner_->Close(); }
     void SendString(std::string_view data) override;
     void setReceiveMode(TReceiveMode mode) override { inner_->setReceiveMode(mode); }
+    PortProblem Problem() const override { return inner_->Problem(); }
+    std::string Peer() const override { return inner_->Peer(); }
 
 private:
     std::unique_ptr<SerialPort> inner_;

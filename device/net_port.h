@@ -17,7 +17,8 @@ namespace brv {
 // A serial line behind a network device server, raw TCP or Telnet with Com
 // Port Control, seen through the same interface as the local port. Open
 // starts a non-blocking connect and returns at once; a connection thread
-// waits for it (at most kConnectTimeoutMs), then for bytes. As the local
+// looks the host up (a name on a thread of its own, at most 2 s), waits for
+// the connection (at most kConnectTimeoutMs), then for bytes. As the local
 // port's event thread does, it gathers what arrives in the port's own
 // receive buffer and posts one dispatch to the user-interface thread only
 // when none is pending, never waiting for it; past kMaxReceived bytes not
@@ -47,7 +48,7 @@ public:
     const std::string& Port() const override { return port_; }
     bool Opened() const override { return opened_; }
     // Throws EComError ("TCOMPORT : cannot open " + name + CR + the
-    // system's text) only when no socket can be made.
+    // system's text) only when the thread's wake-up cannot be made.
     void Open() override;
     void Close() override;
     void SendString(std::string_view data) override;
@@ -58,12 +59,19 @@ public:
 
     // Why the line of this open was lost ("" while it is not).
     const std::string& lostReason() const { return lostReason_; }
+    // While the server is not reached: why the last attempt failed, kept
+    // through the next attempts so that a server that stays away reads the
+    // same; empty once connected.
+    PortProblem Problem() const override;
+    // The numeric address a host name resolved to, once looked up ("" for
+    // a numeric host).
+    std::string Peer() const override;
 
 private:
     struct Connection;
 
     void deliver(const std::string& data);
-    void lineLost(const std::string& why);
+    void lineLost(const std::string& why, const PortProblem& problem);
 
     EventLoop& loop_;
     NetAddress address_;
@@ -72,6 +80,8 @@ private:
     bool opened_ = false;
     TReceiveMode mode_ = TReceiveMode::rmTERM;
     std::string lostReason_;
+    PortProblem problem_;
+    std::string peer_; // of the last connection, once closed
     std::shared_ptr<Connection> connection_;
     std::thread thread_;
 };
