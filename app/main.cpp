@@ -196,20 +196,27 @@ int main(int argc, char** argv) {
         window.closeWithoutQuestions();
         return 0;
     }
-    // No line goes out before the event loop runs: the file hears them all.
-    if (ledgerFile)
-        window.commandLedger().addListener([&ledgerFile, reported = false](const brv::LedgerLine& line) mutable {
+    // No line goes out before the event loop runs; what the window noted
+    // while it was made (a port that did not open) is written first.
+    if (ledgerFile) {
+        auto record = [&ledgerFile, reported = false](const brv::LedgerLine& line) mutable {
             if (ledgerFile->write(brv::TCommandLedger::format(line)) || reported) return;
             reported = true;
             fail(QStringLiteral("cannot write the ledger any more: %1").arg(QString::fromStdString(ledgerFile->path())));
-        });
+        };
+        for (const brv::LedgerLine& line : window.commandLedger().lines()) record(line);
+        window.commandLedger().addListener(record);
+    }
     dialogs.setParent(&window);
     brv::ShowControls show(loop, window, dialogs, folder, listen);
     if (!parser.isSet(noRemote)) {
         const QString problem = show.remote().start();
         if (!problem.isEmpty()) fail(QStringLiteral("remote control: ") + problem);
-        std::fprintf(stderr, "brelvana: remote control: HTTP on port %u, OSC on port %u\n",
-                     show.remote().httpPort(), show.remote().oscPort());
+        // Only the servers that listen are told: a port that was taken is not "port 0".
+        QStringList listening;
+        if (const quint16 port = show.remote().httpPort()) listening << QStringLiteral("HTTP on port %1").arg(port);
+        if (const quint16 port = show.remote().oscPort()) listening << QStringLiteral("OSC on port %1").arg(port);
+        if (!listening.isEmpty()) fail(QStringLiteral("remote control: ") + listening.join(QStringLiteral(", ")));
     }
     window.show();
     app.exec();
