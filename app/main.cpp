@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
     parser.addOption(remoteListen);
     parser.addOption(noRemote);
     parser.addOption(ledger);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A playlist (.hpl) or a sequence (.seq) to open."),
+                                 QStringLiteral("[FILE]"));
     if (!parser.parse(arguments)) {
         fail(parser.errorText());
         return 1;
@@ -121,8 +124,9 @@ int main(int argc, char** argv) {
         }
         listen = *parsed;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1 || (files.size() == 1 && !brv::Tmainfich::isShowFile(files.first()))) {
+        fail(QStringLiteral("unexpected argument %1 (one .seq or .hpl file may be opened)").arg(files.last()));
         return 1;
     }
 
@@ -219,6 +223,7 @@ int main(int argc, char** argv) {
         if (!listening.isEmpty()) fail(QStringLiteral("remote control: ") + listening.join(QStringLiteral(", ")));
     }
     window.show();
+    if (!files.isEmpty()) window.openShowFile(files.first());
     app.exec();
     return 0;
 }

@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -561,6 +562,23 @@ void Tmainfich::lvxIDchange(Tlvx7340r*, int unit) {
     if (!this->unit(unit)) return;
     unitValid_[unit] = units_[unit]->Connected();
     refreshUnitRow(unit);
+}
+
+bool Tmainfich::isShowFile(const QString& path) {
+    return path.endsWith(QStringLiteral(".hpl"), Qt::CaseInsensitive) ||
+           path.endsWith(QStringLiteral(".seq"), Qt::CaseInsensitive);
+}
+
+void Tmainfich::openShowFile(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable()) {
+        dialogs_.error(path + QStringLiteral(" cannot be read"));
+        return;
+    }
+    const bool playlist = path.endsWith(QStringLiteral(".hpl"), Qt::CaseInsensitive);
+    if (playlist) playSurface_->playlistPanel()->LoadPlayList(file.absoluteFilePath());
+    else sequenceEditor_->openSequenceFile(file.absoluteFilePath());
+    pageControl_->setCurrentIndex(playlist ? TabPlay : TabSequences);
 }
 
 void Tmainfich::lvxPortProblem(Tlvx7340r* link, int unit) {

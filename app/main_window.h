@@ -141,6 +141,13 @@ public:
     // Shows the surface or "No Selected Lumivex" after a selection change.
     void quellvxestla();
 
+    // A show file named on the command line: a playlist (.hpl) is loaded
+    // on the "&Play" tab, a sequence (.seq) opened in the editor, and that
+    // tab shown. A file that cannot be read is reported.
+    void openShowFile(const QString& path);
+    // The file kinds openShowFile takes.
+    static bool isShowFile(const QString& path);
+
     // Closes as "&Exit" does but asks nothing: for SIGINT and SIGTERM. An
     // unsaved sequence stays in its recovery copy for the next start.
     void closeWithoutQuestions();

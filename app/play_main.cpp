@@ -80,6 +80,9 @@ QString unitNames(const std::vector<int>& units) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // --help names the program, not the path it was started by.
+    char programName[] = "brelvana-play";
+    argv[0] = programName;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brelvana-play"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BRV_VERSION));

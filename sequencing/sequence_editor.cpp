@@ -591,6 +591,10 @@ void TSequenceEditor::TBSeqOpenClick() {
     if (!confirmDiscard()) return;
     const QString path = ctx_.dialogs.openFileName("Open", {}, kFilter);
     if (path.isEmpty()) return;
+    openSequenceFile(path);
+}
+
+void TSequenceEditor::openSequenceFile(const QString& path) {
     sequence_.clearSelection();
     clearAnchor();
     // A file that cannot be read leaves the sequence as it was, its file

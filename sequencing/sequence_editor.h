@@ -85,6 +85,9 @@ public:
     void BSeqSplitEffectClick();
     void TBSeqNewClick();
     void TBSeqOpenClick();
+    // Reads path into the editor, as Open does once the file is chosen; a
+    // file that is no sequence is reported and changes nothing.
+    void openSequenceFile(const QString& path);
     bool TBSeqSaveClick();
     bool TBSeqSaveAsClick();
     void TBSeqCopyClick();
