@@ -5,13 +5,12 @@
 namespace brv {
 
 // One running program per configuration folder: an exclusive flock on the
-// file "brelvana.lock" in the folder, held while this object lives. The
-// system drops the lock when the process ends in any way, kill -9
-// included, so a crashed program never locks the folder out.
+// folder itself, opened read-only, held while this object lives. It needs
+// no file in the folder, so a read-only folder is locked as well as any
+// other. The system drops the lock when the process ends in any way,
+// kill -9 included, so a crashed program never locks the folder out.
 class TConfigLock {
 public:
-    static constexpr const char* kFileName = "brelvana.lock";
-
     explicit TConfigLock(const QString& folder);
     ~TConfigLock();
     TConfigLock(const TConfigLock&) = delete;
@@ -19,8 +18,7 @@ public:
 
     // Another running program holds the folder.
     bool inUse() const { return inUse_; }
-    // The lock is held. A folder where no lock file can be made (read-only)
-    // is neither held nor in use: nothing can be written there anyway.
+    // The lock is held (false also when the folder cannot be opened).
     bool held() const { return fd_ >= 0; }
     // What the operator is told when the folder is in use.
     QString inUseMessage() const;

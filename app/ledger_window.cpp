@@ -92,22 +92,23 @@ void TLedgerWindow::append(const LedgerLine& line) {
     else bar->setValue(at);
 }
 
-bool TLedgerWindow::exportTo(const QString& path) const {
+QString TLedgerWindow::exportTo(const QString& path) const {
     std::vector<std::string> lines;
     for (const auto& line : ledger_.lines(unitFilter())) lines.push_back(TCommandLedger::format(line));
     try {
         saveFileAtomically(QFile::encodeName(path).toStdString(), joinLines(lines));
-    } catch (const EFileError&) {
-        return false;
+    } catch (const EFileError& e) {
+        return QString::fromLocal8Bit(e.reason().c_str());
     }
-    return true;
+    return {};
 }
 
 void TLedgerWindow::exportClick() {
     const QString path = dialogs_.saveFileName(QStringLiteral("Export the ledger"), folder_,
                                                QStringLiteral("Text files (*.txt);;All files (*)"));
     if (path.isEmpty()) return;
-    if (!exportTo(path)) dialogs_.error(QStringLiteral("Cannot write ") + path);
+    if (const QString why = exportTo(path); !why.isEmpty())
+        dialogs_.error(QStringLiteral("Cannot write ") + path + QStringLiteral(" (") + why + u')');
 }
 
 } // namespace brv

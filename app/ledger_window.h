@@ -28,8 +28,9 @@ public:
     int unitFilter() const;
     void setUnitFilter(int unit);
     QString shownText() const;
-    // Writes the lines shown to path, CR LF ended; false on failure.
-    bool exportTo(const QString& path) const;
+    // Writes the lines shown to path, CR LF ended; the system's reason when
+    // that failed, else empty.
+    QString exportTo(const QString& path) const;
 
     QComboBox* unitCombo() const { return unitCombo_; }
     QCheckBox* followBox() const { return follow_; }

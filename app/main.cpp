@@ -3,13 +3,18 @@
 #include "app/config_lock.h"
 #include "ui/dialogs.h"
 #include "app/main_window.h"
+#include "app/message_strip.h"
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
 #include "app/show_controls.h"
 #include "app/signal_close.h"
 #include "app/simulated_units.h"
+#include "app/stale_temp_files.h"
+#include "app/window_raiser.h"
 #include "device/ledger_file.h"
+#include "device/line_poller.h"
+#include "device/realtime.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -37,9 +42,23 @@ std::string ledgerHeader() {
            "; times in ms since then";
 }
 
+// The ledger file's trouble is told once when it begins and once when it
+// ends; the lines in between are counted in the file.
+void reportLedger(const brv::TLedgerFile& file, brv::LedgerWrite outcome) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(file.path()));
+    if (outcome == brv::LedgerWrite::Failed)
+        fail(QStringLiteral("cannot write the ledger %1 (%2); the lines lost are counted until it can")
+                 .arg(path, QString::fromLocal8Bit(file.reason().c_str())));
+    else if (outcome == brv::LedgerWrite::Resumed)
+        fail(QStringLiteral("the ledger %1 is written again; %2 lines were lost")
+                 .arg(path)
+                 .arg(file.lostAtLastResume()));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::time_t startedAt = std::time(nullptr);
     // The options are read before the toolkit starts, so that --help and
     // --version work without a display.
     QStringList arguments;
@@ -133,13 +152,18 @@ int main(int argc, char** argv) {
     std::unique_ptr<brv::TLedgerFile> ledgerFile;
     if (parser.isSet(ledger)) {
         try {
-            ledgerFile = std::make_unique<brv::TLedgerFile>(QFile::encodeName(parser.value(ledger)).toStdString());
+            ledgerFile = std::make_unique<brv::TLedgerFile>(QFile::encodeName(parser.value(ledger)).toStdString(),
+                                                            ledgerHeader());
         } catch (const std::system_error& e) {
             fail(QStringLiteral("cannot write the ledger: %1").arg(QString::fromLocal8Bit(e.what())));
             return 1;
         }
-        ledgerFile->write(ledgerHeader());
+        reportLedger(*ledgerFile, ledgerFile->begin());
     }
+
+    // The ports' line thread asks for real-time scheduling where the system
+    // allows it (and says once what it got); the window thread stays normal.
+    brv::LinePoller::setRealtimePriority(brv::kRealtimePriority, true);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brelvana"));
@@ -173,12 +197,16 @@ int main(int argc, char** argv) {
 
     // One running program per folder: a second one would bind no port and
     // write the same files at exit.
+    // It leaves at once, without a box (a launcher clicked twice must not
+    // leave a process behind), after asking the running one to show its
+    // window.
     const brv::TConfigLock lock(folder);
     if (lock.inUse()) {
         fail(lock.inUseMessage());
-        dialogs.error(lock.inUseMessage());
+        if (brv::TWindowRaiser::askToRaise(folder)) fail(QStringLiteral("its window is brought to the front"));
         return 2;
     }
+    if (lock.held()) brv::removeStaleTempFiles(folder, startedAt);
 
     // Emulated units live in a private folder of their own; port names are
     // resolved through it, so that no real port is touched.
@@ -192,6 +220,10 @@ int main(int argc, char** argv) {
         portsFolder = simulation.portsFolder;
     }
 
+    // What goes wrong while the program starts is told on standard error
+    // and in the window's message strip, never in a box that would keep the
+    // window and the remote servers from coming up.
+    dialogs.holdMessages(true);
     brv::QtEventLoop loop(&app);
     brv::Tmainfich window(loop, dialogs, folder, brv::comPortAccess(loop, brv::PortResolver(portsFolder)));
     mainWindow = &window;
@@ -203,10 +235,8 @@ int main(int argc, char** argv) {
     // No line goes out before the event loop runs; what the window noted
     // while it was made (a port that did not open) is written first.
     if (ledgerFile) {
-        auto record = [&ledgerFile, reported = false](const brv::LedgerLine& line) mutable {
-            if (ledgerFile->write(brv::TCommandLedger::format(line)) || reported) return;
-            reported = true;
-            fail(QStringLiteral("cannot write the ledger any more: %1").arg(QString::fromStdString(ledgerFile->path())));
+        auto record = [&ledgerFile](const brv::LedgerLine& line) {
+            reportLedger(*ledgerFile, ledgerFile->write(brv::TCommandLedger::format(line)));
         };
         for (const brv::LedgerLine& line : window.commandLedger().lines()) record(line);
         window.commandLedger().addListener(record);
@@ -222,7 +252,18 @@ int main(int argc, char** argv) {
         if (const quint16 port = show.remote().oscPort()) listening << QStringLiteral("OSC on port %1").arg(port);
         if (!listening.isEmpty()) fail(QStringLiteral("remote control: ") + listening.join(QStringLiteral(", ")));
     }
-    window.show();
+    window.showPlaced();
+    auto* strip = new brv::TMessageStrip(&window);
+    window.addToolBar(Qt::TopToolBarArea, strip);
+    strip->showMessages(dialogs.takeHeldMessages());
+    dialogs.holdMessages(false);
+    const brv::TWindowRaiser raiser(folder, [&window] {
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window.show();
+        window.raise();
+        window.activateWindow();
+        fail(QStringLiteral("a second start on this folder: the window is brought to the front"));
+    });
     if (!files.isEmpty()) window.openShowFile(files.first());
     app.exec();
     return 0;

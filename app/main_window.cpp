@@ -10,6 +10,7 @@
 #include "app/selection_panel.h"
 #include "app/settings_file.h"
 #include "app/update_form.h"
+#include "app/window_geometry.h"
 #include "app/window_menus.h"
 #include "control/effect_panel.h"
 #include "control/multiscreen_button.h"
@@ -36,6 +37,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -136,7 +138,7 @@ void Tmainfich::buildWindow() {
     updateForm_ = new TUpdateForm(loop_, this);
     connect(pageControl_, &QTabWidget::currentChanged, this, [this](int tab) { pageControlChange(tab); });
     // Fits a laptop screen of 1280 x 720 with its title bar.
-    resize(1180, 680);
+    resize(TWindowGeometry::kFirstSize);
 }
 
 void Tmainfich::buildConfigurationTab() {
@@ -183,6 +185,7 @@ void Tmainfich::buildSettingsTab() {
     effectPanel_->connectTo(wiring());
     pages->attachEffectPanel(*effectPanel_);
     TSwitchingDesk* desk = pages->desk();
+    desk->followTakesOn(loop_);
     desk->setEffectKeysEnabled = [this](bool enabled) { effectPanel_->setEffectKeysEnabled(enabled); };
     effectPanel_->enableCut = [desk] { desk->cutButton()->setEnabled(true); };
     demoModes_ = std::make_unique<TDemoModes>(MultiLvx, *effectPanel_, loop_, [desk] { desk->BitBtn_TakeClick(); },
@@ -225,7 +228,7 @@ void Tmainfich::buildSequencesTab() {
         pageControl_->setTabText(TabSequences, modified ? kSequencesCaption + QStringLiteral(" *") : kSequencesCaption);
     };
     sequenceEditor_->effectListPanel()->storeListPath = [this](const QString& path) {
-        paramList_.setValue(kEffectListKey, path);
+        paramList_.setPath(kEffectListKey, path);
         writeParamFile();
     };
     // The grid draws its records with the input names.
@@ -251,10 +254,11 @@ void Tmainfich::buildPlayTab() {
     stopSequencePlayer = [&player] { player.unloadPlayer(); };
     sequencePlaying = [&player] { return player.playing(); };
     playSurface_->playlistPanel()->storePlaylistPath = [this](const QString& path) {
-        paramList_.setValue(kPlaylistKey, path);
+        paramList_.setPath(kPlaylistKey, path);
         writeParamFile();
     };
     sequenceEditor_->playerLoaded = [&player] { return player.sequence() != nullptr; };
+    playSurface_->playlistPanel()->sequenceFolder = [this] { return sequenceEditor_->sequenceFolder(); };
     sequenceEditor_->refreshPlaylist = [this] {
         playSurface_->playlistPanel()->refreshEntriesOf(sequenceEditor_->sequence());
     };
@@ -328,9 +332,19 @@ void Tmainfich::FormCreate() {
     quellvxestla();
     // The sequence and play pages initialise here.
     for (int i = 1; i <= kMaxUnits; ++i) sequenceEditor_->setUnitName(i, paramList_.value(unitNameKey(i)));
-    if (const QString playlist = paramList_.value(kPlaylistKey); !playlist.isEmpty())
+    // A file named in the parameter file that is not there any more is told
+    // once, at this start.
+    const auto unreadable = [this](const QString& what, const QString& path) {
+        dialogs_.warning(QStringLiteral("The %1 %2 named in %3 cannot be read; it is not loaded.")
+                             .arg(what, path, kParamFileName));
+    };
+    if (const QString playlist = paramList_.path(kPlaylistKey); !playlist.isEmpty()) {
         playSurface_->playlistPanel()->LoadPlayList(playlist);
-    sequenceEditor_->effectListPanel()->loadAtStartUp(paramList_.value(kEffectListKey));
+        if (playSurface_->playlistPanel()->playListFileName().isEmpty()) unreadable(QStringLiteral("playlist"), playlist);
+    }
+    if (const QString list = paramList_.path(kEffectListKey);
+        !sequenceEditor_->effectListPanel()->loadAtStartUp(list))
+        unreadable(QStringLiteral("effect list"), list);
     // The question about a recovery copy comes once the window is up.
     loop_.post([window = QPointer<Tmainfich>(this)] {
         if (window && !window->closed_) window->sequenceEditor_->offerRecovery();
@@ -416,7 +430,7 @@ Tlvx7340r* Tmainfich::unit(int i) const {
 
 void Tmainfich::closeEvent(QCloseEvent* event) {
     if (!closed_) {
-        if (!closingWithoutQuestions_ && !sequenceEditor_->confirmDiscard()) {
+        if (!closingWithoutQuestions_ && !confirmLeave()) {
             event->ignore();
             return;
         }
@@ -424,6 +438,14 @@ void Tmainfich::closeEvent(QCloseEvent* event) {
     }
     FormClose();
     event->accept();
+}
+
+bool Tmainfich::confirmLeave() {
+    // A show on air is the first thing leaving would stop.
+    if (sequencePlaying && sequencePlaying() &&
+        !dialogs_.confirm(QStringLiteral("A sequence is playing. Leaving stops it. Leave anyway?")))
+        return false;
+    return sequenceEditor_->confirmDiscard() && playSurface_->playlistPanel()->confirmLeave();
 }
 
 void Tmainfich::closeWithoutQuestions() {
@@ -449,6 +471,21 @@ void Tmainfich::FormClose() {
 
     writeLabelFile();
     writeParamFile();
+    // Only a convenience: a window place that cannot be written is not worth
+    // a box at exit, and the next run opens as a first one.
+    TWindowGeometry::of(*this).write(windowFilePath());
+}
+
+QString Tmainfich::windowFilePath() const { return QDir(configFolder_).filePath(TWindowGeometry::kFileName); }
+
+void Tmainfich::showPlaced() {
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), TWindowGeometry::kFirstSize);
+    const TWindowGeometry place = TWindowGeometry::placement(TWindowGeometry::read(windowFilePath()), room);
+    setGeometry(place.normal);
+    if (place.maximised)
+        showMaximized();
+    else
+        show();
 }
 
 void Tmainfich::stopPlayer() {

@@ -65,6 +65,11 @@ public:
     const QString& configFolder() const { return configFolder_; }
     QString paramFilePath() const;
     QString labelFilePath() const;
+    // "window.ini": where the window was at the last exit.
+    QString windowFilePath() const;
+    // Shows the window where it was at the last exit, or, the first time,
+    // maximised on a small screen and at its first size on a larger one.
+    void showPlaced();
     TParamList& paramList() { return paramList_; }
     bool writeParamFile();
     std::array<QString, kInputs>& inputLabels() { return inputLabels_; }
@@ -231,6 +236,9 @@ private:
     void createUnits();
     void bindPorts();
     void stopPlayer();
+    // The questions before leaving: a sequence playing, an unsaved sequence,
+    // a changed playlist. False when the operator stays.
+    bool confirmLeave();
     QString unitNameKey(int i) const;
 
     // Handlers.

@@ -3,6 +3,9 @@
 #include "model/line_file.h"
 
 #include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <optional>
@@ -77,6 +80,68 @@ TParamFileRead readParamFile(TParamList& list, const QString& path) {
                 cannot + QStringLiteral(" It could not be moved aside (") + reasonOf(e) +
                     QStringLiteral("): the defaults are used and the file is left as it is.")};
     }
+}
+
+QString TParamList::encodePath(const QString& path) {
+    QString stored;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar c = path[i];
+        if (c == u'%') {
+            stored += QStringLiteral("%25");
+        } else if (c.unicode() <= 0xFF) {
+            stored += c;
+        } else {
+            // A whole code point: a surrogate pair goes as one.
+            const qsizetype length = c.isHighSurrogate() && i + 1 < path.size() && path[i + 1].isLowSurrogate() ? 2 : 1;
+            stored += QString::fromLatin1(path.mid(i, length).toUtf8().toPercentEncoding());
+            i += length - 1;
+        }
+    }
+    return stored;
+}
+
+QString TParamList::decodePath(const QString& stored) {
+    // The byte of "%XX" at i, or -1.
+    const auto byteAt = [&](qsizetype i) {
+        if (i + 3 > stored.size()) return -1;
+        const auto digit = [](QChar c) {
+            return c >= u'0' && c <= u'9' ? c.unicode() - u'0'
+                   : c >= u'A' && c <= u'F' ? c.unicode() - u'A' + 10
+                   : c >= u'a' && c <= u'f' ? c.unicode() - u'a' + 10
+                                            : -1;
+        };
+        const int high = digit(stored[i + 1]), low = digit(stored[i + 2]);
+        return high < 0 || low < 0 ? -1 : high * 16 + low;
+    };
+    QString path;
+    for (qsizetype i = 0; i < stored.size();) {
+        if (stored[i] != u'%') {
+            path += stored[i++];
+            continue;
+        }
+        if (byteAt(i) == 0x25) {
+            path += u'%';
+            i += 3;
+            continue;
+        }
+        // A run of encoded bytes of characters beyond Latin-1; anything else
+        // stands as written.
+        QByteArray bytes;
+        qsizetype end = i;
+        for (int v; end < stored.size() && stored[end] == u'%' && (v = byteAt(end)) >= 0x80; end += 3)
+            bytes += static_cast<char>(v);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8(bytes);
+        const bool beyondLatin1 =
+            std::all_of(decoded.begin(), decoded.end(), [](QChar c) { return c.unicode() > 0xFF; });
+        if (bytes.isEmpty() || utf8.hasError() || !beyondLatin1) {
+            path += stored[i++];
+            continue;
+        }
+        path += decoded;
+        i = end;
+    }
+    return path;
 }
 
 int TParamList::indexOfKey(const QString& key) const {

@@ -28,6 +28,15 @@ public:
     // Replaces the value of the key's line in place, or appends key=value
     // when absent; an empty value removes every line with the key.
     void setValue(const QString& key, const QString& value);
+    // A path under a key. The file is 8-bit: a character Latin-1 cannot
+    // hold is stored as the percent-encoded bytes of its UTF-8 form
+    // ("%E6%97%A5" for a CJK character), and "%" itself as "%25", so that
+    // every path reads back exactly and a Latin-1 path stays as it was.
+    QString path(const QString& key) const { return decodePath(value(key)); }
+    void setPath(const QString& key, const QString& path) { setValue(key, encodePath(path)); }
+    static QString encodePath(const QString& path);
+    static QString decodePath(const QString& stored);
+
     // Appends a line as it stands, even when its key is already there.
     void appendLine(const QString& line) { lines_ << line; }
 

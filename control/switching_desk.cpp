@@ -1,7 +1,9 @@
 #include "control/switching_desk.h"
 
+#include "control/label_button.h"
 #include "control/surface_style.h"
 #include "device/unit_facade.h"
+#include "ui/eliding_label.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -12,6 +14,8 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace brv {
 
@@ -56,9 +60,18 @@ constexpr int kPlainKeySize = 8;
 constexpr int kActiveKeySize = 10;
 constexpr std::uint32_t kFirstPipEffect = 16; // picture-in-picture and "Holding POP"
 constexpr std::uint32_t kLastPipEffect = 20;
+constexpr int kKeyWidth = 110;
+constexpr int kInputNameWidth = 110;
+constexpr int kTickMs = 100;    // effect durations are in tenths of a second
+constexpr int kTbarStepMs = 40; // the T-bar's steps while it follows a take
+constexpr int kTransitionKeyHeight = 40;
+constexpr int kFreezeKeyHeight = 38;
 
 const QString kFreezeMain = QStringLiteral("FREEZE\r\nMain");
 const QString kFreezePreview = QStringLiteral("FREEZE\r\nPreview");
+
+// Every input button is a TLabelButton.
+void showLabel(QToolButton* button, const QString& label) { static_cast<TLabelButton*>(button)->setLabel(label); }
 
 void setPointSize(QWidget* widget, int size) {
     QFont f = widget->font();
@@ -78,11 +91,12 @@ TSwitchingDesk::TSwitchingDesk(TMultiLvx7340r& facade, const InputLabels& labels
     setTextColour(connection_, kRed);
     connection_->hide();
 
+    // The input buttons take the width the window gives; the T-bar panel
+    // and the "Input Status" box keep theirs.
     auto* row = new QHBoxLayout;
-    row->addWidget(buildInputPanel());
+    row->addWidget(buildInputPanel(), 1);
     row->addWidget(buildTbarPanel());
     row->addWidget(buildInputStatus(), 0, Qt::AlignTop);
-    row->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -105,18 +119,20 @@ QWidget* TSwitchingDesk::buildInputPanel() {
         if (f == 0 || rowOf[f] != rowOf[f - 1]) columnAfter = 0;
         for (int k = 0; k < family.count; ++k) {
             const int input = family.first + k;
-            auto* button = new ShownStateButton<QToolButton>(inputPanel_);
+            auto* button = new ShownStateButton<TLabelButton>(inputPanel_);
             button->setObjectName(family.count > 1 ? QStringLiteral("%1%2").arg(family.name).arg(k + 1)
                                                    : QString::fromLatin1(family.name));
             button->setProperty("tag", input);
             button->setCheckable(true);
-            button->setText(designCaption(input));
-            button->setMinimumSize(86, 26);
+            button->setLabel(designCaption(input));
             connect(button, &QToolButton::clicked, this, [this, input] { SpeedButton_chan_Click(input); });
             grid->addWidget(button, rowOf[f], columnAfter++);
             inputButtons_[static_cast<std::size_t>(input)] = button;
         }
     }
+    // Equal cells: every column and row gets the same share of the panel.
+    for (int c = 0; c < grid->columnCount(); ++c) grid->setColumnStretch(c, 1);
+    for (int r = 0; r < grid->rowCount(); ++r) grid->setRowStretch(r, 1);
     return inputPanel_;
 }
 
@@ -131,9 +147,9 @@ QWidget* TSwitchingDesk::buildTbarPanel() {
     tbar_->setTickPosition(QSlider::TicksBothSides);
     tbar_->setTickInterval(15);
     tbar_->setMinimumHeight(120);
-    // Only the operator moves the bar (the units' reports never do), so
-    // every action on it is the operator's. The position is already moved
-    // when the action is reported; the value follows just after.
+    // Actions on the bar are the operator's alone (the reports and a take
+    // move it through its value), and only they are sent. The position is
+    // already moved when the action is reported; the value follows just after.
     connect(tbar_, &QSlider::actionTriggered, this, [this] {
         if (tbar_->sliderPosition() != tbar_->value()) TBarChange(tbar_->sliderPosition());
     });
@@ -143,7 +159,7 @@ QWidget* TSwitchingDesk::buildTbarPanel() {
                                      : new QPushButton(caption, tbarPanel_);
         button->setObjectName(name);
         button->setCheckable(toggle);
-        button->setMinimumSize(86, toggle ? 44 : 32);
+        button->setMinimumSize(kKeyWidth, toggle ? kFreezeKeyHeight : kTransitionKeyHeight);
         setEmphasis(button, kPlainKeySize, false);
         return button;
     };
@@ -158,9 +174,13 @@ QWidget* TSwitchingDesk::buildTbarPanel() {
     connect(freezeMain_, &QPushButton::clicked, this, [this] { BitBtn_Freeze_raClick(); });
     connect(freezePreview_, &QPushButton::clicked, this, [this] { BitBtn_Freeze_preview_raClick(); });
 
+    // CUT and TAKE are the desk's largest keys and grow with it.
+    for (QPushButton* key : {cut_, take_}) key->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* keys = new QVBoxLayout;
-    for (QPushButton* key : {cut_, take_, freezeMain_, freezePreview_}) keys->addWidget(key);
-    keys->addStretch(1);
+    keys->addWidget(cut_, 1);
+    keys->addWidget(take_, 1);
+    keys->addWidget(freezeMain_);
+    keys->addWidget(freezePreview_);
     auto* layout = new QHBoxLayout(tbarPanel_);
     layout->addWidget(tbar_);
     layout->addLayout(keys);
@@ -173,9 +193,10 @@ QGroupBox* TSwitchingDesk::buildInputStatus() {
     inputStatusGrid_ = new QGridLayout(inputStatus_);
     auto addRow = [this](int row, const QString& caption, const QString& name) {
         inputStatusGrid_->addWidget(new QLabel(caption, inputStatus_), row, 0);
-        auto* label = new QLabel(inputStatus_);
+        // A long input name is shortened here rather than widen the box,
+        // which would narrow the input buttons.
+        auto* label = new TElidingLabel(kInputNameWidth, inputStatus_);
         label->setObjectName(name);
-        label->setMinimumWidth(90);
         inputStatusGrid_->addWidget(label, row, 1);
         return label;
     };
@@ -196,6 +217,7 @@ void TSwitchingDesk::connectTo(const PageWiring& wiring) {
         {Reg::EFFECT, &TSwitchingDesk::MultiLvxEFFECTchange},
         {Reg::IFRZM, &TSwitchingDesk::MultiLvxIFRZMchange},
         {Reg::IFRZP, &TSwitchingDesk::MultiLvxIFRZPchange},
+        {Reg::TBARPO, &TSwitchingDesk::MultiLvxTBARPOchange},
     };
     for (const auto& [reg, handler] : handlers)
         wiring.onFacadeChange(reg, [this, handler](Tlvx7340r* sender, int unit) { (this->*handler)(sender, unit); });
@@ -274,7 +296,7 @@ void TSwitchingDesk::refreshInputButtons() {
             setTextColour(button, i != prev ? normalColour() : samePrev ? kGreen : kMixed);
             setPlain(button);
         }
-        button->setText(labels_[i]);
+        showLabel(button, labels_[i]);
     }
 }
 
@@ -308,6 +330,47 @@ void TSwitchingDesk::MultiLvxTAKEchange(Tlvx7340r* sender, int unit) {
         setTextColour(take_, kMixed);
     }
     if (takeState_ && sender) takeState_(unit, sender->takeCtrl());
+    followTake();
+}
+
+// ------------------------------------------------------------ T-bar
+
+void TSwitchingDesk::followTakesOn(EventLoop& loop) {
+    loop_ = &loop;
+    tbarTimer_ = loop.createTimer([this] { showTakeProgress(); });
+    tbarTimer_->setInterval(kTbarStepMs);
+}
+
+void TSwitchingDesk::showTbar(int position) {
+    // Only the operator's actions on the bar write to the units, never this.
+    tbar_->setValue(std::clamp(position, tbar_->minimum(), tbar_->maximum()));
+}
+
+void TSwitchingDesk::MultiLvxTBARPOchange(Tlvx7340r*, int) {
+    // While the operator holds the bar, the units' answers to its earlier
+    // positions must not pull it back.
+    if (facade_.AllSame() && !tbar_->isSliderDown())
+        showTbar(static_cast<int>(std::min<std::uint32_t>(facade_.tbarPos(), 255)));
+}
+
+void TSwitchingDesk::followTake() {
+    if (!tbarTimer_) return;
+    const bool taking = facade_.AllSame() && facade_.takeCtrl();
+    if (taking == tbarTimer_->enabled()) return;
+    if (taking) {
+        takeStartMs_ = loop_->nowMs();
+        takeLengthMs_ = std::int64_t{facade_.effectDuration()} * kTickMs;
+        showTakeProgress();
+    } else {
+        showTbar(0);
+    }
+    tbarTimer_->setEnabled(taking);
+}
+
+void TSwitchingDesk::showTakeProgress() {
+    const std::int64_t elapsed = loop_->nowMs() - takeStartMs_;
+    const std::int64_t end = tbar_->maximum();
+    showTbar(static_cast<int>(takeLengthMs_ > 0 ? std::min(end, elapsed * end / takeLengthMs_) : end));
 }
 
 void TSwitchingDesk::MultiLvxTAKEEVAchange(Tlvx7340r*, int) {
@@ -363,7 +426,7 @@ void TSwitchingDesk::clignotantTimer() {
 }
 
 void TSwitchingDesk::applyInputLabels() {
-    for (std::size_t i = 0; i < inputButtons_.size(); ++i) inputButtons_[i]->setText(labels_[i]);
+    for (std::size_t i = 0; i < inputButtons_.size(); ++i) showLabel(inputButtons_[i], labels_[i]);
     labelICHM_->setText(label(facade_.mainChannel()));
     labelICHP_->setText(label(facade_.prevChannel()));
 }

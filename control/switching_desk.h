@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/page_wiring.h"
+#include "device/event_loop.h"
 
 #include <QString>
 #include <QWidget>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QGridLayout;
@@ -99,6 +101,13 @@ public:
     void MultiLvxEFFECTchange(Tlvx7340r* sender, int unit);
     void MultiLvxIFRZMchange(Tlvx7340r* sender, int unit);
     void MultiLvxIFRZPchange(Tlvx7340r* sender, int unit);
+    // Units that report the bar's position move it.
+    void MultiLvxTBARPOchange(Tlvx7340r* sender, int unit);
+
+    // The T-bar follows every take the selected units run, from 0 at the
+    // take to the end of the bar after the effect's duration, and returns
+    // to 0 when the take ends; loop gives the time.
+    void followTakesOn(EventLoop& loop);
 
     // One tick of the blink timer.
     void clignotantTimer();
@@ -133,6 +142,14 @@ private:
     QGroupBox* buildInputStatus();
     void refreshInputButtons();
     void showFreeze(QPushButton* button, const QString& caption, bool on);
+    void showTbar(int position);
+    void followTake();
+    void showTakeProgress();
+
+    EventLoop* loop_ = nullptr;
+    std::unique_ptr<Timer> tbarTimer_;
+    std::int64_t takeStartMs_ = 0;
+    std::int64_t takeLengthMs_ = 0;
     QString label(std::uint32_t input) const;
 };
 

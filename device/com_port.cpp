@@ -48,8 +48,8 @@ void TComPort::Open() {
     };
     if (const pid_t holder = UucpLock::holder(lockFile); holder != 0 && holder != ::getpid()) refuseHeld();
     auto thread = std::make_unique<TCommThread>(loop_, path, port_);
-    if (lock_.take(lockFile) == UucpLock::Outcome::Held) refuseHeld();
     thread->applyLine(line_, true); // a refusal destroys the thread: nothing stays open
+    if (lock_.take(lockFile) == UucpLock::Outcome::Held) refuseHeld();
     thread->connect([this](std::string&& data) { dataReceived(std::move(data)); },
                     [this](unsigned mask, int modemStatus) { statusChanged(mask, modemStatus); });
     thread->setWatchLines(OnCTSChanged || OnDSRChanged || OnRingChanged || OnRLSDChanged || OnError);

@@ -45,12 +45,6 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 } // namespace
 
 std::optional<std::string> loadFileBytes(const std::string& path, std::size_t maxBytes) {
@@ -85,7 +79,7 @@ std::optional<std::string> loadFileBytes(const std::string& path, std::size_t ma
     return bytes;
 }
 
-void saveFileAtomically(const std::string& path, std::string_view bytes) {
+void saveFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target(path);
@@ -110,27 +104,25 @@ void saveFileAtomically(const std::string& path, std::string_view bytes) {
     std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
 
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) fail("cannot create", temp, errno);
-    struct stat st {};
-    const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : newFileMode();
+    if (fd < 0) fail("cannot write", path, errno);
     const auto abandon = [&](const char* what) {
         const int err = errno;
         ::close(fd);
         ::unlink(temp.c_str());
-        fail(what, target.string(), err);
+        fail(what, path, err);
     };
-    if (::fchmod(fd, mode) != 0) abandon("cannot write");
+    if (::fchmod(fd, static_cast<mode_t>(mode & 07777)) != 0) abandon("cannot write");
     if (!writeAll(fd, bytes)) abandon("cannot write");
     if (::fsync(fd) != 0) abandon("cannot write");
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        fail("cannot write", target.string(), err);
+        fail("cannot write", path, err);
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        fail("cannot replace", target.string(), err);
+        fail("cannot replace", path, err);
     }
     // Make the rename itself durable; a folder that cannot be synced is no
     // reason to report a failed save.

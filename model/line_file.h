@@ -15,6 +15,12 @@ namespace brv {
 class EFileError : public std::runtime_error {
 public:
     explicit EFileError(const std::string& message) : std::runtime_error(message) {}
+    // The system's reason alone, the part after the CR.
+    std::string reason() const {
+        const std::string text = what();
+        const std::size_t cr = text.find('\r');
+        return cr == std::string::npos ? text : text.substr(cr + 1);
+    }
 };
 
 // Text files of "key=value" lines: 8-bit bytes, CR LF written after every
@@ -34,8 +40,12 @@ std::optional<std::string> loadFileBytes(const std::string& path, std::size_t ma
 // file is replaced (or a missing one made): a symbolic link to a regular
 // file is followed and its target replaced, but a folder, a device, a FIFO,
 // a socket, a dangling link or a link to any of these is refused and nothing
-// is written. Throws EFileError ("cannot write " + path + CR + reason).
-void saveFileAtomically(const std::string& path, std::string_view bytes);
+// is written. The new file gets mode, whatever the mode of the one it
+// replaces (a file made unreadable meanwhile is readable again). Throws
+// EFileError ("cannot write " + path + CR + reason), always naming path,
+// never the temporary file.
+inline constexpr unsigned kSavedFileMode = 0644;
+void saveFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = kSavedFileMode);
 
 // Renames the entry at path (a file, a folder, a link: whatever stands
 // there, never what a link points to) to path + "." + the local date and

@@ -59,10 +59,12 @@ const TEffect* TEffectListPanel::currentTemplate() const {
     return row >= 0 && row < list_.Count() ? &list_.item(row) : nullptr;
 }
 
-void TEffectListPanel::loadAtStartUp(const QString& path) {
-    if (path.isEmpty()) return;
+bool TEffectListPanel::loadAtStartUp(const QString& path) {
+    if (path.isEmpty()) return true;
     list_.setListFileName(local(path));
-    if (list_.readFile()) refill();
+    if (!list_.readFile()) return false;
+    refill();
+    return true;
 }
 
 void TEffectListPanel::refill() {
@@ -115,11 +117,15 @@ void TEffectListPanel::BSaveListClick() {
     QString path = dialogs_.saveFileName("Save Effect List", QString::fromLocal8Bit(list_.listFileName()), kFilter);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += ".ebx";
+    // The list takes the new names only once it is saved under them.
+    const std::string oldFile = list_.listFileName(), oldName = list_.listName();
     list_.setListFileName(local(path));
     list_.setListName(local(QFileInfo(path).completeBaseName()));
     try {
         list_.writeFile();
     } catch (const EFileError& e) {
+        list_.setListFileName(oldFile);
+        list_.setListName(oldName);
         dialogs_.error(QString::fromLocal8Bit(e.what()));
         return;
     }

@@ -31,9 +31,10 @@ public:
     // The parameter file's "Effect list Sequence": read at start-up, and
     // stored (and the file saved) after a load or save.
     std::function<void(const QString& path)> storeListPath;
-    // Loads the list remembered in the parameter file; an empty path or a
-    // file that is not an effect list leaves the list empty, silently.
-    void loadAtStartUp(const QString& path);
+    // Loads the list remembered in the parameter file; an empty path
+    // leaves the list empty. False when the file cannot be read or is no
+    // effect list (the list is then empty too), for the caller to tell.
+    bool loadAtStartUp(const QString& path);
 
     TEffectList& effectList() { return list_; }
     // The current item's record, or null.

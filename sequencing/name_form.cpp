@@ -25,7 +25,15 @@ TNameForm::TNameForm(Dialogs& dialogs, QWidget* parent) : QDialog(parent), dialo
     // Enter in the edit reaches okClick through returnPressed, not through a
     // default button, so that an empty name is refused the same way.
     ok_->setAutoDefault(false);
-    layout->addWidget(ok_, 0, Qt::AlignRight);
+    cancel_ = new QPushButton("Cancel", this);
+    cancel_->setObjectName("BtnCancel");
+    cancel_->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    layout->addLayout(buttons);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) { name_ = text; });
     connect(edit_, &QLineEdit::returnPressed, this, &TNameForm::okClick);
     connect(ok_, &QPushButton::clicked, this, &TNameForm::okClick);
@@ -34,6 +42,14 @@ TNameForm::TNameForm(Dialogs& dialogs, QWidget* parent) : QDialog(parent), dialo
 void TNameForm::SetEffectName(const QString& name) {
     name_ = name;
     edit_->setText(name);
+}
+
+void TNameForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Typing goes to the name at every opening, never to a button that kept
+    // the focus from the last one (a space would press it).
+    edit_->setFocus(Qt::OtherFocusReason);
+    edit_->selectAll();
 }
 
 void TNameForm::okClick() {

@@ -93,6 +93,7 @@ TPlaylistPanel::TPlaylistPanel(Dialogs& dialogs, TSequencePlayer& player, QWidge
     layout->addLayout(buttons);
     layout->addWidget(list_, 1);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { activate(list_->row(item)); });
+    markSaved();
 }
 
 void TPlaylistPanel::refill() {
@@ -122,7 +123,10 @@ void TPlaylistPanel::activate(int row) {
 }
 
 void TPlaylistPanel::BAddSequenceClick() {
-    const QStringList paths = dialogs_.openFileNames(QStringLiteral("Add Sequence"), {}, kSeqFilter);
+    QString folder = sequenceFolder ? sequenceFolder() : QString();
+    if (folder.isEmpty()) folder = lastAddedFolder_;
+    const QStringList paths = dialogs_.openFileNames(QStringLiteral("Add Sequence"), folder, kSeqFilter);
+    if (!paths.isEmpty()) lastAddedFolder_ = QFileInfo(paths.last()).absolutePath();
     for (const QString& path : paths) {
         try {
             if (!player_.appendEntryFile(local(path))) report(local(path), " Not a valid sequence file");
@@ -141,18 +145,36 @@ void TPlaylistPanel::BRemoveSequenceClick() {
     if (list_->count() > 0) list_->setCurrentRow(std::min(row, list_->count() - 1));
 }
 
-void TPlaylistPanel::BSavePlayListClick() {
+void TPlaylistPanel::BSavePlayListClick() { savePlayList(); }
+
+bool TPlaylistPanel::savePlayList() {
     QString path = dialogs_.saveFileName(QStringLiteral("Save PlayList"), playListFileName_, kListFilter);
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".hpl");
-    playListFileName_ = path;
     try {
         player_.playlist().writeFile(local(path));
     } catch (const EFileError& e) {
+        // The current playlist file stays the one last saved or loaded.
         dialogs_.error(QString::fromLocal8Bit(e.what()));
-        return;
+        return false;
     }
+    playListFileName_ = path;
+    markSaved();
     if (storePlaylistPath) storePlaylistPath(path);
+    return true;
+}
+
+void TPlaylistPanel::markSaved() { savedText_ = player_.playlist().toText(); }
+
+bool TPlaylistPanel::changedSinceSaved() const { return player_.playlist().toText() != savedText_; }
+
+bool TPlaylistPanel::confirmLeave() {
+    if (!changedSinceSaved()) return true;
+    switch (dialogs_.yesNoCancel(QStringLiteral("The playlist has changed since it was saved. Save it?"))) {
+    case Dialogs::Answer::Yes: return savePlayList();
+    case Dialogs::Answer::No: return true;
+    default: return false;
+    }
 }
 
 void TPlaylistPanel::BLoadPlayListClick() {
@@ -176,6 +198,8 @@ void TPlaylistPanel::LoadPlayList(const QString& path) {
         refill();
         return;
     }
+    // What was read is what the file holds; entries it skipped are not a change.
+    markSaved();
     for (const std::string& file : result.invalid) report(file, " Not a valid sequence file");
     if (!result.openError.empty()) dialogs_.error(QString::fromLocal8Bit(result.openError.c_str()));
     refill();

@@ -43,6 +43,16 @@ public:
 
     // "Current PlayList" := path in the parameter file, which is saved.
     std::function<void(const QString& path)> storePlaylistPath;
+    // The folder of the sequence last saved or opened in the editor, where
+    // "Add Sequence" opens; empty for none.
+    std::function<QString()> sequenceFolder;
+
+    // The entries differ from the playlist file as last saved or loaded
+    // (with no file: the playlist is not empty).
+    bool changedSinceSaved() const;
+    // At exit: a changed playlist asks whether to save it first. False when
+    // the operator cancels (or a save he asked for failed).
+    bool confirmLeave();
 
     QListWidget* list() const { return list_; }
 
@@ -54,6 +64,12 @@ private:
     TSequencePlayer& player_;
     QListWidget* list_ = nullptr;
     QString playListFileName_;
+    std::string savedText_;
+    QString lastAddedFolder_;
+
+    void markSaved();
+    // Saves; false when cancelled or the file could not be written.
+    bool savePlayList();
     int dragFrom_ = -1;
 
     void report(const std::string& path, const char* what);

@@ -614,6 +614,7 @@ void TSequenceEditor::openSequenceFile(const QString& path) {
         repaint();
         return;
     }
+    lastFolder_ = QFileInfo(path).absolutePath();
     showProperties();
     if (sequence_.count() == 0) {
         eraseAll();
@@ -636,6 +637,7 @@ bool TSequenceEditor::writeSequence() {
     }
     undo_->setClean();
     autosave_->remove();
+    lastFolder_ = QFileInfo(fromLocal(sequence_.SeqFileName())).absolutePath();
     if (refreshPlaylist) refreshPlaylist();
     return true;
 }
@@ -651,10 +653,18 @@ bool TSequenceEditor::TBSeqSaveAsClick() {
     QString path = ctx_.dialogs.saveFileName("Save As", folder + fromLocal(sequence_.Name()) + ".seq", kFilter);
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += ".seq";
+    // The sequence takes the new name only once it is saved under it.
+    const std::string oldName = sequence_.Name();
+    const std::string oldFile = sequence_.SeqFileName();
     sequence_.setName(toLocal(QFileInfo(path).completeBaseName()));
-    name_->setText(QFileInfo(path).completeBaseName());
     sequence_.setSeqFileName(toLocal(path));
-    return writeSequence();
+    if (!writeSequence()) {
+        sequence_.setName(oldName);
+        sequence_.setSeqFileName(oldFile);
+        return false;
+    }
+    name_->setText(QFileInfo(path).completeBaseName());
+    return true;
 }
 
 // -------------------------------------------------------------- recovery
@@ -664,7 +674,7 @@ void TSequenceEditor::offerRecovery() {
     if (!bytes) return;
     // Declined, the copy stays until the next save or a clean exit: an answer
     // forced by a signal during the question loses nothing.
-    if (!ctx_.dialogs.confirm("The sequence being edited when the program last stopped was not saved. "
+    if (!ctx_.dialogs.confirmDefaultYes("The sequence being edited when the program last stopped was not saved. "
                               "Restore it?"))
         return;
     if (!sequence_.readText(*bytes)) {

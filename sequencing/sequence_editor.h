@@ -77,6 +77,8 @@ public:
     // The record last hit or created by a left click, or null.
     const TEffect* anchorEffect() const { return anchor_; }
     bool modified() const;
+    // The folder of the sequence file last opened or saved; empty before any.
+    const QString& sequenceFolder() const { return lastFolder_; }
 
     // Operator actions.
     void BSeqEffEraseClick();
@@ -124,6 +126,7 @@ private:
     // not part of the sequence.
     std::unique_ptr<TEffect> detachedAnchor_;
     bool dragActive_ = false;
+    QString lastFolder_;
     bool skipNextPress_ = false;
     int nextIndex_ = 0;
     int previousIndex_ = 0;

@@ -3,6 +3,9 @@
 #include "model/group_address.h"
 #include "sequencing/group_member.h"
 #include "model/sequence.h"
+#include "sequencing/time_ruler.h"
+#include "ui/elide_label.h"
+#include "ui/readable_text.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,7 +23,7 @@ const QColor kNavy(0, 0, 128);
 const QColor kSelectedFrame(255, 255, 255);
 const QColor kSingleFrame(0, 255, 255);
 const QColor kGroupFrame(255, 255, 0);
-constexpr std::string_view kStopText = "STOP";
+const QString kStopText = QStringLiteral("STOP");
 
 QColor toColor(TRgb c) { return QColor(c.r, c.g, c.b); }
 
@@ -38,6 +41,8 @@ SequenceGrid::SequenceGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     f.setPixelSize(11);
     viewport()->setFont(f);
     for (int u = 1; u <= kUnits; ++u) unitNames_[u] = QString::number(u);
+    ruler_ = new TTimeRuler(*this, this);
+    setViewportMargins(0, TTimeRuler::kHeight, 0, 0);
     updateScrollRanges();
 }
 
@@ -114,7 +119,41 @@ int SequenceGrid::recordAt(int unit, std::int64_t tick) const { return index_.at
 
 QSize SequenceGrid::sizeHint() const {
     return {kFixedWidth + 100 * kCellWidth + 2 * frameWidth(),
-            kUnits * kRowHeight + 2 * frameWidth() + horizontalScrollBar()->sizeHint().height()};
+            TTimeRuler::kHeight + kUnits * kRowHeight + 2 * frameWidth() + horizontalScrollBar()->sizeHint().height()};
+}
+
+QString SequenceGrid::recordCaption(const TEffect& e, const QFontMetrics& metrics, int width) const {
+    if (e.EffType() == tEffType::STOP_HOLDING) return elideLabel(kStopText, metrics, width);
+    if (e.PrevC() < 0 || e.PrevC() >= kInputs) return {};
+    const QString& label = inputLabels_[static_cast<std::size_t>(e.PrevC())];
+    if (metrics.horizontalAdvance(label) <= width) return label;
+    // Too short for the label: the input's number names it without doubt.
+    const QString number = QString::number(e.PrevC());
+    if (metrics.horizontalAdvance(number) <= width) return number;
+    return elideLabel(label, metrics, width);
+}
+
+QRect SequenceGrid::captionRect(const TEffect& e) const {
+    // In wide arithmetic: a file may give any start and length. A record
+    // begun before the view has its caption at the view's left edge.
+    const auto x = [this](std::int64_t tick) {
+        const std::int64_t at = kFixedWidth + tick * kCellWidth - horizontalScrollBar()->value();
+        return static_cast<int>(std::clamp<std::int64_t>(at, kFixedWidth, kFixedWidth + viewport()->width()));
+    };
+    const int left = x(e.StartT()) + kCellWidth / 4;
+    const int right = x(e.endTick()) - 2;
+    return {left, cellRect(e.Device(), 1).top() + kRowHeight / 6, std::max(0, right - left), kRowHeight};
+}
+
+QString SequenceGrid::shownCaption(int position) const {
+    const TEffect* e = sequence_ ? sequence_->effect(position) : nullptr;
+    if (!e) return {};
+    return recordCaption(*e, viewport()->fontMetrics(), captionRect(*e).width());
+}
+
+void SequenceGrid::scrollContentsBy(int dx, int dy) {
+    QAbstractScrollArea::scrollContentsBy(dx, dy);
+    ruler_->update();
 }
 
 void SequenceGrid::updateScrollRanges() {
@@ -131,6 +170,8 @@ void SequenceGrid::updateScrollRanges() {
 
 void SequenceGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    const QRect view = viewport()->geometry();
+    ruler_->setGeometry(view.left(), view.top() - TTimeRuler::kHeight, view.width(), TTimeRuler::kHeight);
     updateScrollRanges();
 }
 
@@ -152,6 +193,7 @@ void SequenceGrid::paintEvent(QPaintEvent* event) {
         for (int row = firstRow; row <= lastRow; ++row)
             for (int t = firstTick; t <= lastTick; ++t)
                 paintCell(painter, cellRect(row + 1, t + 1), row + 1, t);
+        for (int row = firstRow; row <= lastRow; ++row) paintCaptions(painter, row + 1, firstTick, lastTick);
 
         // One line a second and a line under every row.
         painter.setPen(QPen(Qt::black, 1));
@@ -175,24 +217,22 @@ void SequenceGrid::paintCell(QPainter& painter, const QRect& cell, int unit, std
     if (position == 0) return;
     const TEffect& e = *sequence_->effect(position);
     painter.fillRect(cell, toColor(kindColor(e)));
-
-    if (tick < e.endTick()) {
-        const std::int64_t i = tick - e.StartT();
-        QChar ch;
-        if (e.EffType() == tEffType::STOP_HOLDING) {
-            if (i < static_cast<std::int64_t>(kStopText.size())) ch = QChar(kStopText[static_cast<std::size_t>(i)]);
-        } else if (e.PrevC() >= 0 && e.PrevC() < kInputs) {
-            const QString& label = inputLabels_[static_cast<std::size_t>(e.PrevC())];
-            if (i < label.size()) ch = label[static_cast<qsizetype>(i)];
-        }
-        if (!ch.isNull()) {
-            painter.setPen(Qt::black);
-            painter.drawText(QRect(cell.left() + kCellWidth / 4, cell.top() + kRowHeight / 6, kCellWidth,
-                                   kRowHeight),
-                             Qt::AlignLeft | Qt::AlignTop, QString(ch));
-        }
-    }
     paintFrame(painter, cell, e, position, tick);
+}
+
+void SequenceGrid::paintCaptions(QPainter& painter, int unit, int firstTick, int lastTick) const {
+    // Each record's caption once, over its own duration, in the colour that
+    // reads best on its fill.
+    int last = 0;
+    for (int t = firstTick; t <= lastTick; ++t) {
+        const int position = index_.at(unit, t);
+        if (position == 0 || position == last) continue;
+        last = position;
+        const TEffect& e = *sequence_->effect(position);
+        const QRect rect = captionRect(e);
+        painter.setPen(textColourOn(toColor(kindColor(e))));
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop, recordCaption(e, painter.fontMetrics(), rect.width()));
+    }
 }
 
 void SequenceGrid::paintFrame(QPainter& painter, const QRect& cell, const TEffect& e, int position,

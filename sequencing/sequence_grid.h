@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+class QFontMetrics;
 class QKeyEvent;
 class QMouseEvent;
 class QPainter;
@@ -17,6 +18,7 @@ namespace brv {
 
 class TEffect;
 class TSequence;
+class TTimeRuler;
 
 // A cell of the grid: unit 1 to 16 (row unit - 1) and column; column 0 is
 // the fixed name column and column c >= 1 shows tick c - 1. A point above or
@@ -32,9 +34,11 @@ struct GridCell {
 
 // The time grid of a sequence: 16 unit rows of 20 pixels, a fixed column of
 // 64 pixels with the unit names, then one 10-pixel column per tick on a navy
-// ground. Each record is drawn in its kind's colour with the label of its
-// input running one character per tick, framed (white when selected, yellow
-// over the rows of a group, aqua otherwise), with a line every second.
+// ground, under a ruler of seconds. Each record is drawn in its kind's colour
+// with the label of its input over its duration (the input's number, or the
+// label shortened, when the label does not fit), framed (white when
+// selected, yellow over the rows of a group, aqua otherwise), with a line
+// every second.
 //
 // The grid only draws: it paints the visible cells alone and finds the
 // record under a cell through a per-unit index. The editor and the play page
@@ -75,6 +79,11 @@ public:
     // The record under a tick of a unit (1-based position, 0 for none); the
     // same answer as TSequence::effectAt.
     int recordAt(int unit, std::int64_t tick) const;
+    // The caption the record at a position shows now.
+    QString shownCaption(int position) const;
+    // Where a record's caption is drawn: over its own duration, in its row.
+    QRect captionRect(const TEffect& e) const;
+    TTimeRuler* ruler() const { return ruler_; }
 
     // Hooks. Mouse events come with the cell under the mouse.
     std::function<void(QMouseEvent&, const GridCell&)> onMousePress;
@@ -91,6 +100,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -102,9 +112,12 @@ private:
     TRecordIndex index_;
     std::array<QString, kUnits + 1> unitNames_;
     std::array<QString, kInputs> inputLabels_;
+    TTimeRuler* ruler_ = nullptr;
 
     void updateScrollRanges();
     void paintCell(QPainter& painter, const QRect& cell, int unit, std::int64_t tick) const;
+    void paintCaptions(QPainter& painter, int unit, int firstTick, int lastTick) const;
+    QString recordCaption(const TEffect& e, const QFontMetrics& metrics, int width) const;
     void paintFrame(QPainter& painter, const QRect& cell, const TEffect& e, int position,
                     std::int64_t tick) const;
     void paintNameColumn(QPainter& painter, const QRect& area) const;

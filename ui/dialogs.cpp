@@ -17,18 +17,25 @@ void toStandardError(const QString& text) {
 }
 } // namespace
 
+bool QtDialogs::withoutBox(const QString& text) {
+    if (!ended_ && !holding_) return false;
+    toStandardError(text);
+    if (holding_ && !ended_) held_ << text;
+    return true;
+}
+
 void QtDialogs::information(const QString& text) {
-    if (ended_) return toStandardError(text);
+    if (withoutBox(text)) return;
     QMessageBox::information(parent_, title(), text, QMessageBox::Ok);
 }
 
 void QtDialogs::warning(const QString& text) {
-    if (ended_) return toStandardError(text);
+    if (withoutBox(text)) return;
     QMessageBox::warning(parent_, title(), text, QMessageBox::Ok);
 }
 
 void QtDialogs::error(const QString& text) {
-    if (ended_) return toStandardError(text);
+    if (withoutBox(text)) return;
     QMessageBox::critical(parent_, title(), text, QMessageBox::Ok);
 }
 
@@ -36,6 +43,12 @@ bool QtDialogs::confirm(const QString& text) {
     if (ended_) return false;
     return QMessageBox::question(parent_, title(), text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool QtDialogs::confirmDefaultYes(const QString& text) {
+    if (ended_) return false;
+    return QMessageBox::question(parent_, title(), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 Dialogs::Answer QtDialogs::yesNoCancel(const QString& text) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 class QDialog;
 class QWidget;
 
@@ -18,8 +20,11 @@ public:
     virtual void information(const QString& text) = 0;
     virtual void warning(const QString& text) = 0;
     virtual void error(const QString& text) = 0;
-    // A Yes/No question; true for Yes.
+    // A Yes/No question; true for Yes. No is the default answer (Enter).
     virtual bool confirm(const QString& text) = 0;
+    // The same with Yes as the default answer, for a question whose safe
+    // answer is Yes (restoring unsaved work). The base asks confirm.
+    virtual bool confirmDefaultYes(const QString& text) { return confirm(text); }
     // A Yes/No/Cancel question, such as whether to save changes first.
     enum class Answer { Yes, No, Cancel };
     virtual Answer yesNoCancel(const QString& text) = 0;
@@ -49,6 +54,7 @@ public:
     void warning(const QString& text) override;
     void error(const QString& text) override;
     bool confirm(const QString& text) override;
+    bool confirmDefaultYes(const QString& text) override;
     Answer yesNoCancel(const QString& text) override;
     QString openFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
@@ -63,9 +69,21 @@ public:
     // give no file, so that nothing waits for an operator who is not coming.
     void endAll();
 
+    // While the program starts, a message is no box that would stop the
+    // event loop before the window and the remote servers are up: it goes
+    // to standard error at once and waits in heldMessages() for the window
+    // to show it.
+    void holdMessages(bool hold) { holding_ = hold; }
+    QStringList takeHeldMessages() { return std::exchange(held_, {}); }
+
 private:
+    // Whether a message was dealt with without a box.
+    bool withoutBox(const QString& text);
+
     QWidget* parent_;
     bool ended_ = false;
+    bool holding_ = false;
+    QStringList held_;
 };
 
 } // namespace brv

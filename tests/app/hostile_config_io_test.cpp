@@ -178,13 +178,17 @@ TEST(HostileConfig, EveryFolderStartsOrRefusesAndEndsOnSigtermKeepingTheOriginal
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     secondProgram.setProcessEnvironment(env);
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(runs.front()->dir.filePath("brelvana.lock")); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(runs.front()->dir.filePath("BRV7340r.ini")); }, 5000));
     secondProgram.start(programPath(), {"--config-dir", runs.front()->dir.path()});
 
     for (auto& run : runs) ASSERT_TRUE(run->program->waitForStarted(5000)) << run->c->what;
     ASSERT_TRUE(secondProgram.waitForStarted(5000));
-    QThread::msleep(1500); // each is now in its window, or in a box at start
-    EXPECT_FALSE(secondProgram.waitForFinished(10)) << "the refusal waits in its box";
+    // The refusal waits for nobody; the others are in their windows, their
+    // problems told on standard error and in the window.
+    EXPECT_TRUE(secondProgram.waitForFinished(3000)) << "the refusal waits";
+    EXPECT_EQ(secondProgram.exitCode(), 2);
+    EXPECT_TRUE(secondProgram.readAllStandardError().contains("is in use by another running Brelvana"));
+    QThread::msleep(1500);
     for (auto& run : runs) EXPECT_FALSE(run->program->waitForFinished(10)) << run->c->what << " ended by itself";
 
     auto stop = [](QProcess& p, const char* what, int code) {
@@ -195,8 +199,6 @@ TEST(HostileConfig, EveryFolderStartsOrRefusesAndEndsOnSigtermKeepingTheOriginal
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << what;
         EXPECT_EQ(p.exitCode(), code) << what << "\n" << p.readAllStandardError().toStdString();
     };
-    stop(secondProgram, "the second program", 2);
-    EXPECT_TRUE(secondProgram.readAllStandardError().contains("is in use by another running Brelvana"));
     for (auto& run : runs) {
         SCOPED_TRACE(run->c->what);
         stop(*run->program, run->c->what, run->c->exitCode);

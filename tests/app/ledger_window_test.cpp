@@ -85,7 +85,8 @@ TEST_F(LedgerWindowTest, ExportWritesTheLinesShownOrSaysWhyNot) {
     w->exportButton()->click();
     ASSERT_FALSE(dialogs.messages.empty());
     EXPECT_EQ(dialogs.messages.back(),
-              (ScriptedDialogs::Message{ScriptedDialogs::Kind::Error, "Cannot write " + path("a folder")}));
+              (ScriptedDialogs::Message{ScriptedDialogs::Kind::Error,
+                                        "Cannot write " + path("a folder") + " (not a regular file)"}));
 }
 
 TEST_F(LedgerWindowTest, ClosesWithTheMainWindow) {

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace brv {
 namespace {
 
@@ -43,6 +45,44 @@ TEST(ParamList, UpdatesInPlaceAppendsAndRemovesWhenEmpty) {
         list.setValue(c.key, c.value);
         EXPECT_EQ(list.lines(), c.expected) << c.what;
     }
+}
+
+TEST(ParamList, APathInAnyLanguageReadsBackExactlyFromTheFile) {
+    struct Case {
+        QString path;
+        QByteArray stored; // the line's bytes in the file
+    };
+    const Case cases[] = {
+        {"/shows/a b.hpl", "/shows/a b.hpl"},
+        {QString::fromUtf8("/é ü/list.hpl"), "/\xE9 \xFC/list.hpl"},
+        {QString::fromUtf8("/é ü 日本/list 日本.hpl"), "/\xE9 \xFC %E6%97%A5%E6%9C%AC/list %E6%97%A5%E6%9C%AC.hpl"},
+        {QString::fromUtf8("/Ω/€.hpl"), "/%CE%A9/%E2%82%AC.hpl"},
+        {QString::fromUtf8("/show 🎬.hpl"), "/show %F0%9F%8E%AC.hpl"},
+        // What looks like an encoding is itself encoded.
+        {"/100%/a%20b %E6%97%A5.hpl", "/100%25/a%2520b %25E6%2597%25A5.hpl"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        TParamList list;
+        list.setPath("Current PlayList", c.path);
+        ASSERT_TRUE(list.saveToFile(dir.filePath("p.ini")));
+        EXPECT_EQ(readAll(dir.filePath("p.ini")), "Current PlayList=" + c.stored + "\r\n");
+        TParamList again;
+        ASSERT_TRUE(again.loadFromFile(dir.filePath("p.ini")));
+        EXPECT_EQ(again.path("Current PlayList"), c.path);
+    }
+}
+
+TEST(ParamList, AStoredPathWithPercentSignsOfItsOwnStandsAsWritten) {
+    // Files written by hand or before paths were encoded: only "%25" and
+    // whole encoded characters beyond Latin-1 are read as encodings.
+    const std::pair<QString, QString> cases[] = {
+        {"/50%off.hpl", "/50%off.hpl"},       {"/%zz.hpl", "/%zz.hpl"},         {"/a%", "/a%"},
+        {"/a%4", "/a%4"},                     {"/%41.hpl", "/%41.hpl"},         {"/%C3%A9.hpl", "/%C3%A9.hpl"},
+        {"/%E6%97.hpl", "/%E6%97.hpl"},       {"/%e6%97%a5", QString::fromUtf8("/日")}, {"/%25%25", "/%%"},
+    };
+    for (const auto& [stored, path] : cases) EXPECT_EQ(TParamList::decodePath(stored), path) << stored.toStdString();
 }
 
 TEST(ParamList, LookupTakesTheFirstLineOfAKey) {

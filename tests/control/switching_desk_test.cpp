@@ -265,7 +265,7 @@ TEST_F(DeskTest, CutIsDisabledWhileAPictureInPictureEffectIsSet) {
 
 // --------------------------------------------------------- T-bar, freeze
 
-TEST_F(DeskTest, TheTBarSendsTheOperatorsPositionsAndIgnoresTheUnits) {
+TEST_F(DeskTest, TheTBarSendsTheOperatorsPositionsAndShowsTheUnitsWithoutSending) {
     QSlider* bar = find<QSlider>("TBar");
     EXPECT_EQ(bar->orientation(), Qt::Vertical);
     EXPECT_EQ(bar->minimum(), 0);
@@ -280,8 +280,8 @@ TEST_F(DeskTest, TheTBarSendsTheOperatorsPositionsAndIgnoresTheUnits) {
     QTest::keyClick(bar, Qt::Key_End); // already there: no change, nothing sent
     EXPECT_EQ(sentTo(1), "255N");
     for (const char* line : {"TBP40", "@12", "TBA1"}) reportSelected(line);
-    EXPECT_EQ(bar->value(), 255);
-    EXPECT_EQ(sentTo(1) + sentTo(2), "");
+    EXPECT_EQ(bar->value(), 40) << "the bar shows where the units say it is";
+    EXPECT_EQ(sentTo(1) + sentTo(2), "") << "and that is not sent back";
 }
 
 TEST_F(DeskTest, FreezeAsksForTheOppositeOfTheFirstUnitsState) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <cstdio>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -85,15 +88,43 @@ TEST(LineFile, AtomicSaveReplacesTheWholeFileAndLeavesNoTemporary) {
     EXPECT_EQ(entries, 1);
 }
 
-TEST(LineFile, AtomicSaveKeepsTheModeOfTheFileItReplaces) {
+TEST(LineFile, AtomicSaveGivesItsModeWhateverTheModeOfTheFileItReplaces) {
+    // A file made unreadable meanwhile comes back readable, so that the
+    // next start does not find it unreadable and move it aside.
+    struct Case {
+        int oldMode; // -1: no file before
+        unsigned mode;
+    };
+    const Case cases[] = {{-1, kSavedFileMode}, {0, kSavedFileMode},   {0640, kSavedFileMode},
+                          {0777, kSavedFileMode}, {0644, 0600}, {-1, 0600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.oldMode) + " -> " + std::to_string(c.mode));
+        test::TempFolder folder;
+        const std::string path = folder.file("list.ebx");
+        if (c.oldMode >= 0) {
+            test::TempFolder::writeBytes(path, "one");
+            ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.oldMode)), 0);
+        }
+        saveFileAtomically(path, "two", c.mode);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode);
+        EXPECT_EQ(test::TempFolder::readBytes(path), "two");
+    }
+}
+
+TEST(LineFile, AFailedSaveNamesTheFileAskedForNeverItsTemporary) {
     test::TempFolder folder;
-    const std::string path = folder.file("list.ebx");
-    saveFileAtomically(path, "one");
-    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-    saveFileAtomically(path, "two");
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    std::filesystem::create_directory(folder.file("gone"));
+    const std::string target = folder.file("gone/show.seq");
+    std::filesystem::remove(folder.file("gone"));
+    try {
+        saveFileAtomically(target, "x");
+        FAIL() << "saved into a removed folder";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write " + target + "\r" + std::strerror(ENOENT));
+        EXPECT_EQ(e.reason(), std::strerror(ENOENT));
+    }
 }
 
 TEST(LineFile, AtomicSaveThroughASymbolicLinkReplacesItsTarget) {

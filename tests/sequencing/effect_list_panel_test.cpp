@@ -6,6 +6,7 @@
 #include "sequencing/name_form.h"
 #include "sequencing/sequence_editor.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,6 +79,41 @@ TEST_F(EffectListTest, AddSpotThenAClickUsesItAsTheTemplate) {
     EXPECT_EQ(box()->count(), 2);
 }
 
+// The operator types at the keyboard, wherever the focus is: after a first
+// name closed with a mouse click on Ok, the second name must still reach
+// the field (its space once pressed Ok, and the letters were lost).
+TEST_F(EffectListTest, TheNameFieldTakesTheTypingAtEveryOpeningAndCancelAddsNothing) {
+    start();
+    TNameForm* naming = window->nameForm();
+    TEditEffectForm* form = window->editEffectForm();
+    struct Case {
+        QString typed;
+        bool cancel; // close with Cancel, else Enter (the first time a click on Ok)
+    };
+    const Case cases[] = {{"Spot", false}, {"Fade LECTERN", false}, {"Wipe", true}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QTimer::singleShot(0, naming, [&, naming, form] {
+            // The widget of the dialog that takes the keyboard.
+            QWidget* focus = naming->focusWidget();
+            EXPECT_EQ(focus, naming->edit()) << "the typing goes to the name";
+            QTest::keyClicks(focus ? focus : naming, c.typed);
+            QTimer::singleShot(0, form, [form] { form->reject(); });
+            if (c.cancel)
+                QTest::mouseClick(naming->cancelButton(), Qt::LeftButton);
+            else if (first)
+                QTest::mouseClick(naming->okButton(), Qt::LeftButton);
+            else if (QWidget* now = naming->focusWidget())
+                QTest::keyClick(now, Qt::Key_Return);
+            if (naming->isVisible()) naming->reject();
+        });
+        panel()->BSeqAddEffectClick();
+        first = false;
+    }
+    EXPECT_EQ(names(), (QStringList{"Spot", "Fade LECTERN"}));
+}
+
 TEST_F(EffectListTest, DeleteTwoOfThreeSelectsTheFirstLeft) {
     writeList("three.ebx", {"A", "B", "C"});
     start();
@@ -120,6 +156,20 @@ TEST_F(EffectListTest, SavedPathIsKeptAndReloadedAtStartUp) {
     EXPECT_EQ(names(), QStringList{"Spot"});
 }
 
+TEST_F(EffectListTest, ASaveThatFailsKeepsTheOldNames) {
+    start();
+    add("Spot", [](TEditEffectForm& f) { f.okButton()->click(); });
+    dialogs.fileAnswers = {path("palette"), path("removed/other")};
+    panel()->BSaveListClick();
+    panel()->BSaveListClick();
+    EXPECT_EQ(QString::fromStdString(panel()->effectList().listName()), "palette");
+    EXPECT_EQ(QString::fromStdString(panel()->effectList().listFileName()), path("palette.ebx"));
+    EXPECT_EQ(dialogs.messages.back().kind, ScriptedDialogs::Kind::Error);
+    EXPECT_TRUE(dialogs.messages.back().text.startsWith("cannot write " + path("removed/other.ebx") + "\r"))
+        << dialogs.messages.back().text.toStdString();
+    EXPECT_TRUE(readFile("BRV7340r.ini").contains("Effect list Sequence=" + path("palette.ebx").toUtf8()));
+}
+
 TEST_F(EffectListTest, ALoadThatIsNoEffectListKeepsTheList) {
     writeList("good.ebx", {"A", "B"});
     writeFile("notes.ebx", "just some text\r\n");
@@ -135,11 +185,13 @@ TEST_F(EffectListTest, ALoadThatIsNoEffectListKeepsTheList) {
     EXPECT_EQ(QString::fromStdString(panel()->effectList().listFileName()), path("good.ebx"));
 }
 
-TEST_F(EffectListTest, AStoredPathThatIsNoListStartsEmptyWithoutAWord) {
+TEST_F(EffectListTest, AStoredPathThatIsNoListStartsEmptyAndIsToldOnce) {
     writeFile("BRV7340r.ini", "LVX_NBR=1\r\nBASE_PORT=COM5\r\nEffect list Sequence=" + path("gone.ebx").toUtf8() + "\r\n");
     start();
     EXPECT_EQ(box()->count(), 0);
-    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, ScriptedDialogs::Kind::Warning);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(path("gone.ebx"))) << dialogs.messages[0].text.toStdString();
 }
 
 } // namespace

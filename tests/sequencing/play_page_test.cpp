@@ -10,6 +10,8 @@
 #include "sequencing/unit_status_rows.h"
 #include "tests/gui_support/shell_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -105,19 +107,73 @@ TEST_F(PlayPageTest, RemovingTheLoadedEntryUnloadsThePlayer) {
 
 TEST_F(PlayPageTest, APlaylistOfThreeSavesAsFourLinesAndComesBackAtTheNextStart) {
     addSequences({"A", "B", "C"});
-    const QString hpl = path(QStringLiteral("show.hpl"));
-    dialogs.fileAnswers.push_back(path(QStringLiteral("show")));
-    panel().BSavePlayListClick();
-    const QByteArray saved = readFile(QStringLiteral("show.hpl"));
-    EXPECT_EQ(saved.count("\r\n"), 4);
-    EXPECT_TRUE(saved.startsWith("nbr sequence=3\r\nSequence File 1="));
-    EXPECT_TRUE(readFile(kParamFileName).contains(("Current PlayList=" + hpl).toLocal8Bit()));
+    // The parameter file is 8-bit: what Latin-1 holds is stored as it is,
+    // the rest percent-encoded.
+    struct Case {
+        QString folder, name;
+        QByteArray stored; // the value in the parameter file after the test's folder
+    };
+    const Case cases[] = {
+        {{}, "show", "/show.hpl"},
+        {QString::fromUtf8("é ü 日本"), QString::fromUtf8("list 日本"),
+         "/\xE9 \xFC %E6%97%A5%E6%9C%AC/list %E6%97%A5%E6%9C%AC.hpl"},
+        {"100%", "a%20b", "/100%25/a%2520b.hpl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_TRUE(QDir(folder.path()).mkpath(c.folder.isEmpty() ? "." : c.folder));
+        const QString base = c.folder.isEmpty() ? folder.path() : path(c.folder);
+        const QString hpl = base + "/" + c.name + ".hpl";
+        dialogs.fileAnswers.push_back(base + "/" + c.name);
+        panel().BSavePlayListClick();
+        QFile file(hpl);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        EXPECT_EQ(saved.count("\r\n"), 4);
+        EXPECT_TRUE(saved.startsWith("nbr sequence=3\r\nSequence File 1="));
+        const QByteArray key = "Current PlayList=" + folder.path().toLatin1() + c.stored + "\r\n";
+        EXPECT_TRUE(readFile(kParamFileName).contains(key)) << readFile(kParamFileName).constData();
 
+        window->close();
+        window.reset();
+        dialogs.messages.clear();
+        start();
+        EXPECT_EQ(window->playSurface()->playlistPanel()->list()->count(), 3);
+        EXPECT_EQ(window->playSurface()->playlistPanel()->playListFileName(), hpl);
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("\n").toStdString();
+    }
+}
+
+TEST_F(PlayPageTest, APlaylistThatIsGoneAtTheNextStartIsToldOnce) {
+    addSequences({"A"});
+    const QString hpl = path(QString::fromUtf8("日本.hpl"));
+    dialogs.fileAnswers.push_back(hpl);
+    panel().BSavePlayListClick();
     window->close();
     window.reset();
+    ASSERT_TRUE(QFile::remove(hpl));
+    dialogs.messages.clear();
     start();
-    EXPECT_EQ(window->playSurface()->playlistPanel()->list()->count(), 3);
-    EXPECT_EQ(window->playSurface()->playlistPanel()->playListFileName(), hpl);
+    ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.texts().join("\n").toStdString();
+    EXPECT_EQ(dialogs.messages[0].kind, test::ScriptedDialogs::Kind::Warning);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(hpl)) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(list().count(), 0);
+}
+
+TEST_F(PlayPageTest, APlaylistSaveThatFailsKeepsTheCurrentFile) {
+    addSequences({"A"});
+    const QString hpl = path("show.hpl");
+    dialogs.fileAnswers.push_back(hpl);
+    panel().BSavePlayListClick();
+    ASSERT_EQ(panel().playListFileName(), hpl);
+    const QString gone = path("removed/other.hpl");
+    dialogs.fileAnswers.push_back(gone);
+    dialogs.messages.clear();
+    panel().BSavePlayListClick();
+    EXPECT_EQ(panel().playListFileName(), hpl);
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.messages.back().text.startsWith("cannot write " + gone + "\r")) << dialogs.messages.back().text.toStdString();
+    EXPECT_TRUE(readFile(kParamFileName).contains(("Current PlayList=" + hpl).toLatin1()));
 }
 
 TEST_F(PlayPageTest, AFileWithoutItsCountIsRejectedAndTheListKept) {

@@ -9,6 +9,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cerrno>
+#include <cstring>
+
 namespace brv::test {
 namespace {
 
@@ -294,6 +297,24 @@ TEST_F(EditorTest, SaveOfANeverSavedSequenceOpensSaveAs) {
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(refreshed, 1);
     EXPECT_FALSE(editor->modified());
+}
+
+TEST_F(EditorTest, SaveAsThatFailsKeepsTheOldNameAndFile) {
+    place(1, 0, 10);
+    const QString first = folder.filePath("first.seq");
+    dialogs.fileAnswers = {first};
+    ASSERT_TRUE(editor->TBSeqSaveAsClick());
+    const QString gone = folder.filePath("removed/second.seq");
+    dialogs.fileAnswers = {gone};
+    dialogs.messages.clear();
+    EXPECT_FALSE(editor->TBSeqSaveAsClick());
+    EXPECT_EQ(seq().Name(), "first");
+    EXPECT_EQ(QString::fromStdString(seq().SeqFileName()), first);
+    EXPECT_EQ(editor->findChild<QLineEdit*>("ESeqName")->text(), "first");
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    // The message names the file chosen, with the system's reason.
+    EXPECT_EQ(dialogs.messages[1].kind, ScriptedDialogs::Kind::Error);
+    EXPECT_EQ(dialogs.messages[1].text, "cannot write " + gone + "\r" + QString::fromLocal8Bit(std::strerror(ENOENT)));
 }
 
 TEST_F(EditorTest, OpenRejectsWhatIsNotASequenceAndKeepsItsFileName) {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QLabel>
+
+namespace brv {
+
+// A one-line label of a fixed width that shows its text shortened to fit
+// (elideLabel: numbers stay whole) and the whole text as its tool tip, so
+// that a long input name neither widens its box nor reads as another input.
+class TElidingLabel final : public QLabel {
+public:
+    TElidingLabel(int width, QWidget* parent = nullptr);
+
+    // What the label draws now.
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    int width_;
+};
+
+} // namespace brv
