@@ -7,6 +7,7 @@
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
+#include "app/service_notify.h"
 #include "app/signal_close.h"
 #include "app/simulated_units.h"
 #include "device/line_poller.h"
@@ -243,10 +244,14 @@ int main(int argc, char** argv) {
     };
     run.OnStarted = [&] {
         const brv::TSequence& s = *run.player().sequence();
-        say(QStringLiteral("playing \"%1\" (%2 s) on unit(s) %3")
-                .arg(QString::fromLocal8Bit(s.Name().c_str()))
-                .arg(s.Dur())
-                .arg(unitNames(plays)));
+        const QString playing = QStringLiteral("playing \"%1\" (%2 s) on unit(s) %3")
+                                    .arg(QString::fromLocal8Bit(s.Name().c_str()))
+                                    .arg(s.Dur())
+                                    .arg(unitNames(plays));
+        say(playing);
+        // A service of Type=notify is ready once the show runs: every unit
+        // is Ready, or the wait for them is over.
+        brv::notifyService("READY=1\nSTATUS=" + playing.toStdString());
         if (terminal) progress.start(250);
     };
     run.OnTake = [&](int unit, int, std::int64_t tick, std::int64_t lateMs) {
