@@ -180,7 +180,6 @@ void Tmainfich::buildSettingsTab() {
     selectionRow->addWidget(pages->multiscreenButton(), 0, Qt::AlignVCenter);
     // The effect keys under the desk, their option sheets on the "Effects" page.
     effectPanel_ = new TEffectPanel(MultiLvx, dialogs_, pages);
-    static_cast<QVBoxLayout*>(pages->layout())->insertWidget(1, effectPanel_);
     pages->pageControl1()->addTab(effectPanel_->optionsPage(), QStringLiteral("Effects"));
     effectPanel_->connectTo(wiring());
     pages->attachEffectPanel(*effectPanel_);
@@ -192,11 +191,18 @@ void Tmainfich::buildSettingsTab() {
                                               settingsPage_);
     demoModes_->connectTo(wiring());
     layout->addWidget(demoModes_->soft.demo_mode());
-    // The settings file's tool bar above the desk, hidden with the surface.
+    // The settings file's tool bar beside the effect keys, hidden with the
+    // surface: a row of its own would take from the pages' height.
     settingsFile_ = std::make_unique<TSettingsFile>(
         *effectPanel_, inputLabels_, dialogs_, configFolder_, [this] { applyInputLabels(); },
         [desk] { return desk->inputButton(0)->text(); });
-    surfaceLayout->addWidget(settingsFile_->makeToolBar(settingsSurface_));
+    QToolBar* settingsBar = settingsFile_->makeToolBar(pages);
+    settingsBar->setOrientation(Qt::Vertical);
+    auto* keysRow = new QHBoxLayout;
+    keysRow->addWidget(effectPanel_, 1);
+    keysRow->addWidget(settingsBar, 0, Qt::AlignTop);
+    static_cast<QVBoxLayout*>(pages->layout())->insertLayout(1, keysRow);
+    surfaceLayout->setContentsMargins(0, 0, 0, 0);
     surfaceLayout->addWidget(pages, 1);
 
     auto* none = new QLabel(QStringLiteral("No Selected Lumivex"), settingsPage_);

@@ -12,7 +12,7 @@ namespace brv {
 class TLabelButton : public QToolButton {
 public:
     // The cell the desk is laid out from, and the least it shrinks to.
-    static constexpr QSize kCell{92, 34};
+    static constexpr QSize kCell{92, 30};
     static constexpr QSize kSmallestCell{64, 26};
 
     explicit TLabelButton(QWidget* parent = nullptr);

@@ -64,8 +64,8 @@ constexpr int kKeyWidth = 110;
 constexpr int kInputNameWidth = 110;
 constexpr int kTickMs = 100;    // effect durations are in tenths of a second
 constexpr int kTbarStepMs = 40; // the T-bar's steps while it follows a take
-constexpr int kTransitionKeyHeight = 40;
-constexpr int kFreezeKeyHeight = 38;
+constexpr int kTransitionKeyHeight = 36;
+constexpr int kFreezeKeyHeight = 34;
 
 const QString kFreezeMain = QStringLiteral("FREEZE\r\nMain");
 const QString kFreezePreview = QStringLiteral("FREEZE\r\nPreview");
@@ -91,11 +91,11 @@ TSwitchingDesk::TSwitchingDesk(TMultiLvx7340r& facade, const InputLabels& labels
     setTextColour(connection_, kRed);
     connection_->hide();
 
-    // The input buttons take the width the window gives; the T-bar panel
-    // and the "Input Status" box keep theirs.
+    // The input buttons take most of the width the window gives, the T-bar
+    // panel (CUT and TAKE) a share; the "Input Status" box keeps its own.
     auto* row = new QHBoxLayout;
-    row->addWidget(buildInputPanel(), 1);
-    row->addWidget(buildTbarPanel());
+    row->addWidget(buildInputPanel(), 6);
+    row->addWidget(buildTbarPanel(), 1);
     row->addWidget(buildInputStatus(), 0, Qt::AlignTop);
 
     auto* layout = new QVBoxLayout(this);
