@@ -186,16 +186,16 @@ void TPanelConfig::showConnection(Row& row) {
     QFont font = row.connection->font();
     font.setBold(!row.connected);
     row.connection->setFont(font);
-    if (row.connected) {
-        row.connection->setText(QStringLiteral("connected"));
-        row.connection->setToolTip(QString());
-        row.connection->setPalette(QPalette()); // back to the window text colour
-    } else {
-        const bool told = !row.problem.isEmpty();
-        row.connection->setText(told ? row.problem : QStringLiteral("not connected"));
-        row.connection->setToolTip(told ? row.problemDetail : QString());
-        setTextColour(row.connection, kRed);
-    }
+    const bool told = !row.connected && !row.problem.isEmpty();
+    row.connection->setText(row.connected ? QStringLiteral("connected")
+                                          : told ? row.problem : QStringLiteral("not connected"));
+    row.connection->setToolTip(told ? row.problemDetail : QString());
+    // A status, not a control: it keeps its colour on a greyed page (the
+    // show lock greys the whole tab).
+    QPalette palette = row.connection->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::WindowText, row.connected ? normalColour() : kRed);
+    row.connection->setPalette(palette);
 }
 
 bool TPanelConfig::eventFilter(QObject* watched, QEvent* event) {
