@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -51,16 +52,18 @@ pid_t holdByFlock(const std::string& device) {
     return held ? pid : -1;
 }
 
+// Root opens a device whatever its mode: run as root, the program is
+// started as an unprivileged user, for whom the folder and the other units'
+// devices are opened up.
+constexpr uid_t kNobody = 65534;
+
 TEST(HeldPort, OtherUnitsKeepTheirPortsAndTheHeldOneSaysWhyOnceAndComesBackWhenFreed) {
     if (!QFileInfo(programPath()).isExecutable()) GTEST_SKIP() << "the program is not built";
-    struct Case {
-        const char* what;
-        bool needsNonRoot; // root opens a device whatever its mode
-    };
-    for (const Case c : {Case{"held by flock", false}, Case{"unreadable", true}}) {
-        SCOPED_TRACE(c.what);
-        if (c.needsNonRoot && ::geteuid() == 0) {
-            std::printf("skipped \"%s\": running as root\n", c.what);
+    for (const bool unreadable : {false, true}) {
+        SCOPED_TRACE(unreadable ? "unreadable" : "held by flock");
+        const bool dropRoot = unreadable && ::geteuid() == 0;
+        if (dropRoot && QStandardPaths::findExecutable("setpriv").isEmpty()) {
+            std::printf("skipped \"unreadable\": running as root without setpriv\n");
             continue;
         }
         QTemporaryDir dir;
@@ -77,10 +80,15 @@ TEST(HeldPort, OtherUnitsKeepTheirPortsAndTheHeldOneSaysWhyOnceAndComesBackWhenF
         brv::sim::UnitHost host(o);
         host.start();
         const std::string first = host.slavePath(0);
+        const mode_t openMode = dropRoot ? 0666 : 0620;
+        if (dropRoot) {
+            ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0777), 0);
+            for (int k = 1; k < 3; ++k) ASSERT_EQ(::chmod(host.slavePath(k).c_str(), openMode), 0);
+        }
 
         pid_t holder = -1;
         std::string expected;
-        if (c.needsNonRoot) {
+        if (unreadable) {
             ASSERT_EQ(::chmod(first.c_str(), 0), 0);
             expected = "permission denied: add the user to the dialout group";
         } else {
@@ -95,7 +103,7 @@ TEST(HeldPort, OtherUnitsKeepTheirPortsAndTheHeldOneSaysWhyOnceAndComesBackWhenF
                 ::waitpid(holder, &status, 0);
                 holder = -1;
             } else {
-                ::chmod(first.c_str(), 0620);
+                ::chmod(first.c_str(), openMode);
             }
         };
 
@@ -104,7 +112,15 @@ TEST(HeldPort, OtherUnitsKeepTheirPortsAndTheHeldOneSaysWhyOnceAndComesBackWhenF
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         program.setProcessEnvironment(env);
-        program.start(programPath(), {"--config-dir", dir.path(), "--ledger", ledger});
+        const QStringList arguments{"--config-dir", dir.path(), "--ledger", ledger};
+        if (dropRoot) {
+            env.insert("HOME", dir.path());
+            program.setProcessEnvironment(env);
+            program.start("setpriv", QStringList{"--reuid=" + QString::number(kNobody), "--regid=" + QString::number(kNobody),
+                                                 "--clear-groups", programPath()} + arguments);
+        } else {
+            program.start(programPath(), arguments);
+        }
         ASSERT_TRUE(program.waitForStarted(5000));
         const auto heard = [&](int unit) {
             return readAll(ledger).contains(QByteArray("unit  ") + QByteArray::number(unit) + "  <-  DEV12");
