@@ -229,10 +229,12 @@ int main(int argc, char** argv) {
     brv::TPortAccess ports = brv::comPortAccess(loop, resolver);
     const QStringList portList =
         brv::enumeratePorts(brv::firstPortFrom(params, ports.family), ports.family, ports.present);
-    // By default every configured unit plays whose port is there now.
+    // By default every configured unit plays whose port is listed, even one
+    // whose adapter is not plugged in yet: it is waited for, told missing,
+    // and rejoins the show when its port opens.
     if (plays.empty())
         for (int u = 1; u <= std::min<int>(unitCount, portList.size()); ++u)
-            if (resolver.exists(portList[u - 1].toStdString())) plays.push_back(u);
+            if (resolver.listed(portList[u - 1].toStdString())) plays.push_back(u);
     std::array<std::unique_ptr<brv::Tlvx7340r>, kMaxUnits + 1> links;
     for (int u : plays) {
         links[u] = std::make_unique<brv::Tlvx7340r>(loop, ports.makePort());

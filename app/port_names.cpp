@@ -93,6 +93,13 @@ bool PortResolver::exists(const std::string& name) const {
     return target.net || (!target.path.empty() && ::stat(target.path.c_str(), &node) == 0);
 }
 
+bool PortResolver::listed(const std::string& name) const {
+    if (!mapped()) return exists(name);
+    const std::string entry = pathFor(name);
+    struct stat link{};
+    return !entry.empty() && ::lstat(entry.c_str(), &link) == 0;
+}
+
 std::string PortResolver::pathFor(const std::string& name) const {
     const int n = portNumberOf(QString::fromLatin1(name));
     if (n < 0) return {};

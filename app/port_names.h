@@ -65,6 +65,10 @@ public:
     // The name leads to something now: a network server's entry, or a
     // device node (through the map's link, if any).
     bool exists(const std::string& name) const;
+    // The name has its place in the installation: an entry of the ports
+    // folder, even a link to an adapter that is not plugged in yet; without
+    // a ports folder, a device node that exists.
+    bool listed(const std::string& name) const;
     // Read afresh at every call, so that an edited map applies at the next open.
     PortTarget targetFor(const std::string& name) const;
     const std::string& portsFolder() const { return portsFolder_; }
