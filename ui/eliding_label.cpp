@@ -6,20 +6,22 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace brv {
 
-TElidingLabel::TElidingLabel(int width, QWidget* parent) : QLabel(parent), width_(width) {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-}
+TElidingLabel::TElidingLabel(int width, QWidget* parent) : QLabel(parent), width_(width) {}
 
 QSize TElidingLabel::sizeHint() const {
-    return {width_, QLabel::sizeHint().expandedTo(QSize(0, fontMetrics().height())).height()};
+    const int frame = 2 * frameWidth();
+    return {width_ + frame, std::max(QLabel::sizeHint().height(), fontMetrics().height() + frame)};
 }
 
 QString TElidingLabel::shownText() const { return elideLabel(text(), fontMetrics(), contentsRect().width()); }
 
 void TElidingLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    drawFrame(&painter);
     painter.setPen(palette().color(foregroundRole()));
     painter.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, shownText());
 }
