@@ -23,7 +23,11 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Room between a frame and the text.
+    static constexpr int kPadding = 3;
     int width_;
+
+    QRect textRect() const;
 };
 
 } // namespace brv
