@@ -26,8 +26,10 @@ TPlayGrid::TPlayGrid(TEditEffectForm& editForm, const std::array<QString, kInput
         viewport()->update();
     };
     onMouseMove = [this](QMouseEvent&, const GridCell& cell) {
-        const bool over = loaded_ && cell.valid() && recordAt(cell.unit, cell.tick()) != 0;
-        viewport()->setCursor(over ? Qt::WhatsThisCursor : Qt::ArrowCursor);
+        const int record = loaded_ && cell.valid() ? recordAt(cell.unit, cell.tick()) : 0;
+        viewport()->setCursor(record != 0 ? Qt::WhatsThisCursor : Qt::ArrowCursor);
+        viewport()->setToolTip(skipped(record) ? QStringLiteral("Skipped: its input was already on main")
+                                               : QString());
     };
     onDoubleClick = [this](QMouseEvent&, const GridCell&) { showFirstSelected(); };
     paintOverlay = [this](QPainter& painter) {
