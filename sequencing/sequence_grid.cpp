@@ -202,7 +202,6 @@ void SequenceGrid::paintEvent(QPaintEvent* event) {
         for (int row = firstRow; row <= lastRow; ++row)
             for (int t = firstTick; t <= lastTick; ++t)
                 paintCell(painter, cellRect(row + 1, t + 1), row + 1, t);
-        for (int row = firstRow; row <= lastRow; ++row) paintCaptions(painter, row + 1, firstTick, lastTick);
 
         // One line a second and a line under every row.
         painter.setPen(QPen(Qt::black, 1));
@@ -215,6 +214,8 @@ void SequenceGrid::paintEvent(QPaintEvent* event) {
             const int y = (row + 1) * kRowHeight - vs - 1;
             painter.drawLine(tickX(firstTick), y, xEnd, y);
         }
+        // Captions over the lines, which would cross them.
+        for (int row = firstRow; row <= lastRow; ++row) paintCaptions(painter, row + 1, firstTick, lastTick);
         painter.setClipping(false);
     }
     if (area.left() < kFixedWidth) paintNameColumn(painter, area);
