@@ -28,8 +28,6 @@ TPlayGrid::TPlayGrid(TEditEffectForm& editForm, const std::array<QString, kInput
     onMouseMove = [this](QMouseEvent&, const GridCell& cell) {
         const int record = loaded_ && cell.valid() ? recordAt(cell.unit, cell.tick()) : 0;
         viewport()->setCursor(record != 0 ? Qt::WhatsThisCursor : Qt::ArrowCursor);
-        viewport()->setToolTip(skipped(record) ? QStringLiteral("Skipped: its input was already on main")
-                                               : QString());
     };
     onDoubleClick = [this](QMouseEvent&, const GridCell&) { showFirstSelected(); };
     paintOverlay = [this](QPainter& painter) {
@@ -51,6 +49,11 @@ void TPlayGrid::setLoaded(TSequence* sequence) {
 void TPlayGrid::markSkipped(int position, bool skipped) {
     if (!loaded_ || !loaded_->effect(position)) return;
     if (skipped ? skipped_.insert(position).second : skipped_.erase(position) != 0) viewport()->update();
+}
+
+QString TPlayGrid::recordToolTip(int position) const {
+    const QString text = SequenceGrid::recordToolTip(position);
+    return skipped(position) ? text + QStringLiteral("\nSkipped: its input was already on main") : text;
 }
 
 void TPlayGrid::paintSkipped(QPainter& painter) const {

@@ -274,11 +274,8 @@ void TSequenceEditor::showStatus() {
     const auto& selection = sequence_.SelectionList();
     if (!selection.empty()) {
         const TEffect& e = *selection.front();
-        const QString input = e.EffType() == tEffType::STOP_HOLDING
-                                  ? QString("Stop Holding")
-                                  : ctx_.inputLabels[static_cast<std::size_t>(std::clamp(e.PrevC(), 0, kInputs - 1))];
         parts << "selected: " + unitText(e.Device()) + " starts " + seconds(e.StartT()) + ", lasts " +
-                     seconds(e.Dur()) + ", " + input;
+                     seconds(e.Dur()) + ", " + grid_->recordText(e);
     }
     status_->setText(parts.join("    "));
 }

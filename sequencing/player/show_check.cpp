@@ -17,6 +17,7 @@ namespace brv {
 namespace {
 
 constexpr std::int64_t kLateLimitTicks = 10; // one second
+constexpr std::size_t kKindWidth = 30;       // the longest kind name and a space
 
 struct Outcome {
     std::int64_t ranAt = -1; // clock tick since Play
@@ -97,13 +98,13 @@ int runShowCheck(TPlaylist& playlist, const TShowCheckOptions& options, std::ost
     for (int n = 1; n <= last; ++n) {
         const TSequence& s = *playlist.entry(n);
         out << "Sequence " << n << " \"" << s.Name() << "\" (" << s.Dur() << " s)\n";
-        out << "record unit kind                     planned   runs   late\n";
+        out << "record unit kind                           planned   runs   late\n";
         for (int r = 1; r <= s.count(); ++r) {
             const TEffect& e = *s.effect(r);
             const bool played = std::find(plays.begin(), plays.end(), e.Device()) != plays.end();
             if (!played || e.StartT() >= std::int64_t{s.Dur()} * 10) continue;
-            std::string kind(effectKindRow(deviceEffectNumber(e.EffType())).selectorText);
-            kind.resize(24, ' ');
+            std::string kind(kindName(e));
+            kind.resize(kKindWidth, ' ');
             out << padded(std::to_string(r), 6) << padded(std::to_string(e.Device()), 5) << ' ' << kind
                 << padded(seconds(e.StartT()), 8);
             const Outcome o = outcomes[n][r];

@@ -37,9 +37,11 @@ TEST(ShowCheck, ReportsAHoldBackAndASkippedRecordAndPassesWhenNothingRunsLate) {
                                          {1, tEffType::FADDING, 4, 8, 5},
                                          {2, tEffType::FADDING, 1, 5, 5}}));
     EXPECT_EQ(c.status, 0) << c.report;
-    EXPECT_TRUE(has(c.report, "     2    1 Fading                       0.8    0.9    0.1 s\n")) << c.report;
-    EXPECT_TRUE(has(c.report, "     3    2 Fading                       0.5      -  skipped: input 1 is already on main\n"))
-        << c.report;
+    const char* lines[] = {
+        "     2    1 Fading                             0.8    0.9    0.1 s\n",
+        "     3    2 Fading                             0.5      -  skipped: input 1 is already on main\n",
+    };
+    for (const char* line : lines) EXPECT_TRUE(has(c.report, line)) << c.report;
     EXPECT_TRUE(has(c.report, "held back at 0.8 s for 0.1 s by unit 1 (record 2): the preview input is settling"))
         << c.report;
     EXPECT_TRUE(has(c.report, "total run time: 3.1 s (clock held back 0.1 s)\n")) << c.report;
