@@ -8,7 +8,7 @@ namespace brv {
 // cache fills with bevels nobody will ask for again, up to the toolkit's
 // default of 10 MB. The program keeps it to what one window of controls
 // needs.
-inline constexpr int kPaintCacheKb = 2048;
+inline constexpr int kPaintCacheKb = 1024;
 void boundPaintCache();
 
 } // namespace brv
