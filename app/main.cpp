@@ -14,6 +14,8 @@
 #include "app/stale_temp_files.h"
 #include "app/window_raiser.h"
 #include "device/ledger_file.h"
+#include "device/line_poller.h"
+#include "device/realtime.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -155,6 +157,10 @@ int main(int argc, char** argv) {
         }
         reportLedger(*ledgerFile, ledgerFile->begin());
     }
+
+    // The ports' line thread asks for real-time scheduling where the system
+    // allows it (and says once what it got); the window thread stays normal.
+    brv::LinePoller::setRealtimePriority(brv::kRealtimePriority, true);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brelvana"));

@@ -9,6 +9,8 @@
 #include "app/qt_event_loop.h"
 #include "app/signal_close.h"
 #include "app/simulated_units.h"
+#include "device/line_poller.h"
+#include "device/realtime.h"
 #include "device/unit_link.h"
 #include "model/line_file.h"
 #include "sequencing/player/playlist.h"
@@ -110,7 +112,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption check(QStringLiteral("check"),
                                    QStringLiteral("Pre-flight check against emulated units; no port is opened. "
                                                   "Exit status 1 when a record would run more than 1 s late."));
-    for (const auto& o : {configDir, simulate, repeat, autoLoad, units, wait, timestamps, check}) parser.addOption(o);
+    const QCommandLineOption normalPriority(QStringLiteral("normal-priority"),
+                                            QStringLiteral("Do not ask for real-time scheduling and locked memory."));
+    for (const auto& o : {configDir, simulate, repeat, autoLoad, units, wait, timestamps, check, normalPriority})
+        parser.addOption(o);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The .seq or .hpl file to play."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1) {
@@ -171,6 +176,15 @@ int main(int argc, char** argv) {
             return 2;
         }
         portsFolder = simulation.portsFolder;
+    }
+
+    if (!parser.isSet(normalPriority)) {
+        // The player runs on this thread, the ports on the line thread: both
+        // ask for real-time scheduling, so that busy neighbours on the
+        // machine cannot push a take late, and the memory is locked.
+        brv::LinePoller::setRealtimePriority(brv::kRealtimePriority, false);
+        const std::string refusal = brv::requestRealtimeThread(brv::kRealtimePriority);
+        brv::tellRealtime("player and line threads", brv::kRealtimePriority, refusal, brv::lockMemory());
     }
 
     brv::QtEventLoop loop(&app);

@@ -36,6 +36,10 @@ RemoteControl::RemoteControl(EventLoop& loop, Tmainfich& window, const QString& 
       access_(configFolder, !isLoopback(listen.address)),
       http_(std::make_unique<RemoteHttpServer>(hub_, access_)),
       osc_(std::make_unique<RemoteOscServer>(hub_, access_)) {
+    // Every report of every unit, selected or not, has the hub look at the
+    // state at the end of the hand-over that brought it.
+    for (int i = 1; i <= Tmainfich::kMaxUnits; ++i)
+        if (Tlvx7340r* link = window.unit(i)) link->OnRecString = [this](Tlvx7340r*, int) { hub_.changed(); };
     QAction* showAccess = menu->addAction(QStringLiteral("Remote &access..."));
     showAccess->setObjectName(QStringLiteral("RemoteAccessAction"));
     TShowLock::markLive(showAccess);
@@ -50,7 +54,10 @@ RemoteControl::RemoteControl(EventLoop& loop, Tmainfich& window, const QString& 
     });
 }
 
-RemoteControl::~RemoteControl() = default;
+RemoteControl::~RemoteControl() {
+    for (int i = 1; i <= Tmainfich::kMaxUnits; ++i)
+        if (Tlvx7340r* link = window_.unit(i)) link->OnRecString = nullptr;
+}
 
 QString RemoteControl::start() {
     started_ = true;

@@ -1,19 +1,30 @@
-// A show end to end: brelvana-play, as its own process, plays a 60 s
-// sequence of 40 takes spread over sixteen emulated units on pseudo-
+// A show end to end: brelvana-play, as its own process, plays a 45 s
+// sequence of 200 takes spread over sixteen emulated units on pseudo-
 // terminals paced at 960 bytes per second. The lateness of a take is the
 // moment the first byte of its "1G" is read on the unit's line against its
 // deadline (the moment the player announced Play plus the record's start);
-// drift is when the show ended against 60 s. The player stamps its lines
-// with the monotonic clock the units' side reads too, so a bench thread
-// woken late under load does not move the reference. The loaded run keeps eight
-// threads busy with arithmetic and memory churn meanwhile.
+// late_p50_ms and late_p99_ms are taken over the 200 takes, drift is when
+// the show ended against 45 s. The player stamps its lines with the
+// monotonic clock the units' side reads too, so a bench thread woken late
+// under load does not move the reference.
+//
+// loaded:1 keeps eight threads busy with arithmetic and memory churn
+// meanwhile, at normal priority. The measuring side (the emulated units,
+// whose reader stamps each take's first byte) runs at real-time priority
+// above the player's where the system allows (counter measured_at_rt), so
+// that a loaded figure measures the player and not the bench. rt:1 runs the
+// player as it starts by default (asking for real-time scheduling), rt:0
+// with --normal-priority.
 
+#include "device/realtime.h"
 #include "model/sequence.h"
 #include "sim/unit_host.h"
 
 #include <benchmark/benchmark.h>
 
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,10 +50,16 @@ using namespace brv;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kUnits = 16;
-constexpr int kTakes = 40;
-constexpr int kSeconds = 60;
+constexpr int kTakes = 200;
+constexpr int kSeconds = 45;
 constexpr int kFirstPort = 5; // COM5, the default first port
 constexpr int kLoadThreads = 8;
+
+// The calling thread back at normal priority.
+void normalPriority() {
+    sched_param param{};
+    ::pthread_setschedparam(::pthread_self(), SCHED_OTHER, &param);
+}
 
 double msBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -58,7 +75,7 @@ std::unique_ptr<TSequence> show(const std::string& path) {
         e->setDevice(i % kUnits + 1);
         e->setEffType(tEffType::FADDING);
         e->setPrevC(3 + (i / kUnits) % 2); // a new input every time
-        e->setStartT(10 + i * 14);
+        e->setStartT(10 + i * 2); // each unit every 3.2 s
         e->setDur(10);
         s->addEffect(std::move(e));
     }
@@ -75,12 +92,20 @@ int runChild(const std::vector<std::string>& args, const std::function<void(cons
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    // The player starts at normal priority whatever this thread runs at.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sched_param normal{};
+    posix_spawnattr_setschedpolicy(&attr, SCHED_OTHER);
+    posix_spawnattr_setschedparam(&attr, &normal);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSCHEDULER);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
     ::close(out[1]);
     if (spawned != 0) {
         ::close(out[0]);
@@ -106,6 +131,7 @@ int runChild(const std::vector<std::string>& args, const std::function<void(cons
 
 void BM_ShowEndToEnd(benchmark::State& state) {
     const bool loaded = state.range(0) != 0;
+    const bool realtimePlayer = state.range(1) != 0;
     char tmpl[] = "/tmp/brv-play-bench-XXXXXX";
     if (!::mkdtemp(tmpl)) return state.SkipWithError("no temporary folder");
     const std::filesystem::path dir = tmpl;
@@ -136,6 +162,7 @@ void BM_ShowEndToEnd(benchmark::State& state) {
     if (loaded)
         for (int i = 0; i < kLoadThreads; ++i)
             load.emplace_back([&stopLoad, i] {
+                normalPriority();
                 std::vector<double> churn(1 << 16, i);
                 double x = 1.0;
                 while (!stopLoad.load(std::memory_order_relaxed))
@@ -143,14 +170,19 @@ void BM_ShowEndToEnd(benchmark::State& state) {
                 benchmark::DoNotOptimize(x);
             });
 
+    // The units' threads, started from here, take this thread's priority:
+    // above the player's, so that they stamp each take as it arrives.
+    const bool measuredAtRt = requestRealtimeThread(kRealtimePriority + 10).empty();
     for (auto _ : state) {
         sim::UnitHost host(o);
         host.start();
         Clock::time_point playAt{}, endAt{};
         int reported = 0;
         double playerLate = 0; // the latest take as the player measured it
-        const int status = runChild({BRV_PLAY_PROGRAM, "--config-dir", dir.string(), "--wait", "30", "--timestamps",
-                                     (dir / "bench.seq").string()},
+        std::vector<std::string> args{BRV_PLAY_PROGRAM, "--config-dir", dir.string(), "--wait", "30", "--timestamps"};
+        if (!realtimePlayer) args.push_back("--normal-priority");
+        args.push_back((dir / "bench.seq").string());
+        const int status = runChild(args,
                                     [&](const std::string& line, Clock::time_point) {
                                         // "[seconds] text"
                                         const auto close = line.find("] ");
@@ -192,13 +224,20 @@ void BM_ShowEndToEnd(benchmark::State& state) {
         state.counters["late_max_ms"] = late.empty() ? 0.0 : late.back();
         state.counters["player_late_max_ms"] = playerLate;
         state.counters["drift_ms"] = msBetween(playAt + std::chrono::seconds(kSeconds), endAt);
+        state.counters["measured_at_rt"] = measuredAtRt ? 1 : 0;
     }
+    normalPriority();
     stopLoad = true;
     for (auto& t : load) t.join();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
 
-BENCHMARK(BM_ShowEndToEnd)->ArgName("loaded")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ShowEndToEnd)
+    ->ArgNames({"loaded", "rt"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace

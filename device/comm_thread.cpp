@@ -3,13 +3,15 @@
 #include "device/com_error.h"
 
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
-#include <sys/eventfd.h>
+#include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -24,19 +26,13 @@ namespace {
 constexpr int kModemPollMs = 100;
 
 // Bytes that stop in the middle of a message are followed by the rest of it
-// at the line's pace: the thread reads those on a 20 ms beat rather than as
-// each arrives, so that a line delivering a byte or two per read (a
-// low-latency adapter) costs fifty wake-ups a second and not a thousand.
-// Bytes that end with the message end leave the thread reading at once, as
-// does a quiet line, so a reply waits for no beat. The beat is the same for
-// every port, so their threads wake together.
-constexpr int kGatherMs = 20;
-
-int msToNextBeat() {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch()).count();
-    return kGatherMs - static_cast<int>(ms % kGatherMs);
-}
+// at the line's pace: the port is then read on the line thread's beat rather
+// than as each byte arrives, so that a line delivering a byte or two per read
+// (a low-latency adapter) costs fifty wake-ups a second and not a thousand.
+// Bytes that end with the message end leave the port read at once, as does
+// a quiet line, so a reply waits for no read beat. The beat is the same for
+// every port, so one wake-up serves them all.
+std::int64_t nextBeat(std::int64_t nowMs) { return (nowMs / LinePoller::kBeatMs + 1) * LinePoller::kBeatMs; }
 
 struct Rate {
     std::uint32_t baud;
@@ -92,8 +88,252 @@ void TCommThread::validate(const LineSettings& line) {
         throw EComError("TCOMPORT : unsupported data bits " + std::to_string(line.dataBits));
 }
 
+// What the line thread and the hand-overs share with the port. Hand-overs
+// may run after the port has gone, so they hold this and not the port.
+class TCommThread::Line final : public PolledLine {
+public:
+    explicit Line(int fd) : fd_(fd) {}
+
+    // Set by start(), before the line thread sees this.
+    std::weak_ptr<LinePoller> poller;
+    bool watch = false;
+    int modem = 0;
+    bool haveCounts = false;
+    serial_icounter_struct counts{};
+    std::atomic<char> messageEnd{'\n'};
+
+    // User-interface thread only.
+    bool alive = true;
+    DataReceived onData;
+    StatusChanged onStatus;
+
+    Wait wait(std::int64_t nowMs) override;
+    bool service(std::uint32_t events, std::int64_t nowMs) override;
+    void dispatch() override;
+
+    void send(std::string_view data);
+    std::size_t queued() const;
+    std::size_t received() const;
+
+private:
+    // Reads what the driver has into bytes_ (up to its bound): the count
+    // read, or -1 at the end of the line (a hang-up or a read error).
+    // endsMessage tells whether the last byte read was the message end.
+    long readAll(bool& endsMessage);
+    void drain();
+    void wakePoller();
+
+    const int fd_;
+
+    mutable std::mutex mutex_;
+    std::string bytes_;    // received, not yet taken
+    unsigned events_ = 0;  // line events not yet taken
+    int modemStatus_ = 0;
+    bool paused_ = false;  // not read: bytes_ is full
+
+    mutable std::mutex sendMutex_;
+    std::string out_;
+    std::size_t outPos_ = 0;
+    bool dead_ = false;    // the line is gone: nothing more is read or sent
+
+    // Line thread only.
+    bool gathering_ = false; // bytes came lately: read on the beat
+    std::int64_t nextModemMs_ = 0;
+};
+
+void TCommThread::Line::wakePoller() {
+    if (const auto p = poller.lock()) p->wake();
+}
+
+PolledLine::Wait TCommThread::Line::wait(std::int64_t nowMs) {
+    Wait w;
+    {
+        std::lock_guard lock(sendMutex_);
+        if (dead_) return w;
+        if (outPos_ < out_.size()) w.events |= EPOLLOUT;
+    }
+    bool paused = false;
+    {
+        std::lock_guard lock(mutex_);
+        paused = paused_;
+    }
+    // While gathering, the read on the beat finds a hang-up by itself.
+    if (!paused) {
+        if (gathering_) w.dueMs = nextBeat(nowMs);
+        else w.events |= EPOLLIN;
+    }
+    if (watch && (w.dueMs < 0 || nextModemMs_ < w.dueMs)) w.dueMs = nextModemMs_;
+    return w;
+}
+
+bool TCommThread::Line::service(std::uint32_t events, std::int64_t nowMs) {
+    {
+        std::lock_guard lock(sendMutex_);
+        if (dead_) return false;
+    }
+    if (events & EPOLLOUT) drain();
+    bool paused = false;
+    {
+        std::lock_guard lock(mutex_);
+        paused = paused_;
+    }
+    bool lost = (events & (EPOLLERR | EPOLLHUP)) != 0;
+    // Whatever the driver still holds at a hang-up is read and handed over
+    // before the loss is reported.
+    if (!paused && (gathering_ || (events & (EPOLLIN | EPOLLHUP | EPOLLERR)))) {
+        bool endsMessage = false;
+        const long got = readAll(endsMessage);
+        if (got < 0) lost = true;
+        gathering_ = got > 0 && !endsMessage;
+    }
+    unsigned mask = 0;
+    if (lost) {
+        // The device went away (adapter pulled, far end closed): report it
+        // once and wait for nothing more on the dead descriptor.
+        std::lock_guard lock(sendMutex_);
+        dead_ = true;
+        out_.clear();
+        outPos_ = 0;
+        mask |= evERR | evHUP;
+    }
+    if (watch && !lost && nowMs >= nextModemMs_) {
+        nextModemMs_ = nowMs + kModemPollMs;
+        int now = 0;
+        if (::ioctl(fd_, TIOCMGET, &now) == 0) {
+            mask |= modemEvents(modem, now);
+            modem = now;
+        }
+        serial_icounter_struct c{};
+        if (haveCounts && ::ioctl(fd_, TIOCGICOUNT, &c) == 0) {
+            if (c.frame != counts.frame || c.parity != counts.parity || c.overrun != counts.overrun ||
+                c.buf_overrun != counts.buf_overrun || c.brk != counts.brk)
+                mask |= evERR;
+            counts = c;
+        }
+    }
+    std::lock_guard lock(mutex_);
+    events_ |= mask;
+    modemStatus_ = modem;
+    return !bytes_.empty() || events_ != 0;
+}
+
+void TCommThread::Line::dispatch() {
+    std::string data;
+    unsigned mask = 0;
+    int modemNow = 0;
+    bool resume = false;
+    {
+        std::lock_guard lock(mutex_);
+        data.swap(bytes_);
+        mask = events_;
+        modemNow = modemStatus_;
+        events_ = 0;
+        resume = paused_;
+        paused_ = false;
+    }
+    if (resume) wakePoller();
+    // Copies: a handler may close the port, which clears them.
+    if (alive && !data.empty())
+        if (auto fn = onData) fn(std::move(data));
+    if (alive && mask)
+        if (auto fn = onStatus) fn(mask, modemNow);
+}
+
+long TCommThread::Line::readAll(bool& endsMessage) {
+    char chunk[4096];
+    long total = 0;
+    for (;;) {
+        std::size_t room = 0;
+        {
+            std::lock_guard lock(mutex_);
+            room = kMaxReceived - std::min(bytes_.size(), kMaxReceived);
+            if (room == 0) {
+                paused_ = true;
+                return total;
+            }
+        }
+        const std::size_t want = std::min(room, sizeof chunk);
+        const ssize_t got = ::read(fd_, chunk, want);
+        if (got > 0) {
+            std::lock_guard lock(mutex_);
+            bytes_.append(chunk, static_cast<std::size_t>(got));
+            total += got;
+            endsMessage = chunk[got - 1] == messageEnd.load(std::memory_order_relaxed);
+            // A short read took all the driver had: no second call to learn that.
+            if (static_cast<std::size_t>(got) < want) return total;
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return total;
+        return -1; // end of file or a read error: the line is gone
+    }
+}
+
+void TCommThread::Line::send(std::string_view data) {
+    if (data.empty()) return;
+    {
+        std::lock_guard lock(sendMutex_);
+        if (dead_) return;
+        if (outPos_ == out_.size()) {
+            out_.clear();
+            outPos_ = 0;
+            while (!data.empty()) {
+                const ssize_t w = ::write(fd_, data.data(), data.size());
+                if (w > 0) {
+                    data.remove_prefix(static_cast<std::size_t>(w));
+                } else if (w < 0 && errno == EINTR) {
+                    continue;
+                } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    break;
+                } else {
+                    return; // a write error on an open port is not reported
+                }
+            }
+            if (data.empty()) return;
+        }
+        const std::size_t waiting = out_.size() - outPos_;
+        const std::size_t room = waiting < kMaxQueued ? kMaxQueued - waiting : 0;
+        out_.append(data.substr(0, room));
+    }
+    // The line thread now waits for room on the descriptor as well.
+    wakePoller();
+}
+
+std::size_t TCommThread::Line::queued() const {
+    std::lock_guard lock(sendMutex_);
+    return out_.size() - outPos_;
+}
+
+std::size_t TCommThread::Line::received() const {
+    std::lock_guard lock(mutex_);
+    return bytes_.size();
+}
+
+void TCommThread::Line::drain() {
+    std::lock_guard lock(sendMutex_);
+    while (outPos_ < out_.size()) {
+        const ssize_t w = ::write(fd_, out_.data() + outPos_, out_.size() - outPos_);
+        if (w > 0) {
+            outPos_ += static_cast<std::size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+        } else {
+            outPos_ = out_.size(); // write error: these bytes are lost
+        }
+    }
+    if (outPos_ == out_.size()) {
+        out_.clear();
+        outPos_ = 0;
+    } else if (outPos_ >= 65536 && outPos_ * 2 >= out_.size()) {
+        out_.erase(0, outPos_);
+        outPos_ = 0;
+    }
+}
+
 TCommThread::TCommThread(EventLoop& loop, const std::string& path, const std::string& name)
-    : loop_(loop), name_(name), inbox_(std::make_shared<Inbox>()) {
+    : loop_(loop), name_(name) {
     auto fail = [&] {
         const int err = errno;
         closeAll();
@@ -134,8 +374,7 @@ TCommThread::TCommThread(EventLoop& loop, const std::string& path, const std::st
 
     if (::tcflush(fd_, TCIOFLUSH) != 0) fail();
 
-    inbox_->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (inbox_->wakeFd < 0) fail();
+    line_ = std::make_shared<Line>(fd_);
 }
 
 TCommThread::~TCommThread() {
@@ -154,39 +393,6 @@ void TCommThread::closeAll() {
     }
     fd_ = -1;
     exclusive_ = false;
-}
-
-TCommThread::Inbox::~Inbox() {
-    if (wakeFd >= 0) ::close(wakeFd);
-}
-
-void TCommThread::Inbox::wake() {
-    const std::uint64_t one = 1;
-    // A full counter already wakes the thread; nothing to do on failure.
-    [[maybe_unused]] const auto n = ::write(wakeFd, &one, sizeof one);
-}
-
-void TCommThread::Inbox::dispatch() {
-    std::string data;
-    unsigned mask = 0;
-    int modem = 0;
-    bool resume = false;
-    {
-        std::lock_guard lock(mutex);
-        data.swap(bytes);
-        mask = events;
-        modem = modemStatus;
-        events = 0;
-        dispatchPending = false;
-        resume = paused && !stop;
-        paused = false;
-    }
-    if (resume) wake();
-    // Copies: a handler may close the port, which clears them.
-    if (alive && !data.empty())
-        if (auto fn = onData) fn(std::move(data));
-    if (alive && mask)
-        if (auto fn = onStatus) fn(mask, modem);
 }
 
 void TCommThread::applyLine(const LineSettings& line, bool opening) {
@@ -232,224 +438,40 @@ void TCommThread::applyLine(const LineSettings& line, bool opening) {
 }
 
 void TCommThread::connect(DataReceived onData, StatusChanged onStatus) {
-    inbox_->onData = std::move(onData);
-    inbox_->onStatus = std::move(onStatus);
+    line_->onData = std::move(onData);
+    line_->onStatus = std::move(onStatus);
 }
 
 void TCommThread::disconnect() {
-    inbox_->alive = false;
-    inbox_->onData = nullptr;
-    inbox_->onStatus = nullptr;
+    line_->alive = false;
+    line_->onData = nullptr;
+    line_->onStatus = nullptr;
 }
 
+void TCommThread::setMessageEnd(char end) { line_->messageEnd.store(end, std::memory_order_relaxed); }
+
 void TCommThread::start() {
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    if (poller_) return;
+    int modem = 0;
+    line_->watch = watchLines_ && haveModem_ && ::ioctl(fd_, TIOCMGET, &modem) == 0;
+    line_->modem = modem;
+    line_->haveCounts = line_->watch && ::ioctl(fd_, TIOCGICOUNT, &line_->counts) == 0;
+    poller_ = LinePoller::of(loop_);
+    line_->poller = poller_;
+    poller_->add(line_, fd_);
 }
 
 void TCommThread::stop() {
-    {
-        std::lock_guard lock(inbox_->mutex);
-        inbox_->stop = true;
-    }
-    inbox_->wake();
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    if (!poller_) return;
+    // The last port of the loop takes the line thread down with it.
+    const auto poller = std::move(poller_);
+    poller->remove(line_.get());
 }
 
-bool TCommThread::stopRequested() {
-    std::lock_guard lock(inbox_->mutex);
-    return inbox_->stop;
-}
+void TCommThread::send(std::string_view data) { line_->send(data); }
 
-void TCommThread::send(std::string_view data) {
-    if (data.empty()) return;
-    bool startedQueue = false;
-    {
-        std::lock_guard lock(sendMutex_);
-        if (dead_ || fd_ < 0) return;
-        if (outPos_ == out_.size()) {
-            out_.clear();
-            outPos_ = 0;
-            while (!data.empty()) {
-                const ssize_t w = ::write(fd_, data.data(), data.size());
-                if (w > 0) {
-                    data.remove_prefix(static_cast<std::size_t>(w));
-                } else if (w < 0 && errno == EINTR) {
-                    continue;
-                } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                    break;
-                } else {
-                    return; // a write error on an open port is not reported
-                }
-            }
-            if (data.empty()) return;
-            startedQueue = true;
-        }
-        const std::size_t waiting = out_.size() - outPos_;
-        const std::size_t room = waiting < kMaxQueued ? kMaxQueued - waiting : 0;
-        out_.append(data.substr(0, room));
-    }
-    if (startedQueue) inbox_->wake();
-}
+std::size_t TCommThread::queued() const { return line_->queued(); }
 
-std::size_t TCommThread::queued() const {
-    std::lock_guard lock(sendMutex_);
-    return out_.size() - outPos_;
-}
-
-std::size_t TCommThread::received() const {
-    std::lock_guard lock(inbox_->mutex);
-    return inbox_->bytes.size();
-}
-
-void TCommThread::drain() {
-    std::lock_guard lock(sendMutex_);
-    while (outPos_ < out_.size()) {
-        const ssize_t w = ::write(fd_, out_.data() + outPos_, out_.size() - outPos_);
-        if (w > 0) {
-            outPos_ += static_cast<std::size_t>(w);
-        } else if (w < 0 && errno == EINTR) {
-            continue;
-        } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            break;
-        } else {
-            outPos_ = out_.size(); // write error: these bytes are lost
-        }
-    }
-    if (outPos_ == out_.size()) {
-        out_.clear();
-        outPos_ = 0;
-    } else if (outPos_ >= 65536 && outPos_ * 2 >= out_.size()) {
-        out_.erase(0, outPos_);
-        outPos_ = 0;
-    }
-}
-
-long TCommThread::readAll(bool& endsMessage) {
-    char chunk[4096];
-    long total = 0;
-    for (;;) {
-        std::size_t room = 0;
-        {
-            std::lock_guard lock(inbox_->mutex);
-            room = kMaxReceived - std::min(inbox_->bytes.size(), kMaxReceived);
-            if (room == 0) {
-                inbox_->paused = true;
-                return total;
-            }
-        }
-        const std::size_t want = std::min(room, sizeof chunk);
-        const ssize_t got = ::read(fd_, chunk, want);
-        if (got > 0) {
-            std::lock_guard lock(inbox_->mutex);
-            inbox_->bytes.append(chunk, static_cast<std::size_t>(got));
-            total += got;
-            endsMessage = chunk[got - 1] == messageEnd_.load(std::memory_order_relaxed);
-            // A short read took all the driver had: no second call to learn that.
-            if (static_cast<std::size_t>(got) < want) return total;
-            continue;
-        }
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return total;
-        return -1; // end of file or a read error: the line is gone
-    }
-}
-
-void TCommThread::deliver(unsigned events, int modemStatus) {
-    const auto inbox = inbox_;
-    {
-        std::lock_guard lock(inbox->mutex);
-        inbox->events |= events;
-        inbox->modemStatus = modemStatus;
-        if (inbox->dispatchPending || (inbox->bytes.empty() && inbox->events == 0)) return;
-        inbox->dispatchPending = true;
-    }
-    loop_.post([inbox] { inbox->dispatch(); });
-}
-
-void TCommThread::run() {
-    int modem = 0;
-    const bool watch = watchLines_ && haveModem_ && ::ioctl(fd_, TIOCMGET, &modem) == 0;
-    serial_icounter_struct counts{};
-    const bool haveCounts = watch && ::ioctl(fd_, TIOCGICOUNT, &counts) == 0;
-    bool dead = false;
-    bool gathering = false; // bytes came lately: read on the beat
-    const int wakeFd = inbox_->wakeFd;
-
-    while (!stopRequested()) {
-        bool paused = false;
-        {
-            std::lock_guard lock(inbox_->mutex);
-            paused = inbox_->paused;
-        }
-        pollfd fds[2] = {{wakeFd, POLLIN, 0}, {fd_, 0, 0}};
-        // While gathering, the read on the beat finds a hang-up by itself:
-        // the line stays out of the poll unless bytes wait to be sent.
-        nfds_t n = 1;
-        int timeout = !dead && watch ? kModemPollMs : -1;
-        if (!dead) {
-            if (paused) {
-                // Nothing read until the window takes bytes and wakes us.
-            } else if (gathering) {
-                const int beat = msToNextBeat();
-                timeout = timeout < 0 ? beat : std::min(timeout, beat);
-            } else {
-                fds[1].events |= POLLIN;
-            }
-            std::lock_guard lock(sendMutex_);
-            if (outPos_ < out_.size()) fds[1].events |= POLLOUT;
-            n = gathering && fds[1].events == 0 ? 1 : 2;
-        }
-        const int r = ::poll(fds, n, timeout);
-        if (r < 0) {
-            if (errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
-        }
-        if (fds[0].revents & POLLIN) {
-            std::uint64_t v = 0;
-            [[maybe_unused]] const auto got = ::read(wakeFd, &v, sizeof v);
-        }
-        if (stopRequested()) break;
-
-        unsigned mask = 0;
-        if (!dead) {
-            const short re = n == 2 ? fds[1].revents : 0;
-            if (re & POLLOUT) drain();
-            bool lost = (re & (POLLERR | POLLHUP | POLLNVAL)) != 0;
-            // Whatever the driver still holds at a hang-up is read and handed over
-            // before the loss is reported.
-            if (!paused && (gathering || (re & (POLLIN | POLLHUP | POLLERR)))) {
-                bool endsMessage = false;
-                const long got = readAll(endsMessage);
-                if (got < 0) lost = true;
-                gathering = got > 0 && !endsMessage;
-            }
-            if (lost) {
-                // The device went away (adapter pulled, far end closed):
-                // report it once and stop polling the dead descriptor.
-                dead = true;
-                std::lock_guard lock(sendMutex_);
-                dead_ = true;
-                out_.clear();
-                outPos_ = 0;
-                mask |= evERR | evHUP;
-            }
-        }
-        if (watch && !dead) {
-            int now = 0;
-            if (::ioctl(fd_, TIOCMGET, &now) == 0) {
-                mask |= modemEvents(modem, now);
-                modem = now;
-            }
-            serial_icounter_struct c{};
-            if (haveCounts && ::ioctl(fd_, TIOCGICOUNT, &c) == 0) {
-                if (c.frame != counts.frame || c.parity != counts.parity || c.overrun != counts.overrun ||
-                    c.buf_overrun != counts.buf_overrun || c.brk != counts.brk)
-                    mask |= evERR;
-                counts = c;
-            }
-        }
-        deliver(mask, modem);
-    }
-}
+std::size_t TCommThread::received() const { return line_->received(); }
 
 } // namespace brv

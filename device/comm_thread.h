@@ -1,9 +1,8 @@
 #pragma once
 
 #include "device/event_loop.h"
+#include "device/line_poller.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,7 +10,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace brv {
 
@@ -40,25 +38,25 @@ enum CommEvent : unsigned {
 // The modem-line events between two TIOCMGET readings.
 unsigned modemEvents(int before, int after);
 
-// The event thread of an open serial port. It owns the descriptor: the
-// constructor opens the device exclusively and sets it raw, the destructor
-// stops the thread and closes it.
+// The reading and writing side of an open serial port. It owns the
+// descriptor: the constructor opens the device exclusively and sets it raw,
+// the destructor stops it and closes it. The waiting is done by the event
+// loop's one line thread (LinePoller), which serves every open line.
 //
-// Receiving: the thread reads whatever the driver has into the port's own
-// receive buffer and posts one dispatch to the user-interface thread only
-// when none is pending; the dispatch takes every byte gathered so far and
-// hands it over in one call, then the line events gathered with it. The
-// thread never waits for the user-interface thread, so a stalled window
-// does not stop the reading and Close() joins the thread at once. Past
-// kMaxReceived bytes not yet taken, the thread stops reading until the
-// window takes them: the driver's own queue then fills, and what it cannot
-// hold is lost there (counted as an overrun by a real UART). Bytes reach
-// the handler in the order they came, whatever their grouping. While a
-// message is still coming in, the thread reads on a short beat; see
-// setMessageEnd.
+// Receiving: the line thread reads whatever the driver has into the port's
+// own receive buffer; the hand-over of all lines takes every byte gathered
+// so far and gives it to the handler in one call, then the line events
+// gathered with it. The line thread never waits for the user-interface
+// thread, so a stalled window does not stop the reading and stop() returns
+// at once. Past kMaxReceived bytes not yet taken, the port is not read until
+// the window takes them: the driver's own queue then fills, and what it
+// cannot hold is lost there (counted as an overrun by a real UART). Bytes
+// reach the handler in the order they came, whatever their grouping. While a
+// message is still coming in, the port is read on the line thread's beat;
+// see setMessageEnd.
 //
 // Sending: send() writes what the driver takes at once without blocking;
-// the rest waits in the port's queue, which the thread drains when the
+// the rest waits in the port's queue, which the line thread drains when the
 // descriptor is writable. Bytes leave in the order of the calls.
 class TCommThread {
 public:
@@ -94,17 +92,19 @@ public:
     void disconnect();
 
     // Whether the modem lines and the line-error counters are read (every
-    // 100 ms, where the driver has them). Off, the thread sleeps until bytes
-    // come or go. Set before start().
+    // 100 ms, where the driver has them). Off, the port is only served when
+    // bytes come or go. Set before start().
     void setWatchLines(bool watch) { watchLines_ = watch; }
     // The byte that ends a message (LF of CR LF). Bytes that stop short of
-    // it are followed by more at the line's pace, which the thread then
-    // gathers for a few milliseconds; see comm_thread.cpp.
-    void setMessageEnd(char end) { messageEnd_.store(end, std::memory_order_relaxed); }
+    // it are followed by more at the line's pace, which the line thread then
+    // reads on its beat; see comm_thread.cpp.
+    void setMessageEnd(char end);
 
+    // Hands the port to the line thread.
     void start();
-    // Asks the thread to end and waits for it. Safe to call more than once,
-    // and from inside a handler run by a dispatch.
+    // Takes it back: when this returns, the line thread no longer touches
+    // the port. Safe to call more than once, and from inside a handler run
+    // by a dispatch.
     void stop();
 
     // Never blocks; see the class comment.
@@ -114,37 +114,9 @@ public:
     std::size_t received() const;
 
 private:
-    // What the thread shares with the dispatches it posts: these may run
-    // after the thread object has gone, so they hold this and not the thread.
-    struct Inbox {
-        ~Inbox();
-        std::mutex mutex;
-        std::string bytes;            // received, not yet taken
-        unsigned events = 0;          // line events not yet taken
-        int modemStatus = 0;
-        bool dispatchPending = false;
-        bool paused = false;          // the thread stopped reading: bytes full
-        bool stop = false;
-        int wakeFd = -1;              // the thread's wake-up, closed with the inbox
-        // User-interface thread only.
-        bool alive = true;
-        DataReceived onData;
-        StatusChanged onStatus;
+    class Line;
 
-        void wake();
-        void dispatch();
-    };
-
-    void run();
     void closeAll();
-    // Reads what the driver has into the inbox (up to its bound): the count
-    // read, or -1 at the end of the line (a hang-up or a read error).
-    // endsMessage tells whether the last byte read was the message end.
-    long readAll(bool& endsMessage);
-    // Adds events and posts a dispatch unless one is pending.
-    void deliver(unsigned events, int modemStatus);
-    void drain();
-    bool stopRequested();
 
     EventLoop& loop_;
     std::string name_;
@@ -152,14 +124,10 @@ private:
     bool exclusive_ = false;
     bool haveModem_ = false;
     bool watchLines_ = false;
-    std::atomic<char> messageEnd_{'\n'};
-    std::shared_ptr<Inbox> inbox_;
-    std::thread thread_;
-
-    mutable std::mutex sendMutex_;
-    std::string out_;
-    std::size_t outPos_ = 0;
-    bool dead_ = false;
+    // Shared with the line thread and with the hand-overs, which may run
+    // after this object has gone.
+    std::shared_ptr<Line> line_;
+    std::shared_ptr<LinePoller> poller_;
 };
 
 } // namespace brv

@@ -11,8 +11,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
-#include <poll.h>
-#include <sys/eventfd.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -48,23 +47,24 @@ SocketAddress socketAddress(const NetAddress& a) {
     return s;
 }
 
+std::int64_t steadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
 
-// What the connection thread shares with the port and with the work it
-// posts; that work may run after the port has gone, so it holds this.
-struct TNetPort::Connection {
-    EventLoop& loop;
-    const NetAddress address;
+// What the line thread and the hand-overs share with the port; hand-overs
+// may run after the port has gone, so they hold this.
+struct TNetPort::Connection final : PolledLine {
     const bool telnet;
     int fd = -1;
-    int wakeFd = -1;
+    std::weak_ptr<LinePoller> poller;
 
     // Received data waiting for the user-interface thread, and the loss of
     // the line, reported after the data that came before it.
     std::mutex mutex;
-    bool stop = false;
     std::string inbox;
-    bool dispatchPending = false;
     bool lost = false;
     std::string lostWhy;
     // User-interface thread only: false once the port is closed.
@@ -79,66 +79,91 @@ struct TNetPort::Connection {
     bool connected = false;
     bool dead = false;
 
-    // Connection thread only.
+    // Line thread only, once added.
     std::optional<rfc2217::Session> session;
+    std::int64_t connectDueMs = 0;
+    std::string connectError; // the connect failed at once
 
-    Connection(EventLoop& l, NetAddress a, LineSettings line)
-        : loop(l), address(std::move(a)), telnet(address.transport == NetAddress::Transport::Rfc2217) {
+    Connection(const NetAddress& address, LineSettings line)
+        : telnet(address.transport == NetAddress::Transport::Rfc2217) {
         if (telnet) session.emplace(rfc2217::Session::Role::Client, line);
     }
-    ~Connection() {
+    ~Connection() override {
         if (fd >= 0) ::close(fd);
-        if (wakeFd >= 0) ::close(wakeFd);
     }
 
-    void wake() {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto n = ::write(wakeFd, &one, sizeof one);
+    void wakePoller() {
+        if (const auto p = poller.lock()) p->wake();
     }
-    bool stopRequested() {
-        std::lock_guard lock(mutex);
-        return stop;
-    }
-    void queue(std::string_view bytes, bool front = false) {
+    void queue(std::string_view bytes) {
         std::lock_guard lock(sendMutex);
         if (dead) return;
-        if (front) {
-            out.insert(0, bytes);
-            return;
-        }
         const std::size_t room = out.size() < kMaxQueued ? kMaxQueued - out.size() : 0;
         out.append(bytes.substr(0, room));
     }
-    bool wantsToSend() {
-        std::lock_guard lock(sendMutex);
-        return connected && !out.empty() && !(session && session->suspended());
+    bool inboxFull() {
+        std::lock_guard lock(mutex);
+        return inbox.size() >= kMaxReceived;
     }
 
-    // Connection thread: has the user-interface thread take what waits,
-    // unless a dispatch is already on its way.
-    void post(const std::shared_ptr<Connection>& self) {
+    Wait wait(std::int64_t) override {
+        std::lock_guard lock(sendMutex);
+        if (dead) return {};
+        if (!connectError.empty()) return {0, 0};
+        if (!connected) return {EPOLLOUT, connectDueMs};
+        Wait w;
+        // A full inbox is not read further until the window takes it: the
+        // server's bytes then wait in the socket, and TCP holds it back.
+        if (!inboxFull()) w.events |= EPOLLIN;
+        if (!out.empty() && !(session && session->suspended())) w.events |= EPOLLOUT;
+        return w;
+    }
+
+    bool service(std::uint32_t events, std::int64_t nowMs) override {
+        bool up = false;
         {
-            std::lock_guard lock(mutex);
-            if (dispatchPending) return;
-            dispatchPending = true;
+            std::lock_guard lock(sendMutex);
+            if (dead) return false;
+            up = connected;
         }
-        loop.post([self] { self->dispatch(); });
+        std::string why;
+        if (!up) {
+            why = finishConnect(events, nowMs);
+            if (why.empty()) return false;
+        } else {
+            if (events & EPOLLOUT) why = drain();
+            if (why.empty() && (events & (EPOLLIN | EPOLLHUP | EPOLLERR))) why = receive();
+        }
+        if (!why.empty()) {
+            {
+                std::lock_guard lock(sendMutex);
+                dead = true;
+                out.clear();
+            }
+            ::shutdown(fd, SHUT_RDWR);
+            std::lock_guard lock(mutex);
+            lost = true;
+            lostWhy = why;
+        }
+        std::lock_guard lock(mutex);
+        return !inbox.empty() || lost;
     }
 
     // User-interface thread: every byte gathered so far in one call, then
     // the loss of the line. A handler may close the port: alive says so.
-    void dispatch() {
+    void dispatch() override {
         std::string data;
         bool lostNow = false;
         std::string why;
+        bool wasFull = false;
         {
             std::lock_guard lock(mutex);
+            wasFull = inbox.size() >= kMaxReceived;
             data.swap(inbox);
-            dispatchPending = false;
             lostNow = lost && !lostReported;
             why = lostWhy;
         }
-        wake(); // room again for a thread that stopped reading
+        if (wasFull) wakePoller(); // room again for a line that stopped reading
         if (alive && !data.empty())
             if (auto fn = onData) fn(data);
         if (alive && lostNow) {
@@ -147,40 +172,10 @@ struct TNetPort::Connection {
         }
     }
 
-    bool inboxFull() {
-        std::lock_guard lock(mutex);
-        return inbox.size() >= kMaxReceived;
-    }
-
-    // Waits for the socket or the wake-up; the number of ready descriptors,
-    // 0 on timeout.
-    int wait(short events, int timeoutMs, short& revents) {
-        pollfd fds[2] = {{wakeFd, POLLIN, 0}, {fd, events, 0}};
-        const int r = ::poll(fds, events ? 2 : 1, timeoutMs);
-        if (r > 0 && (fds[0].revents & POLLIN)) {
-            std::uint64_t v = 0;
-            [[maybe_unused]] const auto got = ::read(wakeFd, &v, sizeof v);
-        }
-        revents = fds[1].revents;
-        return r;
-    }
-
-    std::string connect() {
-        const SocketAddress sa = socketAddress(address);
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&sa.storage), sa.length) != 0 && errno != EINPROGRESS)
-            return std::strerror(errno);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
-        for (;;) {
-            // Rounded up: poll() counts whole milliseconds, and the attempt
-            // must not give up before its time.
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-            if (left <= 0) return "connection timed out";
-            short revents = 0;
-            if (wait(POLLOUT, static_cast<int>(left), revents) < 0 && errno != EINTR) return std::strerror(errno);
-            if (stopRequested()) return {};
-            if (revents) break;
-        }
+    // The connection is up, or why it failed ("" while still waiting).
+    std::string finishConnect(std::uint32_t events, std::int64_t nowMs) {
+        if (!connectError.empty()) return connectError;
+        if (!events) return nowMs >= connectDueMs ? "connection timed out" : "";
         int err = 0;
         socklen_t len = sizeof err;
         if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
@@ -206,59 +201,30 @@ struct TNetPort::Connection {
         return {};
     }
 
-    // Reads one arrival into the inbox; why is set when the connection ended.
-    void receive(std::string& why, const std::shared_ptr<Connection>& self) {
+    // Reads what the socket has into the inbox, up to its bound; the reason
+    // when the connection ended.
+    std::string receive() {
         char buf[kReadChunk];
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n == 0) why = "connection closed by the server";
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) why = std::strerror(errno);
-        if (n <= 0) return;
-        const std::string_view bytes(buf, static_cast<std::size_t>(n));
-        std::string data, reply;
-        if (session) session->receive(bytes, data, reply);
-        else data.assign(bytes);
-        if (!reply.empty()) queue(reply);
-        if (data.empty()) return;
-        {
-            std::lock_guard lock(mutex);
-            inbox += data;
-        }
-        post(self);
-    }
-
-    void run(const std::shared_ptr<Connection>& self) {
-        std::string why = connect();
-        while (why.empty() && !stopRequested()) {
-            // A full inbox is not read further until the window takes it: the
-            // server's bytes then wait in the socket, and TCP holds it back.
-            const short events = static_cast<short>((inboxFull() ? 0 : POLLIN) | (wantsToSend() ? POLLOUT : 0));
-            short revents = 0;
-            if (wait(events, -1, revents) < 0 && errno != EINTR) {
-                why = std::strerror(errno);
-                break;
+        while (!inboxFull()) {
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n == 0) return "connection closed by the server";
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                if (errno == EAGAIN || errno == EWOULDBLOCK) return {};
+                return std::strerror(errno);
             }
-            if (stopRequested()) return;
-            if (revents & POLLOUT) why = drain();
-            if (why.empty() && (revents & (POLLIN | POLLHUP | POLLERR))) receive(why, self);
+            const std::string_view bytes(buf, static_cast<std::size_t>(n));
+            std::string data, reply;
+            if (session) session->receive(bytes, data, reply);
+            else data.assign(bytes);
+            if (!reply.empty()) queue(reply);
+            if (!data.empty()) {
+                std::lock_guard lock(mutex);
+                inbox += data;
+            }
+            if (static_cast<std::size_t>(n) < sizeof buf) return {};
         }
-        if (stopRequested()) return;
-        {
-            std::lock_guard lock(sendMutex);
-            dead = true;
-            out.clear();
-        }
-        ::shutdown(fd, SHUT_RDWR);
-        {
-            std::lock_guard lock(mutex);
-            lost = true;
-            lostWhy = why;
-        }
-        post(self);
-        // Deaf until closed: only the wake-up is waited for.
-        while (!stopRequested()) {
-            short revents = 0;
-            wait(0, -1, revents);
-        }
+        return {};
     }
 };
 
@@ -269,18 +235,23 @@ TNetPort::~TNetPort() { Close(); }
 
 void TNetPort::Open() {
     if (opened_) return;
-    auto c = std::make_shared<Connection>(loop_, address_, line_);
+    auto c = std::make_shared<Connection>(address_, line_);
     const SocketAddress sa = socketAddress(address_);
     c->fd = ::socket(sa.family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (c->fd >= 0) c->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (c->fd < 0 || c->wakeFd < 0)
-        throw EComError("TCOMPORT : cannot open " + port_ + "\r" + std::strerror(errno));
+    if (c->fd < 0) throw EComError("TCOMPORT : cannot open " + port_ + "\r" + std::strerror(errno));
+    // Rounded up: the poller counts whole milliseconds, and the attempt must
+    // not give up before its time.
+    c->connectDueMs = steadyMs() + kConnectTimeoutMs + 1;
+    if (::connect(c->fd, reinterpret_cast<const sockaddr*>(&sa.storage), sa.length) != 0 && errno != EINPROGRESS)
+        c->connectError = std::strerror(errno);
     c->onData = [this](const std::string& data) { deliver(data); };
     c->onLost = [this](const std::string& why) { lineLost(why); };
+    poller_ = LinePoller::of(loop_);
+    c->poller = poller_;
     connection_ = c;
     lostReason_.clear();
     opened_ = true;
-    thread_ = std::thread([c] { c->run(c); });
+    poller_->add(c, c->fd);
     if (auto fn = OnPortOpen) fn(*this);
 }
 
@@ -291,19 +262,18 @@ void TNetPort::Close() {
     c->alive = false;
     c->onData = nullptr;
     c->onLost = nullptr;
-    {
-        std::lock_guard lock(c->mutex);
-        c->stop = true;
-    }
-    c->wake();
-    thread_.join();
+    // The last line of the loop takes the line thread down with it.
+    const auto poller = std::move(poller_);
+    poller->remove(c.get());
+    ::close(c->fd);
+    c->fd = -1;
     if (auto fn = OnPortClose) fn(*this);
 }
 
 void TNetPort::SendString(std::string_view data) {
     if (!opened_ || data.empty()) return;
     connection_->queue(connection_->telnet ? rfc2217::escape(data) : std::string(data));
-    connection_->wake();
+    connection_->wakePoller();
 }
 
 std::size_t TNetPort::queued() const {

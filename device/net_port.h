@@ -2,6 +2,7 @@
 
 #include "device/comm_thread.h"
 #include "device/event_loop.h"
+#include "device/line_poller.h"
 #include "device/net_address.h"
 #include "device/serial_port.h"
 
@@ -10,19 +11,18 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace brv {
 
 // A serial line behind a network device server, raw TCP or Telnet with Com
 // Port Control, seen through the same interface as the local port. Open
-// starts a non-blocking connect and returns at once; a connection thread
-// waits for it (at most kConnectTimeoutMs), then for bytes. As the local
-// port's event thread does, it gathers what arrives in the port's own
-// receive buffer and posts one dispatch to the user-interface thread only
-// when none is pending, never waiting for it; past kMaxReceived bytes not
-// yet taken it stops reading, and TCP holds the server back. Close joins a
-// thread that never waits, and no callback runs after it. Bytes sent
+// starts a non-blocking connect and returns at once; the event loop's line
+// thread (LinePoller), which serves the local ports as well, waits for it
+// (at most kConnectTimeoutMs), then for bytes. It gathers what arrives in
+// the port's own receive buffer for the hand-over of all lines, never
+// waiting for the user-interface thread; past kMaxReceived bytes not yet
+// taken it stops reading, and TCP holds the server back. After Close the
+// line thread no longer touches the port, and no callback runs. Bytes sent
 // before the connection is up wait in the port's queue. A refused, timed-out or dropped connection is
 // a lost line (OnLineLost, once), as an unplugged adapter is; the port stays
 // open (and deaf) until closed, and the link then reconnects by opening it
@@ -73,7 +73,7 @@ private:
     TReceiveMode mode_ = TReceiveMode::rmTERM;
     std::string lostReason_;
     std::shared_ptr<Connection> connection_;
-    std::thread thread_;
+    std::shared_ptr<LinePoller> poller_;
 };
 
 } // namespace brv

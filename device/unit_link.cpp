@@ -23,20 +23,13 @@ constexpr std::array<EventMember, kRegisterCount> kChangeEvents{{
 } // namespace
 
 Tlvx7340r::Tlvx7340r(EventLoop& loop, std::unique_ptr<SerialPort> port)
-    : loop_(loop), port_(std::move(port)) {
+    : loop_(loop), port_(std::move(port)), timer_(loop, [this] { TimerTick(); }),
+      watch_(loop, [this] { WatchTick(); }) {
     port_->setReceiveMode(TReceiveMode::rmRAW);
     port_->ReceiveCallBack = [this](const std::string& data) { DataReceived(data); };
     port_->OnPortOpen = [this](SerialPort&) { PortOpened(); };
     port_->OnPortClose = [this](SerialPort&) { PortClosed(); };
     port_->OnLineLost = [this](SerialPort&) { LineLost(); };
-    timer_ = loop_.createTimer([this] { TimerTick(); });
-    timer_->setEnabled(false);
-    timer_->setInterval(kFirstTick);
-    // Made after timer_: when both are due together, timer_ ticks first and
-    // restarts the watch, so a quiet line sees one tick.
-    watch_ = loop_.createTimer([this] { WatchTick(); });
-    watch_->setEnabled(false);
-    watch_->setInterval(kFirstTick);
 }
 
 Tlvx7340r::~Tlvx7340r() {
@@ -45,8 +38,7 @@ Tlvx7340r::~Tlvx7340r() {
     port_->OnPortOpen = nullptr;
     port_->OnPortClose = nullptr;
     port_->OnLineLost = nullptr;
-    watch_.reset();
-    timer_.reset();
+    SetTimersEnabled(false);
     port_->Close();
     port_.reset();
 }
@@ -120,13 +112,13 @@ std::uint32_t Tlvx7340r::perInput(Reg r, int input) const {
 }
 
 void Tlvx7340r::RestartTimer(int ms) {
-    timer_->setInterval(ms);
-    watch_->setInterval(ms);
+    timer_.restart(ms);
+    watch_.restart(ms);
 }
 
 void Tlvx7340r::SetTimersEnabled(bool enabled) {
-    timer_->setEnabled(enabled);
-    watch_->setEnabled(enabled);
+    timer_.setEnabled(enabled);
+    watch_.setEnabled(enabled);
 }
 
 void Tlvx7340r::PortOpened() {
@@ -154,7 +146,7 @@ void Tlvx7340r::LineLost() {
     port_->Close();
     reopening_ = true;
     RestartTimer(kPoll);
-    timer_->setEnabled(true);
+    timer_.setEnabled(true);
 }
 
 void Tlvx7340r::TryReopen() {
@@ -240,9 +232,9 @@ void Tlvx7340r::AnswerHeard() {
     // watch as the chunk postponed the timer.
     switch (state_) {
     case lsCONNECTED:
-    case lsLOADING: watch_->setInterval(kSettle); break;
+    case lsLOADING: watch_.postpone(kSettle); break;
     case lsIDLE:
-    case lsPOLLING: watch_->setInterval(kPoll); break;
+    case lsPOLLING: watch_.postpone(kPoll); break;
     default: break;
     }
 }
@@ -258,9 +250,9 @@ void Tlvx7340r::ParseReceived(std::string chunk) {
     switch (state_) {
     case lsPROBE:
     case lsCONNECTED:
-    case lsLOADING: timer_->setInterval(kSettle); break;
+    case lsLOADING: timer_.postpone(kSettle); break;
     case lsIDLE:
-    case lsPOLLING: timer_->setInterval(kPoll); break;
+    case lsPOLLING: timer_.postpone(kPoll); break;
     default: break;
     }
     framer_.feed(chunk, [this](std::string&& line) { ProcessLine(line); });

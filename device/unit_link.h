@@ -2,6 +2,7 @@
 
 #include "device/command_table.h"
 #include "device/event_loop.h"
+#include "device/postponable_timer.h"
 #include "device/reply_framing.h"
 #include "device/register_types.h"
 #include "device/serial_port.h"
@@ -114,10 +115,13 @@ public:
 private:
     EventLoop& loop_;
     std::unique_ptr<SerialPort> port_;
-    std::unique_ptr<Timer> timer_;
+    // The state timer: every received chunk postpones it.
+    PostponableTimer timer_;
     // Runs the same wait as timer_, but only reply lines postpone it: bytes
-    // that form none (a noisy line) cannot hold a state for ever.
-    std::unique_ptr<Timer> watch_;
+    // that form none (a noisy line) cannot hold a state for ever. Made after
+    // timer_: when both are due together, timer_ ticks first and restarts
+    // the watch, so a quiet line sees one tick.
+    PostponableTimer watch_;
     int tag_ = 0;
     std::string portName_;
     bool connected_ = false;

@@ -3,7 +3,7 @@
 namespace brv::remote {
 
 RemoteHub::RemoteHub(EventLoop& loop, RemoteSurface& surface)
-    : surface_(surface), watchTimer_(loop.createTimer([this] { watch(); })) {
+    : loop_(loop), surface_(surface), watchTimer_(loop.createTimer([this] { watch(); })) {
     watchTimer_->setInterval(kWatchPeriodMs);
 }
 
@@ -32,6 +32,17 @@ int RemoteHub::subscribe(Listener listener) {
 void RemoteHub::unsubscribe(int id) {
     listeners_.erase(id);
     if (listeners_.empty()) watchTimer_->setEnabled(false);
+}
+
+void RemoteHub::changed() {
+    if (listeners_.empty() || lookPending_) return;
+    lookPending_ = true;
+    loop_.post([self = std::weak_ptr<RemoteHub*>(self_)] {
+        const auto hub = self.lock();
+        if (!hub) return;
+        (*hub)->lookPending_ = false;
+        (*hub)->watch();
+    });
 }
 
 void RemoteHub::watch() {

@@ -25,7 +25,9 @@ public:
 // The one command layer every remote path goes through: it turns OSC
 // messages and HTTP commands into surface actions, and tells subscribers
 // (WebSocket clients, OSC listeners) what changed. While anyone listens it
-// looks at the state every watch period and after every command.
+// looks at the state after every command, at the end of every turn of the
+// event loop in which a unit reported (changed()), and every watch period
+// for what changes without a report.
 class RemoteHub {
 public:
     using Listener = std::function<void(const std::vector<StateChange>& changes)>;
@@ -46,13 +48,21 @@ public:
 
     // Looks for changes at once (also run by the watch timer).
     void watch();
+    // Something the state shows may have changed (a unit reported): the
+    // state is looked at once, at the end of this turn of the event loop,
+    // however many reports come in it.
+    void changed();
 
 private:
+    EventLoop& loop_;
     RemoteSurface& surface_;
     std::unique_ptr<Timer> watchTimer_;
     std::map<int, Listener> listeners_;
     int nextId_ = 1;
     RemoteState last_;
+    bool lookPending_ = false;
+    // The posted look holds this, not the hub, which may be gone by then.
+    std::shared_ptr<RemoteHub*> self_ = std::make_shared<RemoteHub*>(this);
 };
 
 } // namespace brv::remote

@@ -67,6 +67,37 @@ TEST_F(HubTest, ListenersHearACommandAtOnceAndAReportOnTheNextWatch) {
     EXPECT_TRUE(heard.empty()); // nothing changed: nothing said
 }
 
+TEST_F(HubTest, ReportsOfOneTurnAreToldOnceAtItsEnd) {
+    listen();
+    // Three units report in one hand-over: one look, after the last.
+    surface.current.units[0].main = 4;
+    hub.changed();
+    surface.current.units[1].main = 5;
+    hub.changed();
+    surface.current.units[1].take = true;
+    hub.changed();
+    EXPECT_TRUE(heard.empty()) << "told before the turn ended";
+    loop.runPosted();
+    EXPECT_EQ(heard, (std::vector<std::string>{"unit/1/main=4", "unit/2/main=5", "unit/2/take=true"}));
+    heard.clear();
+    // The next turn's report is told at its own end, long before the watch.
+    surface.current.units[0].preview = 9;
+    hub.changed();
+    loop.runPosted();
+    EXPECT_EQ(heard, (std::vector<std::string>{"unit/1/preview=9"}));
+}
+
+TEST_F(HubTest, ALookPostedForAHubThatIsGoneDoesNothing) {
+    auto gone = std::make_unique<RemoteHub>(loop, surface);
+    int told = 0;
+    gone->subscribe([&](const std::vector<StateChange>&) { ++told; });
+    surface.current.units[0].main = 2;
+    gone->changed();
+    gone.reset();
+    loop.runPosted();
+    EXPECT_EQ(told, 0);
+}
+
 TEST_F(HubTest, NoListenerNoWatching) {
     const int id = hub.subscribe([](const std::vector<StateChange>&) {});
     hub.unsubscribe(id);
