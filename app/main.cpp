@@ -4,6 +4,7 @@
 #include "ui/dialogs.h"
 #include "app/main_window.h"
 #include "app/message_strip.h"
+#include "app/paint_cache.h"
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
     // The desktop matches the window to the installed brelvana.desktop and
     // its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("brelvana"));
+    brv::boundPaintCache();
 
     const QString folder = brv::resolveConfigFolder(parser.value(configDir));
     if (folder.isEmpty()) {

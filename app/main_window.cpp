@@ -206,10 +206,11 @@ void Tmainfich::buildSettingsTab() {
     pages->attachEffectPanel(*effectPanel_);
     TSwitchingDesk* desk = pages->desk();
     desk->useClock(loop_);
-    desk->unitName = [this](int unit) { return panelConfig_->name(unit); };
+    desk->unitName = [this](int unit) { return unitLabel(unit); };
     desk->followTakesOn(loop_);
     desk->setEffectKeysEnabled = [this](bool enabled) { effectPanel_->setEffectKeysEnabled(enabled); };
     effectPanel_->enableCut = [desk] { desk->cutButton()->setEnabled(true); };
+    effectPanel_->refusedForBusyLine = [desk](const QString& command) { return desk->refusedForBusyLine(command); };
     demoModes_ = std::make_unique<TDemoModes>(MultiLvx, *effectPanel_, loop_, [desk] { desk->BitBtn_TakeClick(); },
                                               settingsPage_);
     demoModes_->connectTo(wiring());
@@ -456,6 +457,12 @@ bool Tmainfich::writeLabelFile() {
     return false;
 }
 
+// The operator's name of a unit for the alarms, "LVX03" when it has none.
+QString Tmainfich::unitLabel(int unit) const {
+    const QString name = panelConfig_->name(unit);
+    return name.isEmpty() ? QStringLiteral("LVX%1").arg(unit, 2, 10, QLatin1Char('0')) : name;
+}
+
 // A take, a cut or a preview change that a unit refused: the desk's alarm
 // line and the ledger say so.
 void Tmainfich::lvxRefusalChange(Tlvx7340r* sender, int unit) {
@@ -639,7 +646,7 @@ void Tmainfich::lvxConnectchange(Tlvx7340r*, int unit) {
     // A selected unit that goes down is named on the strip until it is
     // selected again; the refresh below unticks it.
     if (!link->Connected() && selectionPanel_->checked(unit))
-        lostUnits_->lost(unit, panelConfig_->name(unit), displayPortName(QString::fromLatin1(link->PortName())));
+        lostUnits_->lost(unit, unitLabel(unit), displayPortName(QString::fromLatin1(link->PortName())));
     unitValid_[unit] = link->Connected();
     refreshUnitRow(unit);
 }
@@ -742,7 +749,7 @@ void Tmainfich::MultiLvxQUERYALLchange(Tlvx7340r*, int unit) {
     updateForm_->setProgress(QStringLiteral("%1 of %2: %3")
                                  .arg(scanDone_ + 1)
                                  .arg(scanDone_ + loading)
-                                 .arg(panelConfig_->name(first)));
+                                 .arg(unitLabel(first)));
     updateForm_->showScan();
 }
 

@@ -134,6 +134,8 @@ private:
     int hoveredUnit_ = 0;
     std::int64_t hoveredTick_ = -1;
     void showStatus();
+    // A unit's configured name, or "unit N" when it has none.
+    QString unitText(int unit) const;
     bool skipNextPress_ = false;
     int nextIndex_ = 0;
     int previousIndex_ = 0;
