@@ -129,6 +129,19 @@ TEST_F(PlayLostUnitTest, AUnitUnpluggedMidShowIsNamedAndTheOthersPlayOnTime) {
     EXPECT_EQ(control<QLineEdit>("EPlaySeq").text(), "Night");
 }
 
+TEST_F(PlayLostUnitTest, AUnitLostDuringItsTakeShowsNoTake) {
+    loadShow(10);
+    control<QPushButton>("BPlaySeq").click();
+    advance(2200); // the fades that began at 2 s are running
+    QLabel& take = *page().statusRows()->takeField(3);
+    const QColor green(0, 128, 0);
+    ASSERT_EQ(take.palette().color(QPalette::Window), green);
+    ports.removePort(QStringLiteral("COM7"));
+    advance(500);
+    ASSERT_TRUE(page().player().lost(3));
+    EXPECT_NE(take.palette().color(QPalette::Window), green);
+}
+
 TEST_F(PlayLostUnitTest, RecordsRefusedAtTheLoadAreListedInOneBoxOfBoundedLength) {
     struct Case {
         int refused;
