@@ -24,6 +24,7 @@ class EventLoop;
 class TEditEffectForm;
 class TPlayGrid;
 class TPlaylistPanel;
+class TShowProgress;
 class TUnitStatusRows;
 class Tlvx7340r;
 
@@ -55,6 +56,7 @@ public:
     TPlaylistPanel* playlistPanel() const { return playlistPanel_; }
     TUnitStatusRows* statusRows() const { return rows_; }
     TPlayGrid* grid() const { return grid_; }
+    TShowProgress* progress() const { return progress_; }
 
     // The tab is shown: the player listens to the links, the rows are filled.
     void enter();
@@ -90,6 +92,7 @@ private:
     TPlayGrid* grid_ = nullptr;
     std::array<QPushButton*, kUnits + 1> gridStops_{};
     TPlaylistPanel* playlistPanel_ = nullptr;
+    TShowProgress* progress_ = nullptr;
 
     QWidget* buildTopBar();
     QWidget* buildGridSheet();

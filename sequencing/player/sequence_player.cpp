@@ -38,13 +38,17 @@ const TEffect* TSequencePlayer::record(int position) const {
     return playerSequence_ ? playerSequence_->effect(position) : nullptr;
 }
 
+bool TSequencePlayer::unitIsTaking(int d) const {
+    if (!valid(d) || d > unitCount()) return false;
+    Tlvx7340r* l = link(d);
+    if (!l || !units_.usable || !units_.usable(d)) return false;
+    if (state_[d] == TakeSent) return true;
+    return (l->effectOn() || state_[d] == Releasing) && !isHoldingEffectNumber(l->effect());
+}
+
 bool TSequencePlayer::unitTaking() const {
-    for (int d = 1; d <= unitCount(); ++d) {
-        Tlvx7340r* l = link(d);
-        if (!l || !units_.usable || !units_.usable(d)) continue;
-        if (state_[d] == TakeSent) return true;
-        if ((l->effectOn() || state_[d] == Releasing) && !isHoldingEffectNumber(l->effect())) return true;
-    }
+    for (int d = 1; d <= unitCount(); ++d)
+        if (unitIsTaking(d)) return true;
     return false;
 }
 
@@ -156,7 +160,7 @@ int TSequencePlayer::nextPlaylistEntry() const {
 // ------------------------------------------------------------ operator
 
 bool TSequencePlayer::pressPlay() {
-    if (!playerSequence_) return false;
+    if (!playerSequence_ || chasing_) return false;
     if (playing_) {
         stopRequested_ = true;
         changed();
@@ -174,7 +178,11 @@ bool TSequencePlayer::pressPlay() {
 }
 
 void TSequencePlayer::moveTo(std::int64_t tick) {
-    if (!playerSequence_ || playing_) return;
+    if (!playing_) relocate(tick);
+}
+
+void TSequencePlayer::relocate(std::int64_t tick) {
+    if (!playerSequence_) return;
     tick = std::clamp<std::int64_t>(tick, 0, endTick());
     if (tick == playTime_) return;
     playTime_ = tick;
@@ -182,6 +190,32 @@ void TSequencePlayer::moveTo(std::int64_t tick) {
         state_[d] = Idle;
         skipped_[d] = 0;
     }
+    changed();
+}
+
+void TSequencePlayer::setChasing(bool on) {
+    if (on == chasing_) return;
+    if (playing_) chasePause();
+    chasing_ = on;
+    changed();
+}
+
+void TSequencePlayer::chaseTick(std::int64_t tick) {
+    if (!playerSequence_ || !chasing_) return;
+    if (!playing_) {
+        playing_ = true;
+        stopRequested_ = false;
+        clock_.stop();
+    }
+    playTime_ = tick;
+    this->tick();
+}
+
+void TSequencePlayer::chasePause() {
+    if (!playing_) return;
+    playing_ = false;
+    stopRequested_ = false;
+    clock_.start(TPlayClock::kTickMs);
     changed();
 }
 
@@ -241,6 +275,7 @@ void TSequencePlayer::unitReport(Reg r, int unit) {
 
 void TSequencePlayer::tick() {
     if (!playerSequence_) return;
+    ++ticksRun_;
     for (int d = 1; d <= unitCount(); ++d) {
         int& s = state_[d];
         switch (s) {
@@ -259,7 +294,7 @@ void TSequencePlayer::tick() {
             // A take the unit refused (not ready) or whose answer was lost
             // would keep the unit taking for good, and with it the end of
             // the show and every Stop.
-            if (clock_.tickIndex() - takeSentAt_[d] > kTakeAnswerTicks) {
+            if (ticksRun_ - takeSentAt_[d] > kTakeAnswerTicks) {
                 s = Idle;
                 next_[d] = 0;
             }
@@ -273,6 +308,10 @@ void TSequencePlayer::tick() {
     bool heldBack = false;
     for (int d = 1; d <= unitCount(); ++d) {
         if (!holdsClock(d)) continue;
+        if (chasing_ && playing_) {
+            miss(d);
+            continue;
+        }
         heldBack = true;
         if (playing_ && OnHoldBack) OnHoldBack(d, next_[d]);
     }
@@ -335,6 +374,16 @@ bool TSequencePlayer::holdsClock(int d) const {
     }
 }
 
+void TSequencePlayer::miss(int d) {
+    const int n = next_[d];
+    const char* reason = state_[d] == PreviewSent || state_[d] == Settling
+                             ? "not ready at its start: the preview was still settling"
+                             : "not ready at its start: the unit was not prepared";
+    state_[d] = Idle;
+    next_[d] = 0;
+    if (OnMissed) OnMissed(d, n, reason);
+}
+
 void TSequencePlayer::takeDue() {
     for (int d = 1; d <= unitCount(); ++d) {
         const TEffect* e = record(next_[d]);
@@ -347,7 +396,7 @@ void TSequencePlayer::takeDue() {
         if (l->effectDuration() != left) l->setEffectDuration(left);
         if (!isStopHolding(*e)) {
             state_[d] = TakeSent;
-            takeSentAt_[d] = clock_.tickIndex();
+            takeSentAt_[d] = ticksRun_;
             l->setTakeCtrl(true);
             if (OnTake) OnTake(d, next_[d]);
         } else if (l->effectOn()) {

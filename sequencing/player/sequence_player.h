@@ -102,6 +102,21 @@ public:
     bool pressPlay();
     // The track bar moved by the operator (ignored while playing).
     void moveTo(std::int64_t tick);
+    // Moves the play time, playing or not: every unit looks again for its
+    // next record from there, and is prepared on the next tick.
+    void relocate(std::int64_t tick);
+
+    // Chasing timecode: the play time follows an outside clock instead of
+    // the player's own. The chaser calls chaseTick for every tick of the
+    // timecode in turn (playing from there), and chasePause when the
+    // timecode stops; meanwhile the own clock only prepares the units. A
+    // unit not ready at the start of its record cannot hold outside time:
+    // the record is missed (OnMissed) and the unit goes on to its next one.
+    // Play is refused while chasing; own-clock play is as without it.
+    void setChasing(bool on);
+    bool chasing() const { return chasing_; }
+    void chaseTick(std::int64_t tick);
+    void chasePause();
     // Releases unit's hold (its row's Stop button).
     void releaseHold(int unit);
     // "Stop All Holdings": releases every unit that plays.
@@ -117,6 +132,8 @@ public:
     // Some usable unit is taking: a take sent, or an effect running that is
     // not a hold. A unit that merely holds a picture is not taking.
     bool unitTaking() const;
+    // The same for one unit: what a requested stop waits for.
+    bool unitIsTaking(int unit) const;
     // The unit holds an effect that its Stop buttons can release.
     bool holdReleasable(int unit) const;
     bool anyHoldReleasable() const;
@@ -142,6 +159,8 @@ public:
     std::function<void(int unit, int record)> OnRelease; // a STOP_HOLDING released a hold
     std::function<void(int unit, int record)> OnSkip;    // the record's input was already on main
     std::function<void(int unit, int record)> OnHoldBack; // this unit holds the clock this tick
+    // Chasing: the record was due and the unit not ready, so it was left out.
+    std::function<void(int unit, int record, std::string_view reason)> OnMissed;
     std::function<void()> OnEnd;                         // the end of the sequence was reached
 
 private:
@@ -156,10 +175,12 @@ private:
     bool autoPlay_ = false;
     bool repeat_ = false;
     bool attached_ = false;
+    bool chasing_ = false;
+    std::int64_t ticksRun_ = 0; // ticks handled since construction
     std::array<int, kMaxUnits + 1> state_{};
     std::array<int, kMaxUnits + 1> next_{};
     std::array<int, kMaxUnits + 1> skipped_{}; // last record reported skipped
-    std::array<std::int64_t, kMaxUnits + 1> takeSentAt_{}; // clock tick of the last take
+    std::array<std::int64_t, kMaxUnits + 1> takeSentAt_{}; // ticksRun_ at the last take
 
     static bool valid(int unit) { return unit >= 1 && unit <= kMaxUnits; }
     int unitCount() const;
@@ -170,6 +191,7 @@ private:
     void tick();
     void lookForNext(int unit, Tlvx7340r& l);
     bool holdsClock(int unit) const;
+    void miss(int unit);
     void takeDue();
     void endOfSequence();
     TSequence* followingSequence() const;

@@ -25,7 +25,7 @@ TShowRun::TShowRun(EventLoop& loop, TPlaylist& playlist, TPlayerUnits units, std
     player_.setRepeat(options.repeat);
     player_.OnTake = [this](int unit, int record) {
         ++stats_.takes;
-        const std::int64_t late = player_.clock().lateMs();
+        const std::int64_t late = follower_ ? follower_->lateMs() : player_.clock().lateMs();
         stats_.latestTakeMs = std::max(stats_.latestTakeMs, late);
         if (OnTake) OnTake(unit, record, player_.playTime(), late);
     };
@@ -44,11 +44,15 @@ TShowRun::TShowRun(EventLoop& loop, TPlaylist& playlist, TPlayerUnits units, std
     player_.OnRelease = [this](int unit, int record) {
         if (OnRelease) OnRelease(unit, record, player_.playTime());
     };
+    player_.OnMissed = [this](int unit, int record, std::string_view reason) {
+        if (OnMissed) OnMissed(unit, record, player_.playTime(), reason);
+    };
     // The player handles the end first (Auto load, Repeat); what it left
     // stopped is the end of the show.
+    // Chasing with Repeat, the show waits for the timecode to come back.
     player_.OnEnd = [this] {
         loop_.post([this] {
-            if (!player_.playing()) finish();
+            if (!player_.playing() && !(follower_ && options_.repeat)) finish();
         });
     };
     player_.OnChange = [this] {
@@ -56,7 +60,18 @@ TShowRun::TShowRun(EventLoop& loop, TPlaylist& playlist, TPlayerUnits units, std
     };
 }
 
-TShowRun::~TShowRun() { player_.detachLinks(); }
+TShowRun::~TShowRun() {
+    follower_.reset();
+    player_.detachLinks();
+}
+
+void TShowRun::chase(tc::ChaseClock& clock, std::int64_t startUs) {
+    follower_ = std::make_unique<TChaseFollower>(loop_, player_, clock);
+    follower_->setStartUs(startUs);
+    follower_->OnEvent = [this](TChaseFollower::Event e, std::int64_t positionUs) {
+        if (OnChase) OnChase(e, positionUs);
+    };
+}
 
 std::vector<int> TShowRun::notReady() const {
     std::vector<int> out;
@@ -93,6 +108,12 @@ void TShowRun::poll() {
 
 void TShowRun::play() {
     if (stopping_) return finish();
+    if (follower_) {
+        follower_->setEnabled(true);
+        stats_.startedAt = loop_.nowMs();
+        if (OnStarted) OnStarted();
+        return;
+    }
     if (!player_.pressPlay()) {
         // A unit is still running an effect it had before: try again.
         waitTimer_->setInterval(kPollMs);
@@ -106,6 +127,8 @@ void TShowRun::play() {
 void TShowRun::stop() {
     if (finished_ || stopping_) return;
     stopping_ = true;
+    // Chasing, the show stops at once: the timecode would carry it on.
+    if (follower_) follower_->setEnabled(false);
     if (player_.playing()) player_.pressPlay();
     else finish();
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "device/event_loop.h"
+#include "sequencing/player/chase_follower.h"
 #include "sequencing/player/playlist.h"
 #include "sequencing/player/sequence_player.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace brv {
@@ -38,6 +40,11 @@ public:
     TShowRun(EventLoop& loop, TPlaylist& playlist, TPlayerUnits units, std::vector<int> plays, Options options);
     ~TShowRun();
 
+    // Follows this timecode instead of pressing Play: the first entry's tick
+    // 0 at startUs. Before start().
+    void chase(tc::ChaseClock& clock, std::int64_t startUs);
+    TChaseFollower* follower() { return follower_.get(); }
+
     void start();
     // As the Stop button: the show finishes once the takes in flight are done.
     void stop();
@@ -55,6 +62,9 @@ public:
     std::function<void(int unit, int record, std::int64_t tick, int state)> OnHoldBack;
     std::function<void(int unit, int record, std::int64_t tick)> OnSkip;
     std::function<void(int unit, int record, std::int64_t tick)> OnRelease;
+    // Chasing: a record left out (its unit not ready), and what the timecode did.
+    std::function<void(int unit, int record, std::int64_t tick, std::string_view reason)> OnMissed;
+    std::function<void(TChaseFollower::Event, std::int64_t positionUs)> OnChase;
     std::function<void()> OnFinished;
 
 private:
@@ -64,6 +74,7 @@ private:
     TPlayerUnits units_;
     TSequencePlayer player_;
     std::unique_ptr<Timer> waitTimer_;
+    std::unique_ptr<TChaseFollower> follower_;
     std::int64_t waitStart_ = 0;
     bool started_ = false;
     bool stopping_ = false;
