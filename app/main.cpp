@@ -4,6 +4,7 @@
 #include "ui/dialogs.h"
 #include "app/main_window.h"
 #include "app/message_strip.h"
+#include "app/paint_cache.h"
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
     // The desktop matches the window to the installed brelvana.desktop and
     // its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("brelvana"));
+    brv::boundPaintCache();
 
     const QString folder = brv::resolveConfigFolder(parser.value(configDir));
     if (folder.isEmpty()) {
@@ -175,7 +177,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // SIGINT and SIGTERM close the window as "&Exit" does, without questions
+    // SIGINT, SIGTERM and SIGHUP close the window as "&Exit" does, without questions
     // (an unsaved sequence stays in its recovery copy), whatever box is
     // open: the boxes close and no new one waits for an answer. The handler
     // is in place before anything can show a box; a signal that comes

@@ -204,10 +204,11 @@ void Tmainfich::buildSettingsTab() {
     pages->attachEffectPanel(*effectPanel_);
     TSwitchingDesk* desk = pages->desk();
     desk->useClock(loop_);
-    desk->unitName = [this](int unit) { return panelConfig_->name(unit); };
+    desk->unitName = [this](int unit) { return unitLabel(unit); };
     desk->followTakesOn(loop_);
     desk->setEffectKeysEnabled = [this](bool enabled) { effectPanel_->setEffectKeysEnabled(enabled); };
     effectPanel_->enableCut = [desk] { desk->cutButton()->setEnabled(true); };
+    effectPanel_->refusedForBusyLine = [desk](const QString& command) { return desk->refusedForBusyLine(command); };
     demoModes_ = std::make_unique<TDemoModes>(MultiLvx, *effectPanel_, loop_, [desk] { desk->BitBtn_TakeClick(); },
                                               settingsPage_);
     demoModes_->connectTo(wiring());
@@ -273,7 +274,8 @@ void Tmainfich::buildPlayTab() {
                                inputLabels_,
                                [this](int unit) { return this->unit(unit); },
                                [this](int unit) { return unitUsable(unit); },
-                               [this] { return unitCount_; }};
+                               [this] { return unitCount_; },
+                               [this](int unit, const std::string& text) { ledger_.note(unit, text); }};
     playSurface_ = new TPlayPage(std::move(context), playPage_);
     (new QVBoxLayout(playPage_))->addWidget(playSurface_);
     onInputLabels([this] { playSurface_->applyInputLabels(); });
@@ -452,6 +454,12 @@ bool Tmainfich::writeLabelFile() {
     return false;
 }
 
+// The operator's name of a unit for the alarms, "LVX03" when it has none.
+QString Tmainfich::unitLabel(int unit) const {
+    const QString name = panelConfig_->name(unit);
+    return name.isEmpty() ? QStringLiteral("LVX%1").arg(unit, 2, 10, QLatin1Char('0')) : name;
+}
+
 // A take, a cut or a preview change that a unit refused: the desk's alarm
 // line and the ledger say so.
 void Tmainfich::lvxRefusalChange(Tlvx7340r* sender, int unit) {
@@ -622,13 +630,15 @@ void Tmainfich::PanelConfigLvxInvalidClick(int row) {
 // ------------------------------------------------------ scan and selection
 
 void Tmainfich::lvxConnectchange(Tlvx7340r*, int unit) {
-    stopPlayer();
+    // The player is not stopped: a unit lost or regained is that unit's
+    // affair, and the show goes on for the others (the player skips the
+    // records of a unit away and takes it back when it is ready).
     Tlvx7340r* link = this->unit(unit);
     if (!link) return;
     // A selected unit that goes down is named on the strip until it is
     // selected again; the refresh below unticks it.
     if (!link->Connected() && selectionPanel_->checked(unit))
-        lostUnits_->lost(unit, panelConfig_->name(unit), displayPortName(QString::fromLatin1(link->PortName())));
+        lostUnits_->lost(unit, unitLabel(unit), displayPortName(QString::fromLatin1(link->PortName())));
     unitValid_[unit] = link->Connected();
     refreshUnitRow(unit);
 }
@@ -704,7 +714,7 @@ void Tmainfich::MultiLvxQUERYALLchange(Tlvx7340r*, int unit) {
     updateForm_->setProgress(QStringLiteral("%1 of %2: %3")
                                  .arg(scanDone_ + 1)
                                  .arg(scanDone_ + loading)
-                                 .arg(panelConfig_->name(first)));
+                                 .arg(unitLabel(first)));
     updateForm_->showScan();
 }
 
@@ -719,11 +729,13 @@ void Tmainfich::pageControlChange(int tab) {
     if (tab == TabSettings) OngletSettingsShow();
     demoModes_->soft.stop();
     if ((tab == TabSettings || tab == TabConfiguration) && sequencePlaying && sequencePlaying()) {
-        dialogs_.information(QStringLiteral("Stop your sequence in play panel."));
+        // Back on "&Play" before the box shows, so that the refused page is
+        // never painted behind it.
         revertingTab_ = true;
         pageControl_->setCurrentIndex(TabPlay);
         revertingTab_ = false;
         currentTab_ = TabPlay;
+        dialogs_.information(QStringLiteral("Stop your sequence in play panel."));
         return;
     }
     if (tab == TabPlay) {

@@ -253,6 +253,7 @@ private:
     void OngletSettingsShow();
     void MultiLvxQUERYALLchange(Tlvx7340r* sender, int unit);
     void lvxRefusalChange(Tlvx7340r* sender, int unit);
+    QString unitLabel(int unit) const;
     void HandleEndScan();
     void pageControlChange(int tab);
 };

@@ -10,8 +10,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
@@ -47,6 +49,8 @@ public:
         // Marked valid and shown connected.
         std::function<bool(int unit)> unitUsable;
         std::function<int()> unitCount;
+        // A line about a unit for the command ledger (its loss and return).
+        std::function<void(int unit, const std::string& text)> note;
     };
 
     explicit TPlayPage(Context context, QWidget* parent = nullptr);
@@ -56,6 +60,8 @@ public:
     TPlaylistPanel* playlistPanel() const { return playlistPanel_; }
     TUnitStatusRows* statusRows() const { return rows_; }
     TPlayGrid* grid() const { return grid_; }
+    // The red line above the sheets that names the units lost during the show.
+    QLabel* lostBanner() const { return lostBanner_; }
     TShowProgress* progress() const { return progress_; }
 
     // The tab is shown: the player listens to the links, the rows are filled.
@@ -87,6 +93,7 @@ private:
     QCheckBox* CBPlayAutoPlay_ = nullptr;
     QCheckBox* CBPlayRepeat_ = nullptr;
     QPushButton* BStopAll_H_ = nullptr;
+    QLabel* lostBanner_ = nullptr;
     QTabWidget* sheets_ = nullptr;
     TUnitStatusRows* rows_ = nullptr;
     TPlayGrid* grid_ = nullptr;
@@ -100,6 +107,10 @@ private:
     void refresh();
     void unitReport(Reg r, int unit);
     void refreshStops(int unit);
+    void unitLost(int unit, bool lost);
+    void refreshLostBanner();
+    QString unitName(int unit) const;
+    void tellUnplayable();
 };
 
 } // namespace brv
