@@ -15,8 +15,8 @@ class TSequencePlayer;
 
 // Where the show is, on the "&Play" tab: the loaded sequence's elapsed and
 // remaining time in large type (mm:ss.t), the playlist entry loaded and the
-// one Auto load plays next, the next record due (unit, input, in how many
-// seconds), and, after Stop, what the stop still waits for.
+// one Auto load plays next, the next record due (unit, input, kind, in how
+// many seconds), and, after Stop, what the stop still waits for.
 class TShowProgress final : public QWidget {
 public:
     static constexpr int kInputs = 22;
