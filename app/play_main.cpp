@@ -4,6 +4,7 @@
 // against emulated units under virtual time instead, as a pre-flight check.
 #include "app/config_folder.h"
 #include "app/param_files.h"
+#include "app/play_timecode.h"
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
@@ -116,9 +117,16 @@ int main(int argc, char** argv) {
                                             QStringLiteral("Do not ask for real-time scheduling and locked memory."));
     for (const auto& o : {configDir, simulate, repeat, autoLoad, units, wait, timestamps, check, normalPriority})
         parser.addOption(o);
+    brv::TPlayTimecode::addOptions(parser);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The .seq or .hpl file to play."));
     parser.process(app);
-    if (parser.positionalArguments().size() != 1) {
+    brv::TPlayTimecode timecode;
+    QStringList files = parser.positionalArguments();
+    if (const QString error = timecode.configure(parser, files); !error.isEmpty()) {
+        fail(error);
+        return 2;
+    }
+    if (files.size() != 1) {
         fail(QStringLiteral("give one .seq or .hpl file (see --help)"));
         return 2;
     }
@@ -149,7 +157,7 @@ int main(int argc, char** argv) {
     }
 
     brv::TPlaylist playlist;
-    if (const QString error = readShow(parser.positionalArguments().first(), playlist); !error.isEmpty()) {
+    if (const QString error = readShow(files.first(), playlist); !error.isEmpty()) {
         fail(error);
         return 2;
     }
@@ -233,10 +241,12 @@ int main(int argc, char** argv) {
     };
     run.OnStarted = [&] {
         const brv::TSequence& s = *run.player().sequence();
-        say(QStringLiteral("playing \"%1\" (%2 s) on unit(s) %3")
+        say(QStringLiteral("%1 \"%2\" (%3 s) on unit(s) %4")
+                .arg(timecode.chasing() ? QStringLiteral("chasing timecode with") : QStringLiteral("playing"))
                 .arg(QString::fromLocal8Bit(s.Name().c_str()))
                 .arg(s.Dur())
                 .arg(unitNames(plays)));
+        timecode.showStarted();
         if (terminal) progress.start(250);
     };
     run.OnTake = [&](int unit, int, std::int64_t tick, std::int64_t lateMs) {
@@ -256,6 +266,10 @@ int main(int argc, char** argv) {
                 .arg(s.latestTakeMs));
         QCoreApplication::quit();
     };
+    if (const QString error = timecode.start(loop, run, say); !error.isEmpty()) {
+        fail(error);
+        return 2;
+    }
     // SIGINT and SIGTERM stop as the Stop button does, after the takes in flight.
     brv::TSignalClose stopOnSignal([&run] { run.stop(); });
     run.start();
