@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace brv::jack {
@@ -51,6 +52,11 @@ bool JackTimecodeClient::open(const std::string& name, Ports ports, std::string&
         return false;
     }
     sampleRate_ = jack_get_sample_rate(client_);
+    {
+        using namespace std::chrono;
+        const auto steady = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+        jackToSteadyUs_ = steady - static_cast<std::int64_t>(jack_get_time());
+    }
     midiRing_ = jack_ringbuffer_create(kMidiRingBytes);
     audioRing_ = jack_ringbuffer_create(kAudioRingBytes);
     const auto reg = [this](const char* port, const char* type, unsigned long flags) {
@@ -127,13 +133,13 @@ void JackTimecodeClient::processInputs(std::uint32_t frames) {
         for (jack_nframes_t i = 0; i < count; ++i) {
             jack_midi_event_t event;
             if (jack_midi_event_get(&event, buffer, i) != 0 || event.size > kMaxMidiEvent) continue;
-            const auto at = static_cast<std::int64_t>(jack_frames_to_time(client_, first + event.time));
+            const auto at = static_cast<std::int64_t>(jack_frames_to_time(client_, first + event.time)) + jackToSteadyUs_;
             if (!put(midiRing_, at, event.buffer, event.size)) ++dropped_;
         }
     }
     if (audioIn_) {
         const auto* samples = static_cast<const float*>(jack_port_get_buffer(audioIn_, frames));
-        const auto end = static_cast<std::int64_t>(jack_frames_to_time(client_, first + frames));
+        const auto end = static_cast<std::int64_t>(jack_frames_to_time(client_, first + frames)) + jackToSteadyUs_;
         if (!put(audioRing_, end, samples, frames * sizeof(float))) ++dropped_;
     }
 }
@@ -152,7 +158,7 @@ void JackTimecodeClient::processOutput(std::uint32_t frames) {
     }
     const Master& m = *processMaster_;
     const jack_nframes_t first = jack_last_frame_time(client_);
-    const auto startUs = static_cast<double>(jack_frames_to_time(client_, first));
+    const auto startUs = static_cast<double>(static_cast<std::int64_t>(jack_frames_to_time(client_, first)) + jackToSteadyUs_);
     const double usPerFrame = 1e6 / sampleRate_;
     const double quarterUs = tc::frameLengthUs(m.rate) / 4;
     const double from = static_cast<double>(m.positionUs) + (startUs - static_cast<double>(m.atUs));

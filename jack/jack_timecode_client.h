@@ -26,7 +26,9 @@ namespace brv::jack {
 // comes in goes into lock-free ring buffers with the moment it belongs to,
 // and the event loop's thread takes it out every kDrainMs and hands it on
 // (OnMidi, OnAudio). Times are microseconds on the system's monotonic clock,
-// the one JACK and the event loop count on. When the rings are full, what
+// the one the event loop counts on; JACK's own clock need not start where
+// that one does, so its times are moved by the difference of the two, read
+// when the client opens. When the rings are full, what
 // does not fit is dropped and counted, never waited for.
 class JackTimecodeClient {
 public:
@@ -83,6 +85,7 @@ private:
     jack_ringbuffer_t* midiRing_ = nullptr;
     jack_ringbuffer_t* audioRing_ = nullptr;
     double sampleRate_ = 0;
+    std::int64_t jackToSteadyUs_ = 0;
     std::atomic<std::int64_t> dropped_{0};
     std::atomic<bool> gone_{false};
     // The master position, handed to the process thread under a lock it
