@@ -1,6 +1,7 @@
 #include "sequencing/play_page.h"
 
 #include "device/unit_link.h"
+#include "sequencing/chase_panel.h"
 #include "sequencing/edit_effect_form.h"
 #include "sequencing/play_grid.h"
 #include "sequencing/playlist_panel.h"
@@ -42,6 +43,8 @@ TPlayPage::TPlayPage(Context context, QWidget* parent) : QWidget(parent), ctx_(s
         TPlayerUnits{std::clamp(ctx_.unitCount(), 0, kUnits), ctx_.unitLink, ctx_.unitUsable});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildTopBar());
+    chasePanel_ = new TChasePanel(ctx_.loop, *player_, this);
+    layout->addWidget(chasePanel_);
     auto* body = new QHBoxLayout;
     sheets_ = new QTabWidget(this);
     sheets_->setObjectName(QStringLiteral("PlaySheets"));
@@ -190,12 +193,13 @@ void TPlayPage::refresh() {
     EPlaySeq_->setText(s ? QString::fromLocal8Bit(s->Name().c_str()) : QStringLiteral("No Sequence Loaded"));
     EPlayDur_->setText(s ? QString::number(s->Dur()) + QStringLiteral("s") : QStringLiteral("NA"));
     BPlaySeq_->setText(playing ? QStringLiteral("Stop") : QStringLiteral("Play"));
-    BPlaySeq_->setEnabled(s && !player_->stopRequested());
+    // While chasing, the timecode plays and stops the show.
+    BPlaySeq_->setEnabled(s && !player_->stopRequested() && !player_->chasing());
     {
         const QSignalBlocker quiet(TBPlaySeq_);
         TBPlaySeq_->setRange(0, static_cast<int>(std::min<std::int64_t>(player_->endTick(), 1'000'000)));
         TBPlaySeq_->setValue(static_cast<int>(std::min<std::int64_t>(player_->playTime(), TBPlaySeq_->maximum())));
-        TBPlaySeq_->setEnabled(s && !playing);
+        TBPlaySeq_->setEnabled(s && !playing && !player_->chasing());
     }
     {
         const QSignalBlocker quietLoad(CBPlayAutoLoad_), quietPlay(CBPlayAutoPlay_), quietRepeat(CBPlayRepeat_);
@@ -209,6 +213,7 @@ void TPlayPage::refresh() {
         playlistPanel_->refill();
     }
     grid_->setPlayTime(player_->playTime());
+    chasePanel_->sequenceLoaded(s);
     BStopAll_H_->setVisible(player_->anyHoldReleasable());
 }
 

@@ -21,6 +21,7 @@ namespace brv {
 
 class Dialogs;
 class EventLoop;
+class TChasePanel;
 class TEditEffectForm;
 class TPlayGrid;
 class TPlaylistPanel;
@@ -55,6 +56,7 @@ public:
     TPlaylistPanel* playlistPanel() const { return playlistPanel_; }
     TUnitStatusRows* statusRows() const { return rows_; }
     TPlayGrid* grid() const { return grid_; }
+    TChasePanel* chasePanel() const { return chasePanel_; }
 
     // The tab is shown: the player listens to the links, the rows are filled.
     void enter();
@@ -90,6 +92,7 @@ private:
     TPlayGrid* grid_ = nullptr;
     std::array<QPushButton*, kUnits + 1> gridStops_{};
     TPlaylistPanel* playlistPanel_ = nullptr;
+    TChasePanel* chasePanel_ = nullptr;
 
     QWidget* buildTopBar();
     QWidget* buildGridSheet();
