@@ -66,7 +66,10 @@ TPlayPage::TPlayPage(Context context, QWidget* parent) : QWidget(parent), ctx_(s
     refresh();
 }
 
-TPlayPage::~TPlayPage() = default;
+TPlayPage::~TPlayPage() {
+    // The chase row follows the player: it goes before the player does.
+    delete chasePanel_;
+}
 
 QWidget* TPlayPage::buildTopBar() {
     auto* bar = new QWidget(this);
