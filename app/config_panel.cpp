@@ -175,13 +175,13 @@ void TPanelConfig::showConnection(Row& row) {
     QFont font = row.connection->font();
     font.setBold(!row.connected);
     row.connection->setFont(font);
-    if (row.connected) {
-        row.connection->setText(QStringLiteral("connected"));
-        row.connection->setPalette(QPalette()); // back to the window text colour
-    } else {
-        row.connection->setText(QStringLiteral("not connected"));
-        setTextColour(row.connection, kRed);
-    }
+    row.connection->setText(row.connected ? QStringLiteral("connected") : QStringLiteral("not connected"));
+    // A status, not a control: it keeps its colour on a greyed page (the
+    // show lock greys the whole tab).
+    QPalette palette = row.connection->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::WindowText, row.connected ? normalColour() : kRed);
+    row.connection->setPalette(palette);
 }
 
 bool TPanelConfig::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,9 @@
 
 #include "app/main_window.h"
 #include "app/param_list.h"
+#include "control/effect_panel.h"
+#include "control/label_button.h"
+#include "control/switching_desk.h"
 #include "remote/remote_hub.h"
 #include "ui/dialogs.h"
 
@@ -15,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace brv {
@@ -72,6 +76,7 @@ TLiveShortcuts::TLiveShortcuts(Tmainfich& window, remote::RemoteSurface& surface
         actions_.push_back(action);
     }
     load();
+    showKeysInToolTips();
     // The live surface's keys act only while it is shown, so that the other
     // pages keep their own keys (Enter plays on "&Play", the editor's keys).
     auto followTab = [this](int tab) {
@@ -131,8 +136,45 @@ bool TLiveShortcuts::apply(const std::vector<QKeySequence>& keys) {
                 return false;
             }
     for (std::size_t i = 0; i < keys.size() && i < actions_.size(); ++i) actions_[i]->setShortcut(keys[i]);
+    showKeysInToolTips();
     if (!save()) dialogs_.error(QStringLiteral("Cannot write %1").arg(path_));
     return true;
+}
+
+QAbstractButton* TLiveShortcuts::buttonOf(const remote::RemoteCommand& command) const {
+    auto* desk = window_.findChild<TSwitchingDesk*>();
+    if (!desk) return nullptr;
+    switch (command.kind) {
+    case CommandKind::Preview: return desk->inputButton(command.value);
+    case CommandKind::Cut: return desk->cutButton();
+    case CommandKind::Take: return desk->takeButton();
+    case CommandKind::EffectKey:
+        return window_.effectPanel()->findChild<QToolButton*>(
+            command.value == 5 ? QStringLiteral("SpeedButton_extended")
+                               : QStringLiteral("SpeedButton_Effet%1").arg(command.value));
+    default: return nullptr;
+    }
+}
+
+void TLiveShortcuts::showKeysInToolTips() const {
+    static const char* const kOwnTip = "brvOwnToolTip";
+    const auto& rowSpecs = shortcutSpecs();
+    for (std::size_t i = 0; i < rowSpecs.size(); ++i) {
+        QAbstractButton* button = buttonOf(rowSpecs[i].command);
+        if (!button) continue;
+        const QKeySequence keys = actions_[i]->shortcut();
+        const QString live = keys.isEmpty() ? QString()
+                                            : rowSpecs[i].caption + QStringLiteral(" (") +
+                                                  keys.toString(QKeySequence::NativeText) + u')';
+        // An input button keeps its label in its tool tip as the label changes.
+        if (auto* input = dynamic_cast<TLabelButton*>(button)) {
+            input->setToolTipNote(live, TLabelButton::Note::Shortcut);
+            continue;
+        }
+        if (!button->property(kOwnTip).isValid()) button->setProperty(kOwnTip, button->toolTip());
+        const QString own = button->property(kOwnTip).toString();
+        button->setToolTip(live.isEmpty() ? own : own.isEmpty() ? live : own + u'\n' + live);
+    }
 }
 
 void TLiveShortcuts::showDialog() {

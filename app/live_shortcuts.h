@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QMenu;
 
@@ -60,6 +61,9 @@ private:
 
     void load();
     bool save() const;
+    // Each live button's tool tip names its key: "TAKE (Return)".
+    void showKeysInToolTips() const;
+    QAbstractButton* buttonOf(const remote::RemoteCommand& command) const;
 };
 
 } // namespace brv

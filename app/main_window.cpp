@@ -6,6 +6,8 @@
 #include "app/demo_modes.h"
 #include "app/extended_editing.h"
 #include "app/ledger_window.h"
+#include "app/live_input_guard.h"
+#include "app/lost_unit_strip.h"
 #include "app/param_files.h"
 #include "ui/dialogs.h"
 #include "app/port_names.h"
@@ -28,6 +30,7 @@
 #include "sequencing/sequence_grid.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
@@ -108,9 +111,21 @@ TLedgerWindow* Tmainfich::ledgerWindow() {
 // ---------------------------------------------------------------- building
 
 void Tmainfich::buildWindow() {
-    pageControl_ = new QTabWidget(this);
+    // The alarm strip of lost units sits above the tabs, so every tab shows it.
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    lostUnits_ = new TLostUnitStrip(central);
+    lostUnits_->selectAgain = [this](int unit) {
+        QCheckBox* box = selectionPanel_->box(unit);
+        if (box && box->isEnabled() && !box->isChecked()) box->click();
+    };
+    centralLayout->addWidget(lostUnits_);
+    pageControl_ = new QTabWidget(central);
     pageControl_->setObjectName(QStringLiteral("pageControl"));
-    setCentralWidget(pageControl_);
+    centralLayout->addWidget(pageControl_, 1);
+    setCentralWidget(central);
 
     configPage_ = new QWidget;
     configPage_->setObjectName(QStringLiteral("OngletConfiguration"));
@@ -136,6 +151,12 @@ void Tmainfich::buildWindow() {
     extendedEditing_->connectTo(wiring());
 
     updateForm_ = new TUpdateForm(loop_, this);
+    // Keys go to the control that uses them, the wheel only to a focused
+    // control; the desk and the effect keys are the live surface.
+    new TLiveInputGuard(this);
+    TLiveInputGuard::markLive(surfacePages_->desk());
+    TLiveInputGuard::markLive(effectPanel_);
+    TLiveInputGuard::guardWheel(this);
     connect(pageControl_, &QTabWidget::currentChanged, this, [this](int tab) { pageControlChange(tab); });
     // Fits a laptop screen of 1280 x 720 with its title bar.
     resize(TWindowGeometry::kFirstSize);
@@ -180,11 +201,12 @@ void Tmainfich::buildSettingsTab() {
     selectionRow->addWidget(pages->multiscreenButton(), 0, Qt::AlignVCenter);
     // The effect keys under the desk, their option sheets on the "Effects" page.
     effectPanel_ = new TEffectPanel(MultiLvx, dialogs_, pages);
-    static_cast<QVBoxLayout*>(pages->layout())->insertWidget(1, effectPanel_);
     pages->pageControl1()->addTab(effectPanel_->optionsPage(), QStringLiteral("Effects"));
     effectPanel_->connectTo(wiring());
     pages->attachEffectPanel(*effectPanel_);
     TSwitchingDesk* desk = pages->desk();
+    desk->useClock(loop_);
+    desk->unitName = [this](int unit) { return panelConfig_->name(unit); };
     desk->followTakesOn(loop_);
     desk->setEffectKeysEnabled = [this](bool enabled) { effectPanel_->setEffectKeysEnabled(enabled); };
     effectPanel_->enableCut = [desk] { desk->cutButton()->setEnabled(true); };
@@ -192,11 +214,18 @@ void Tmainfich::buildSettingsTab() {
                                               settingsPage_);
     demoModes_->connectTo(wiring());
     layout->addWidget(demoModes_->soft.demo_mode());
-    // The settings file's tool bar above the desk, hidden with the surface.
+    // The settings file's tool bar beside the effect keys, hidden with the
+    // surface: a row of its own would take from the pages' height.
     settingsFile_ = std::make_unique<TSettingsFile>(
         *effectPanel_, inputLabels_, dialogs_, configFolder_, [this] { applyInputLabels(); },
-        [desk] { return desk->inputButton(0)->text(); });
-    surfaceLayout->addWidget(settingsFile_->makeToolBar(settingsSurface_));
+        [this] { return inputLabels_[0]; });
+    QToolBar* settingsBar = settingsFile_->makeToolBar(pages);
+    settingsBar->setOrientation(Qt::Vertical);
+    auto* keysRow = new QHBoxLayout;
+    keysRow->addWidget(effectPanel_, 1);
+    keysRow->addWidget(settingsBar, 0, Qt::AlignTop);
+    static_cast<QVBoxLayout*>(pages->layout())->insertLayout(1, keysRow);
+    surfaceLayout->setContentsMargins(0, 0, 0, 0);
     surfaceLayout->addWidget(pages, 1);
 
     auto* none = new QLabel(QStringLiteral("No Selected Lumivex"), settingsPage_);
@@ -392,6 +421,10 @@ void Tmainfich::createUnits() {
         link->setTag(i);
         link->OnConnected = [this](Tlvx7340r* sender, int unit) { lvxConnectchange(sender, unit); };
         link->OnVERIchange = [this](Tlvx7340r* sender, int unit) { lvxIDchange(sender, unit); };
+        link->OnRefusal = [this](Tlvx7340r* sender, int unit) { lvxRefusalChange(sender, unit); };
+        link->OnReady = [this](Tlvx7340r* sender, int unit) {
+            if (sender->Ready()) lostUnits_->back(unit);
+        };
         units_[i] = std::move(link);
         if (portList_.size() >= i) units_[i]->setPortName(portList_[i - 1].toLatin1().toStdString());
     }
@@ -420,6 +453,14 @@ bool Tmainfich::writeLabelFile() {
     if (labels.saveToFile(labelFilePath(), &why)) return true;
     dialogs_.error(QStringLiteral("Cannot write ") + labelFilePath() + QStringLiteral(" (") + why + u')');
     return false;
+}
+
+// A take, a cut or a preview change that a unit refused: the desk's alarm
+// line and the ledger say so.
+void Tmainfich::lvxRefusalChange(Tlvx7340r* sender, int unit) {
+    if (const auto& refusal = sender->refusal())
+        ledger_.note(unit, "refused " + std::string(Tlvx7340r::commandName(refusal->command)) + ": " + refusal->reply);
+    surfacePages_->desk()->showRefusals();
 }
 
 Tlvx7340r* Tmainfich::unit(int i) const {
@@ -585,8 +626,13 @@ void Tmainfich::PanelConfigLvxInvalidClick(int row) {
 
 void Tmainfich::lvxConnectchange(Tlvx7340r*, int unit) {
     stopPlayer();
-    if (!this->unit(unit)) return;
-    unitValid_[unit] = units_[unit]->Connected();
+    Tlvx7340r* link = this->unit(unit);
+    if (!link) return;
+    // A selected unit that goes down is named on the strip until it is
+    // selected again; the refresh below unticks it.
+    if (!link->Connected() && selectionPanel_->checked(unit))
+        lostUnits_->lost(unit, panelConfig_->name(unit), displayPortName(QString::fromLatin1(link->PortName())));
+    unitValid_[unit] = link->Connected();
     refreshUnitRow(unit);
 }
 
@@ -600,8 +646,11 @@ void Tmainfich::CBLumivexClick(int unit) {
     Tlvx7340r* link = this->unit(unit);
     if (link) {
         if (selectionPanel_->checked(unit)) {
+            joining_.insert(unit);
             MultiLvx.AddUnit(link);
+            lostUnits_->forget(unit);
         } else {
+            joining_.erase(unit);
             MultiLvx.RemoveUnit(link);
             link->OnVERIchange = [this](Tlvx7340r* sender, int n) { lvxIDchange(sender, n); };
         }
@@ -611,6 +660,7 @@ void Tmainfich::CBLumivexClick(int unit) {
 }
 
 void Tmainfich::quellvxestla() {
+    surfacePages_->desk()->showRefusals();
     if (!selectionPanel_->anyChecked()) {
         settingsSurface_->hide();
         noSelectedLvx_->show();
@@ -629,21 +679,36 @@ void Tmainfich::OngletSettingsShow() {
     for (int i = 1; i <= kMaxUnits; ++i) selectionPanel_->setCaption(i, panelConfig_->name(i));
 }
 
+// The scan window holds the surface only while a unit that joins the
+// selection loads its dump: until then its mirror cannot be trusted. The
+// units that are read again after another unit left keep the surface
+// usable with what they mirror already; their dump refreshes it.
 void Tmainfich::MultiLvxQUERYALLchange(Tlvx7340r*, int unit) {
-    updateForm_->OnEndScan = [this](QObject*) { HandleEndScan(); };
+    updateForm_->OnEndScan = [this](QObject*) {
+        scanDone_ = 0;
+        HandleEndScan();
+    };
+    if (!joining_.count(unit)) return;
     Tlvx7340r* link = this->unit(unit);
-    if (link && link->queryall()) {
-        pageControl_->setEnabled(false);
-        updateForm_->showScan();
+    if (link && !link->queryall()) {
+        joining_.erase(unit);
+        ++scanDone_;
+    }
+    int loading = 0;
+    for (int n : joining_)
+        if (MultiLvx.IndexOfUnit(n) >= 0) ++loading;
+    if (loading == 0) {
+        scanDone_ = 0;
+        updateForm_->closeScan();
         return;
     }
-    if (MultiLvx.queryall()) return;
-    if (MultiLvx.AllSame()) {
-        updateForm_->closeScan();
-    } else {
-        pageControl_->setEnabled(false);
-        updateForm_->showScan();
-    }
+    pageControl_->setEnabled(false);
+    const int first = *joining_.begin();
+    updateForm_->setProgress(QStringLiteral("%1 of %2: %3")
+                                 .arg(scanDone_ + 1)
+                                 .arg(scanDone_ + loading)
+                                 .arg(panelConfig_->name(first)));
+    updateForm_->showScan();
 }
 
 void Tmainfich::HandleEndScan() {
@@ -677,7 +742,10 @@ void Tmainfich::pageControlChange(int tab) {
             // A unit that became unusable meanwhile has lost its check and
             // stays out of the facade.
             for (int i = 1; i <= unitCount_; ++i)
-                if (savedSelection_[i] && selectionPanel_->checked(i) && units_[i]) MultiLvx.AddUnit(units_[i].get());
+                if (savedSelection_[i] && selectionPanel_->checked(i) && units_[i]) {
+                    joining_.insert(i);
+                    MultiLvx.AddUnit(units_[i].get());
+                }
             selectionSaved_ = false;
         }
         stopPlayer();

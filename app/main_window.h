@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QAction;
@@ -33,6 +34,7 @@ class TUpdateForm;
 class TDemoModes;
 class TEffectPanel;
 class TLedgerWindow;
+class TLostUnitStrip;
 class TEditEffectForm;
 class TExtendedEditing;
 class TNameForm;
@@ -86,6 +88,8 @@ public:
 
     // Pages and controls.
     QTabWidget* pageControl() const { return pageControl_; }
+    // The alarm strip of the selected units that lost their line.
+    TLostUnitStrip* lostUnitStrip() const { return lostUnits_; }
     TPanelConfig* panelConfig() const { return panelConfig_; }
     QLineEdit* maskEditBasePort() const { return maskEditBasePort_; }
     TSelectionPanel* selectionPanel() const { return selectionPanel_; }
@@ -192,6 +196,10 @@ private:
     int currentTab_ = TabConfiguration;
 
     QTabWidget* pageControl_ = nullptr;
+    TLostUnitStrip* lostUnits_ = nullptr;
+    // Units that joined the selection and have not finished their dump.
+    std::set<int> joining_;
+    int scanDone_ = 0; // joining units read since the scan window showed
     QWidget* configPage_ = nullptr;
     QWidget* settingsPage_ = nullptr;
     QWidget* sequencesPage_ = nullptr;
@@ -246,6 +254,7 @@ private:
     void CBLumivexClick(int unit);
     void OngletSettingsShow();
     void MultiLvxQUERYALLchange(Tlvx7340r* sender, int unit);
+    void lvxRefusalChange(Tlvx7340r* sender, int unit);
     void HandleEndScan();
     void pageControlChange(int tab);
 };

@@ -55,11 +55,13 @@ Outcome WindowRemoteSurface::select(int unit, bool on) {
 }
 
 // Surface actions need the "&Settings" tab with at least one unit selected,
-// as a click does.
+// as a click does; a live command is refused while a selected unit's line
+// is too busy for it to leave in time.
 Outcome WindowRemoteSurface::onSurface(const std::function<Outcome()>& action) {
     if (window_.pageControl()->currentIndex() != Tmainfich::TabSettings)
         return Outcome::conflict("the live surface is not shown: open the Settings tab");
     if (!window_.selectionPanel()->anyChecked()) return Outcome::conflict("no unit is selected");
+    if (const std::string busy = window_.multiLvx().lineBusyReason(); !busy.empty()) return Outcome::lineBusy(busy);
     return action();
 }
 
@@ -113,6 +115,8 @@ remote::RemoteState WindowRemoteSurface::state() const {
             u.take = link->takeCtrl();
             u.effect = static_cast<int>(link->effect());
             u.tallies = {link->tally1On(), link->tally2On(), link->tally3On(), link->tally4On()};
+            if (const auto& refusal = link->refusal())
+                u.refused = std::string(Tlvx7340r::commandName(refusal->command)) + " " + refusal->reply;
         }
         state.units.push_back(std::move(u));
     }

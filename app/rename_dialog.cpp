@@ -49,9 +49,27 @@ bool TRename::withinLength() {
     return false;
 }
 
-void TRename::Edit1Change() { withinLength(); }
+// The label files are 8-bit text: a character beyond Latin-1 would come
+// back as "?" at the next start. It is refused here, with the reason,
+// rather than lost at the save.
+bool TRename::keepable() {
+    const QString text = edit_->text();
+    QString kept;
+    for (const QChar c : text)
+        if (c.unicode() <= 0xFF) kept += c;
+    if (kept.size() == text.size()) return true;
+    dialogs_.warning(QStringLiteral("The label files keep Western European characters only: ") +
+                     QStringLiteral("the others were taken out"));
+    edit_->setText(kept);
+    return false;
+}
+
+void TRename::Edit1Change() {
+    if (keepable()) withinLength();
+}
 
 void TRename::BitBtnOKClick() {
+    if (!keepable()) return;
     if (edit_->text().isEmpty()) {
         dialogs_.warning(QStringLiteral("Empty string not allowed"));
         return;

@@ -38,6 +38,7 @@ private:
     // Cuts a text longer than 12 characters, with the warning; false when it
     // had to.
     bool withinLength();
+    bool keepable();
 };
 
 } // namespace brv

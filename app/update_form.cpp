@@ -65,6 +65,12 @@ TUpdateForm::TUpdateForm(EventLoop& loop, QWidget* parent)
     connect(abort_, &QPushButton::clicked, this, [this] { closeScan(); });
 }
 
+void TUpdateForm::setProgress(const QString& progress) {
+    label_->setText(QStringLiteral("Updating lumivexs state ") + progress);
+}
+
+QString TUpdateForm::text() const { return label_->text(); }
+
 void TUpdateForm::showScan() {
     if (isVisible()) return;
     if (QWidget* owner = parentWidget()) {

@@ -47,6 +47,10 @@ public:
     // raises OnEndScan. A hidden one has nothing to end.
     void closeScan();
 
+    // How far the reading is ("3 of 16: LVX04"), after the label's text.
+    void setProgress(const QString& progress);
+    QString text() const;
+
     TSearchAnimation* animation() const { return animation_; }
     QPushButton* abortButton() const { return abort_; }
 

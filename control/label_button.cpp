@@ -2,6 +2,7 @@
 
 #include "ui/elide_label.h"
 
+#include <QPen>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -11,21 +12,59 @@ TLabelButton::TLabelButton(QWidget* parent) : QToolButton(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+namespace {
+// A button reads "&" as the mark of its Alt key: doubled, it is drawn as is.
+QString literal(QString text) { return text.replace(u'&', QStringLiteral("&&")); }
+} // namespace
+
 void TLabelButton::setLabel(const QString& label) {
-    setText(label);
-    setToolTip(label);
+    label_ = label;
+    setText(literal(label));
+    showToolTip();
 }
 
-QString TLabelButton::shownText() const {
-    return elideLabel(text(), fontMetrics(), width() - 2 * kTextMargin);
+void TLabelButton::setToolTipNote(const QString& note, Note which) {
+    notes_[static_cast<std::size_t>(which)] = note;
+    showToolTip();
 }
+
+void TLabelButton::showToolTip() {
+    QString tip = label_;
+    for (const QString& note : notes_)
+        if (!note.isEmpty()) tip += u'\n' + note;
+    setToolTip(tip);
+}
+
+void TLabelButton::setMark(Mark mark) {
+    if (mark == mark_) return;
+    mark_ = mark;
+    update();
+}
+
+QString TLabelButton::shownText() const { return elideLabel(label_, fontMetrics(), width() - 2 * kTextMargin); }
 
 void TLabelButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionToolButton option;
     initStyleOption(&option);
-    option.text = shownText();
+    option.text = literal(shownText());
     painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    if (mark_ == Mark::None) return;
+    const int frame = mark_ == Mark::Main ? kMainFrame : kPreviewFrame;
+    if (mark_ == Mark::Main) {
+        // The fill is drawn here, not left to the style, so that no pressed
+        // shade darkens it under the caption.
+        const QRect inside = rect().adjusted(frame, frame, -frame, -frame);
+        painter.fillRect(inside, kMainFill);
+        painter.setFont(font());
+        style()->drawItemText(&painter, inside, Qt::AlignCenter, option.palette, isEnabled(), option.text,
+                              QPalette::ButtonText);
+    }
+    QPen pen(mark_ == Mark::Main ? QColor(255, 0, 0) : QColor(0, 128, 0), frame);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(frame / 2.0, frame / 2.0, -frame / 2.0, -frame / 2.0));
 }
 
 } // namespace brv

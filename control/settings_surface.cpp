@@ -10,11 +10,11 @@
 #include "control/optional_video_page.h"
 #include "control/output_controls.h"
 #include "control/screen_grid.h"
+#include "control/scrolling_pages.h"
 #include "control/tally_panel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,7 +31,7 @@ TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk:
         std::array{TSwitchingDesk::kInputStatusMainRow, TSwitchingDesk::kInputStatusPreviewRow});
     desk_->hidePreviewPolarity = [status = inputStatus_.get()] { status->hidePreviewPolarity(); };
 
-    pageControl1_ = new QTabWidget(this);
+    pageControl1_ = new TScrollingPages(this);
     pageControl1_->setObjectName(QStringLiteral("PageControl1"));
     outputPage_ = new QWidget;
     outputPage_->setObjectName(QStringLiteral("page_output"));
@@ -62,19 +62,13 @@ TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk:
     };
     showSoftEdgePages();
 
-    // The desk stays in view; the pages under it scroll when the window is
-    // too short for the tallest of them (a laptop screen), every page added
+    // The desk and the page tabs stay in view; a page scrolls inside when
+    // the window is too short for it (a laptop screen), every page added
     // later included.
-    pagesScroll_ = new QScrollArea(this);
-    pagesScroll_->setObjectName(QStringLiteral("PageControl1Scroll"));
-    pagesScroll_->setFrameShape(QFrame::NoFrame);
-    pagesScroll_->setWidgetResizable(true);
-    pagesScroll_->setWidget(pageControl1_);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(desk_);
-    layout->addWidget(pagesScroll_, 1);
+    layout->addWidget(pageControl1_, 1);
 }
 
 TSettingsSurface::~TSettingsSurface() = default;

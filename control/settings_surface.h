@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class QScrollArea;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -45,7 +44,6 @@ public:
     TTallyPanel* tallyPanel() const { return tally_; }
     QTabWidget* pageControl1() const { return pageControl1_; }
     // The scroll area around PageControl1.
-    QScrollArea* pagesScroll() const { return pagesScroll_; }
     // The "Output" page; its layout takes the output controls beside the
     // tally panel.
     QWidget* outputPage() const { return outputPage_; }
@@ -85,7 +83,6 @@ private:
     TSwitchingDesk* desk_;
     TTallyPanel* tally_;
     QTabWidget* pageControl1_;
-    QScrollArea* pagesScroll_;
     QWidget* outputPage_;
     TInputPage* inputPage_;
     TImagePage* imageMain_;

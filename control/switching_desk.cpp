@@ -2,9 +2,11 @@
 
 #include "control/label_button.h"
 #include "control/surface_style.h"
+#include "device/take_readiness.h"
 #include "device/unit_facade.h"
 #include "ui/eliding_label.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,10 +67,12 @@ constexpr int kKeyWidth = 110;
 constexpr int kInputNameWidth = 110;
 constexpr int kTickMs = 100;    // effect durations are in tenths of a second
 constexpr int kTbarStepMs = 40; // the T-bar's steps while it follows a take
-constexpr int kTransitionKeyHeight = 40;
-constexpr int kFreezeKeyHeight = 38;
+constexpr int kTransitionKeyHeight = 36;
+constexpr int kFreezeKeyHeight = 34;
 
 const QString kFreezeMain = QStringLiteral("FREEZE\r\nMain");
+// An active FREEZE: light blue, whatever the style draws for a pressed key.
+const QColor kFrozenFill{150, 200, 255};
 const QString kFreezePreview = QStringLiteral("FREEZE\r\nPreview");
 
 // Every input button is a TLabelButton.
@@ -91,17 +96,38 @@ TSwitchingDesk::TSwitchingDesk(TMultiLvx7340r& facade, const InputLabels& labels
     setTextColour(connection_, kRed);
     connection_->hide();
 
-    // The input buttons take the width the window gives; the T-bar panel
-    // and the "Input Status" box keep theirs.
+    // The input buttons take most of the width the window gives, the T-bar
+    // panel (CUT and TAKE) a share; the "Input Status" box keeps its own.
     auto* row = new QHBoxLayout;
-    row->addWidget(buildInputPanel(), 1);
-    row->addWidget(buildTbarPanel());
+    row->addWidget(buildInputPanel(), 6);
+    row->addWidget(buildTbarPanel(), 1);
     row->addWidget(buildInputStatus(), 0, Qt::AlignTop);
+
+    frozen_ = new QLabel(this);
+    frozen_->setObjectName(QStringLiteral("FrozenMark"));
+    frozen_->setAlignment(Qt::AlignCenter);
+    frozen_->setStyleSheet(QStringLiteral("background: rgb(0, 70, 160); color: white; font-weight: bold; padding: 2px;"));
+    frozen_->hide();
+
+    alarmLine_ = new QLabel(this);
+    alarmLine_->setObjectName(QStringLiteral("DeskAlarm"));
+    alarmLine_->setWordWrap(true);
+    setTextColour(alarmLine_, kRed);
+    setBold(alarmLine_, true);
+    alarmLine_->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(connection_);
+    layout->addWidget(frozen_);
     layout->addLayout(row);
+    layout->addWidget(alarmLine_);
+}
+
+TSwitchingDesk::~TSwitchingDesk() = default;
+
+void TSwitchingDesk::useClock(EventLoop& loop) {
+    readiness_ = std::make_unique<TTakeReadiness>(loop, [this] { releasePending(); });
 }
 
 QWidget* TSwitchingDesk::buildInputPanel() {
@@ -203,6 +229,11 @@ QGroupBox* TSwitchingDesk::buildInputStatus() {
     // The row under each input name is left for that channel's measurements.
     labelICHM_ = addRow(kInputStatusMainRow, QStringLiteral("MAIN:"), QStringLiteral("Label_ICHM"));
     labelICHP_ = addRow(kInputStatusPreviewRow, QStringLiteral("PREVIEW:"), QStringLiteral("Label_ICHP"));
+    unitsDiffer_ = new QLabel(inputStatus_);
+    unitsDiffer_->setObjectName(QStringLiteral("Label_units_differ"));
+    setTextColour(unitsDiffer_, kMixed);
+    unitsDiffer_->hide();
+    inputStatusGrid_->addWidget(unitsDiffer_, kInputStatusUnitsRow, 0, 1, 2);
     return inputStatus_;
 }
 
@@ -235,13 +266,49 @@ QString TSwitchingDesk::label(std::uint32_t input) const {
 
 // ------------------------------------------------------------ operator
 
+bool TSwitchingDesk::refusedForBusyLine(const QString& command) {
+    const std::string reason = facade_.lineBusyReason();
+    busyText_ = reason.empty() ? QString()
+                               : command + QStringLiteral(" not sent: ") + QString::fromStdString(reason);
+    showAlarm();
+    return !reason.empty();
+}
+
+void TSwitchingDesk::showRefusals() { showAlarm(); }
+
+void TSwitchingDesk::showAlarm() {
+    QStringList lines;
+    for (const Tlvx7340r* link : facade_.Units())
+        if (const auto& refusal = link->refusal()) {
+            const QString name = unitName ? unitName(link->Tag()) : QStringLiteral("Unit %1").arg(link->Tag());
+            lines << QStringLiteral("%1 refused %2 (%3)")
+                         .arg(name, QString::fromLatin1(Tlvx7340r::commandName(refusal->command)),
+                              QString::fromStdString(refusal->reply));
+        }
+    if (!busyText_.isEmpty()) lines << busyText_;
+    alarmLine_->setText(lines.join(QLatin1Char('\n')));
+    alarmLine_->setVisible(!lines.isEmpty());
+}
+
+bool TSwitchingDesk::unitsReady() const {
+    const bool ready = facade_.TakeEvalable();
+    if (!ready || !facade_.AllSame()) return false;
+    if (readiness_)
+        for (const Tlvx7340r* link : facade_.Units())
+            if (readiness_->settling(link->Tag())) return false;
+    return true;
+}
+
 void TSwitchingDesk::SpeedButton_chan_Click(int input) {
+    if (refusedForBusyLine(QStringLiteral("Preview"))) return;
     facade_.setPrevChannel(static_cast<std::uint32_t>(input));
+    if (readiness_)
+        for (const Tlvx7340r* link : facade_.Units()) readiness_->previewChanged(link->Tag());
 }
 
 void TSwitchingDesk::BitBtn_CutClick() {
-    const bool ready = facade_.TakeEvalable();
-    if (ready && facade_.AllSame()) {
+    if (refusedForBusyLine(QStringLiteral("CUT"))) return;
+    if (unitsReady()) {
         cutPending_ = false;
         facade_.setCutCtrl(true);
     } else {
@@ -254,14 +321,14 @@ void TSwitchingDesk::BitBtn_CutClick() {
 }
 
 void TSwitchingDesk::BitBtn_TakeClick() {
+    if (refusedForBusyLine(QStringLiteral("TAKE"))) return;
     // A running or held take, or units that disagree on it: stop.
     const bool running = facade_.takeCtrl();
     if (running || !facade_.AllSame()) {
         facade_.setTakeCtrl(false);
         return;
     }
-    const bool ready = facade_.TakeEvalable();
-    if (ready && facade_.AllSame()) {
+    if (unitsReady()) {
         takePending_ = false;
         facade_.setTakeCtrl(true);
     } else {
@@ -273,11 +340,20 @@ void TSwitchingDesk::BitBtn_TakeClick() {
     }
 }
 
-void TSwitchingDesk::TBarChange(int position) { facade_.setTbarPos(static_cast<std::uint32_t>(position)); }
+void TSwitchingDesk::TBarChange(int position) {
+    if (refusedForBusyLine(QStringLiteral("T-bar"))) return;
+    facade_.setTbarPos(static_cast<std::uint32_t>(position));
+}
 
-void TSwitchingDesk::BitBtn_Freeze_raClick() { facade_.setFreezeM(!facade_.freezeM()); }
+void TSwitchingDesk::BitBtn_Freeze_raClick() {
+    if (refusedForBusyLine(QStringLiteral("FREEZE"))) return;
+    facade_.setFreezeM(!facade_.freezeM());
+}
 
-void TSwitchingDesk::BitBtn_Freeze_preview_raClick() { facade_.setFreezeP(!facade_.freezeP()); }
+void TSwitchingDesk::BitBtn_Freeze_preview_raClick() {
+    if (refusedForBusyLine(QStringLiteral("FREEZE preview"))) return;
+    facade_.setFreezeP(!facade_.freezeP());
+}
 
 // ------------------------------------------------------------ reports
 
@@ -297,7 +373,42 @@ void TSwitchingDesk::refreshInputButtons() {
             setPlain(button);
         }
         showLabel(button, labels_[i]);
+        static_cast<TLabelButton*>(button)->setMark(i == main  ? TLabelButton::Mark::Main
+                                                    : i == prev ? TLabelButton::Mark::Preview
+                                                                : TLabelButton::Mark::None);
     }
+    showDisagreement(sameMain && samePrev);
+}
+
+QString TSwitchingDesk::nameOf(int unit) const {
+    return unitName ? unitName(unit) : QStringLiteral("Unit %1").arg(unit);
+}
+
+// Units that disagree: the "Input Status" box lists those that differ from
+// the first selected unit, and each input button's tool tip the units that
+// have it on main or on preview.
+void TSwitchingDesk::showDisagreement(bool agree) {
+    const auto& units = facade_.Units();
+    std::array<QStringList, kInputs> onMain, onPreview;
+    QStringList differing;
+    for (const Tlvx7340r* link : units) {
+        const std::uint32_t m = link->mainChannel(), p = link->prevChannel();
+        if (agree) break;
+        if (m < kInputEnd) onMain[m] << nameOf(link->Tag());
+        if (p < kInputEnd) onPreview[p] << nameOf(link->Tag());
+        if (link != units.front() &&
+            (m != units.front()->mainChannel() || p != units.front()->prevChannel()))
+            differing << QStringLiteral("%1: main %2, preview %3").arg(nameOf(link->Tag()), label(m), label(p));
+    }
+    for (std::size_t i = 0; i < inputButtons_.size(); ++i) {
+        QStringList lines;
+        if (!onMain[i].isEmpty()) lines << QStringLiteral("Main on ") + onMain[i].join(QStringLiteral(", "));
+        if (!onPreview[i].isEmpty()) lines << QStringLiteral("Preview on ") + onPreview[i].join(QStringLiteral(", "));
+        static_cast<TLabelButton*>(inputButtons_[i])
+            ->setToolTipNote(lines.join(QLatin1Char('\n')), TLabelButton::Note::Units);
+    }
+    unitsDiffer_->setText(differing.join(QLatin1Char('\n')));
+    unitsDiffer_->setVisible(!differing.isEmpty());
 }
 
 void TSwitchingDesk::MultiLvxICHMchange(Tlvx7340r*, int) {
@@ -373,9 +484,14 @@ void TSwitchingDesk::showTakeProgress() {
     showTbar(static_cast<int>(takeLengthMs_ > 0 ? std::min(end, elapsed * end / takeLengthMs_) : end));
 }
 
-void TSwitchingDesk::MultiLvxTAKEEVAchange(Tlvx7340r*, int) {
-    const bool ready = facade_.TakeEvalable();
-    if (!ready || !facade_.AllSame()) return;
+void TSwitchingDesk::MultiLvxTAKEEVAchange(Tlvx7340r* sender, int unit) {
+    if (readiness_ && sender) readiness_->takeAvailable(unit, sender->takeEvalable());
+    releasePending();
+}
+
+void TSwitchingDesk::releasePending() {
+    if (!takePending_ && !cutPending_) return;
+    if (!unitsReady()) return;
     // TAKE goes first when both were asked for.
     if (takePending_) facade_.setTakeCtrl(true);
     if (cutPending_) facade_.setCutCtrl(true);
@@ -388,6 +504,14 @@ void TSwitchingDesk::MultiLvxEFFECTchange(Tlvx7340r*, int) {
     cut_->setEnabled(effect < kFirstPipEffect || effect > kLastPipEffect);
 }
 
+void TSwitchingDesk::showFrozen() {
+    const bool main = freezeMain_->isChecked(), preview = freezePreview_->isChecked();
+    frozen_->setText(main && preview ? QStringLiteral("MAIN AND PREVIEW FROZEN")
+                     : main          ? QStringLiteral("MAIN FROZEN")
+                                     : QStringLiteral("PREVIEW FROZEN"));
+    frozen_->setVisible(main || preview);
+}
+
 void TSwitchingDesk::showFreeze(QPushButton* button, const QString& caption, bool on) {
     if (facade_.AllSame()) {
         button->setText(caption);
@@ -397,6 +521,13 @@ void TSwitchingDesk::showFreeze(QPushButton* button, const QString& caption, boo
         setTextColour(button, kMixed);
     }
     button->setChecked(on);
+    // A frozen picture is no chosen key: the button takes the frozen colour.
+    QPalette palette = button->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Button,
+                         on ? kFrozenFill : QApplication::palette().color(group, QPalette::Button));
+    button->setPalette(palette);
+    showFrozen();
 }
 
 void TSwitchingDesk::MultiLvxIFRZMchange(Tlvx7340r*, int) {

@@ -21,7 +21,9 @@ class QToolButton;
 
 namespace brv {
 
+class EventLoop;
 class TMultiLvx7340r;
+class TTakeReadiness;
 class Tlvx7340r;
 
 // The switching desk of the "&Settings" tab: the 22 input select buttons,
@@ -46,8 +48,17 @@ public:
     TSwitchingDesk(TMultiLvx7340r& facade, const InputLabels& labels, TakeStateHook takeState = {},
                    QWidget* parent = nullptr);
 
+    ~TSwitchingDesk() override;
+
     // Registers the change handlers and the blink step with the window.
     void connectTo(const PageWiring& wiring);
+    // Gives the desk the window's clock: from then on a unit whose preview
+    // the desk changed is not asked to take before it has settled
+    // (TTakeReadiness); a TAKE or CUT meanwhile waits as while the units
+    // are busy.
+    void useClock(EventLoop& loop);
+    // The operator's name of a unit, for the desk's alarm line.
+    std::function<QString(int unit)> unitName;
 
     // Hooks to controls of other pages, empty until those pages exist.
     // The effect panel's five effect keys, disabled while a take runs.
@@ -76,10 +87,24 @@ public:
     // name in column 1); the row under each is free for the measurements.
     static constexpr int kInputStatusMainRow = 0;
     static constexpr int kInputStatusPreviewRow = 2;
+    // The units that differ from the first selected unit, under both.
+    static constexpr int kInputStatusUnitsRow = 4;
     QLabel* labelICHM() const { return labelICHM_; }
     QLabel* labelICHP() const { return labelICHP_; }
     // "Device NOT connected"; the selection logic decides when it shows.
     QLabel* connection() const { return connection_; }
+    // The red line under the desk: what the selected units refused (until
+    // their next take or cut) and a live command the desk refused because
+    // a unit's line was busy.
+    QLabel* alarmLine() const { return alarmLine_; }
+    // "MAIN FROZEN" and the like, shown while a freeze is on.
+    QLabel* frozenMark() const { return frozen_; }
+    // In the "Input Status" box: each unit that differs from the first
+    // selected one, with its main and preview inputs.
+    QLabel* unitsDiffer() const { return unitsDiffer_; }
+    // Shows what the selected units refused now; the window runs it when a
+    // unit records or clears a refusal and when the selection changes.
+    void showRefusals();
 
     bool takePending() const { return takePending_; }
     bool cutPending() const { return cutPending_; }
@@ -136,6 +161,23 @@ private:
     QLabel* labelICHM_ = nullptr;
     QLabel* labelICHP_ = nullptr;
     QLabel* connection_ = nullptr;
+    QLabel* alarmLine_ = nullptr;
+    QLabel* frozen_ = nullptr;
+    QLabel* unitsDiffer_ = nullptr;
+    QString busyText_;
+    std::unique_ptr<TTakeReadiness> readiness_;
+
+    // The units can take now: they agree that they can, and none of them
+    // is settling after a preview change.
+    bool unitsReady() const;
+    void releasePending();
+    // Refuses a live command while a selected unit's line is too busy for
+    // it to leave in time, and says so on the alarm line.
+    bool refusedForBusyLine(const QString& command);
+    void showAlarm();
+    void showDisagreement(bool agree);
+    void showFrozen();
+    QString nameOf(int unit) const;
 
     QWidget* buildInputPanel();
     QWidget* buildTbarPanel();

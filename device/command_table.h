@@ -49,6 +49,23 @@ constexpr int perInputSlot(Reg r) {
     return -1;
 }
 
+// Whether a write of r only replaces the register's last value (a preview
+// input, the T-bar, a bar, a combo), so that a newer write can stand in for
+// one that has not left yet. Actions, addresses and the registers they
+// address keep their order.
+constexpr bool replacesLastWrite(Reg r) {
+    if (perInputSlot(r) >= 0) return false;
+    switch (r) {
+    case Reg::FRESET: case Reg::PCHAN: case Reg::IFRZM: case Reg::IFRZP:
+    case Reg::STOREM: case Reg::STOREP: case Reg::RECALLM: case Reg::RECALLP:
+    case Reg::PRESETM: case Reg::PRESETP: case Reg::ERAPOS: case Reg::EFFECT:
+    case Reg::CUT: case Reg::TAKE: case Reg::SEQSEL: case Reg::SEQVAL:
+    case Reg::SEQCUR: case Reg::TAKEEVA: case Reg::EDGA: case Reg::ADBG:
+    case Reg::DDBG: case Reg::EFFSEQ: case Reg::DEMO: return false;
+    default: return registerInfo(r).access == RegAccess::Command;
+    }
+}
+
 // Wire forms, program to unit.
 std::string setCommand(Reg r, std::uint32_t value); // "3c", "140B"
 std::string queryCommand(Reg r);                     // "?"

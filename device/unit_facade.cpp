@@ -113,4 +113,22 @@ void TMultiLvx7340r::UnitChanged(Reg r, Tlvx7340r* sender, int unitNumber) {
     handler(sender, unitNumber);
 }
 
+std::vector<Tlvx7340r*> TMultiLvx7340r::busyUnits() const {
+    std::vector<Tlvx7340r*> busy;
+    for (Tlvx7340r* link : units_)
+        if (link->lineBusy()) busy.push_back(link);
+    return busy;
+}
+
+std::string TMultiLvx7340r::lineBusyReason() const {
+    std::string reason;
+    for (const Tlvx7340r* link : busyUnits()) {
+        const std::int64_t tenths = (link->sendDelayMs() + 50) / 100;
+        reason += (reason.empty() ? "" : "; ") + ("unit " + std::to_string(link->Tag())) +
+                  "'s line is busy: a command would leave " + std::to_string(tenths / 10) + "." +
+                  std::to_string(tenths % 10) + " s late";
+    }
+    return reason;
+}
+
 } // namespace brv

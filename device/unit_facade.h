@@ -5,6 +5,7 @@
 #include "device/unit_link.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace brv {
@@ -43,6 +44,14 @@ public:
     int UnitNumberAt(int index) const;
     int UnitCount() const { return static_cast<int>(units_.size()); }
     const std::vector<Tlvx7340r*>& Units() const { return units_; }
+
+    // The selected units whose line is too busy for a live command
+    // (Tlvx7340r::lineBusy), in list order.
+    std::vector<Tlvx7340r*> busyUnits() const;
+    // Why a live command is refused now ("unit 3's line is busy: a command
+    // would leave 4.2 s late"), or empty when every selected line can take
+    // one.
+    std::string lineBusyReason() const;
 
     // The result of the last comparison made by a getter or a change event.
     bool AllSame() const { return allSame_; }

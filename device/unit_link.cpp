@@ -24,7 +24,9 @@ constexpr std::array<EventMember, kRegisterCount> kChangeEvents{{
 
 Tlvx7340r::Tlvx7340r(EventLoop& loop, std::unique_ptr<SerialPort> port)
     : loop_(loop), port_(std::move(port)), timer_(loop, [this] { TimerTick(); }),
-      watch_(loop, [this] { WatchTick(); }) {
+      watch_(loop, [this] { WatchTick(); }),
+      queue_(loop, [this](std::string_view bytes) { port_->SendString(bytes); },
+             [this](int reg) { lastReleased_ = reg; }) {
     port_->setReceiveMode(TReceiveMode::rmRAW);
     port_->ReceiveCallBack = [this](const std::string& data) { DataReceived(data); };
     port_->OnPortOpen = [this](SerialPort&) { PortOpened(); };
@@ -71,26 +73,48 @@ void Tlvx7340r::raise(const TLvxNotifyEvent& event) {
 
 TLvxNotifyEvent& Tlvx7340r::changeEvent(Reg r) { return this->*kChangeEvents[indexOf(r)]; }
 
+void Tlvx7340r::Send(std::string text, int reg, TSendQueue::Order order) {
+    // A closed port drops what it is given: nothing waits for it.
+    if (port_->Opened()) queue_.send(std::move(text), reg, order);
+}
+
 void Tlvx7340r::SendQuery(Reg r) {
     const std::string text = queryCommand(r);
-    port_->SendString(text);
+    Send(text, static_cast<int>(indexOf(r)), TSendQueue::Order::Kept);
     sentString_ = text;
     raise(OnSentString);
 }
 
 void Tlvx7340r::SendSet(Reg r, std::uint32_t value) {
     const std::string text = setCommand(r, value);
-    port_->SendString(text);
+    Send(text, static_cast<int>(indexOf(r)),
+         replacesLastWrite(r) ? TSendQueue::Order::Merges : TSendQueue::Order::Kept);
     sentString_ = text;
     raise(OnSentString);
 }
 
-void Tlvx7340r::SendQueryAll() {
-    if (port_->Opened()) port_->SendString(kQueryAll);
-}
+void Tlvx7340r::SendQueryAll() { Send(std::string(kQueryAll), TSendQueue::kNoRegister, TSendQueue::Order::Kept); }
 
 void Tlvx7340r::SendStarCommand() {
-    if (port_->Opened()) port_->SendString(kStarCommand);
+    Send(std::string(kStarCommand), TSendQueue::kNoRegister, TSendQueue::Order::Kept);
+}
+
+std::string_view Tlvx7340r::commandName(Reg command) {
+    switch (command) {
+    case Reg::TAKE: return "TAKE";
+    case Reg::CUT: return "CUT";
+    default: return "preview";
+    }
+}
+
+void Tlvx7340r::ErrorReplied(const std::string& line) {
+    // The unit answers in order, so an error answers the last command that
+    // left; only the live ones are kept.
+    if (lastReleased_ == TSendQueue::kNoRegister) return;
+    const Reg r = static_cast<Reg>(lastReleased_);
+    if (r != Reg::TAKE && r != Reg::CUT && r != Reg::ICHP) return;
+    refusal_ = Refusal{r, line.substr(0, 3)};
+    raise(OnRefusal);
 }
 
 void Tlvx7340r::write(Reg r, std::uint32_t value) {
@@ -132,6 +156,7 @@ void Tlvx7340r::PortOpened() {
 
 void Tlvx7340r::PortClosed() {
     SetTimersEnabled(false);
+    queue_.clear();
     mirror_[indexOf(Reg::DEV)] = 0;
     raise(OnDEVchange);
     ready_ = false;
@@ -274,6 +299,7 @@ void Tlvx7340r::ProcessLine(const std::string& line) {
         Report(match->reg, match->value);
     }
     if (match || error) AnswerHeard();
+    if (error) ErrorReplied(line);
 }
 
 void Tlvx7340r::Report(Reg r, std::uint32_t value) {
@@ -300,6 +326,10 @@ void Tlvx7340r::Report(Reg r, std::uint32_t value) {
         else if (input < slots.size()) slots[input] = stored;
     }
     raise(changeEvent(r));
+    if ((r == Reg::TAKE || r == Reg::CUT) && stored != 0 && refusal_) {
+        refusal_.reset();
+        raise(OnRefusal);
+    }
 }
 
 } // namespace brv

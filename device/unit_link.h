@@ -5,12 +5,14 @@
 #include "device/postponable_timer.h"
 #include "device/reply_framing.h"
 #include "device/register_types.h"
+#include "device/send_queue.h"
 #include "device/serial_port.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace brv {
@@ -64,10 +66,35 @@ public:
     // Bytes received and not yet framed into a line.
     const std::string& receiveBuffer() const { return framer_.buffer(); }
 
+    // Every command goes through the link's send queue (TSendQueue): paced
+    // at the line's rate, a newer value standing in for one that has not
+    // left yet.
     void SendQuery(Reg r);
     void SendSet(Reg r, std::uint32_t value);
     void SendQueryAll();
     void SendStarCommand();
+
+    // Milliseconds until a command given now would start to leave.
+    std::int64_t sendDelayMs() const { return queue_.delayMs(); }
+    // A live command (CUT, TAKE, a preview input, the T-bar, a freeze, an
+    // effect key) that would leave later than this after it was given is
+    // refused by whoever gives it, rather than sent into the past.
+    static constexpr std::int64_t kLiveDelayLimitMs = 1000;
+    bool lineBusy() const { return sendDelayMs() > kLiveDelayLimitMs; }
+    const TSendQueue& sendQueue() const { return queue_; }
+
+    // A take, a cut or a preview change that the unit refused (E10, E13),
+    // kept until its next take or cut starts (TAKE1, CUT1). The link state
+    // machine takes no notice of it.
+    struct Refusal {
+        Reg command;       // TAKE, CUT or ICHP
+        std::string reply; // "E13"
+    };
+    const std::optional<Refusal>& refusal() const { return refusal_; }
+    // "TAKE", "CUT" or "preview", for the texts that name a refusal.
+    static std::string_view commandName(Reg command);
+    // Raised when a refusal is recorded and when it is cleared.
+    TLvxNotifyEvent OnRefusal;
 
     // The mirror by register: the last reported value (a flag as 0 or 1..255).
     std::uint32_t mirror(Reg r) const { return mirror_[indexOf(r)]; }
@@ -133,6 +160,11 @@ private:
     std::string sentString_;
     std::array<std::uint32_t, kRegisterCount> mirror_{};
     std::array<std::array<std::uint32_t, kInputCount>, kPerInputRegisters.size()> perInput_{};
+    TSendQueue queue_;
+    // The last command that left (a register index or
+    // TSendQueue::kNoRegister): what an error reply answers.
+    int lastReleased_ = TSendQueue::kNoRegister;
+    std::optional<Refusal> refusal_;
 
     void DataReceived(const std::string& text);
     void ParseReceived(std::string chunk);
@@ -147,6 +179,8 @@ private:
     void RestartTimer(int ms);
     void ProcessLine(const std::string& line);
     void Report(Reg r, std::uint32_t value);
+    void Send(std::string text, int reg, TSendQueue::Order order);
+    void ErrorReplied(const std::string& line);
     void raise(const TLvxNotifyEvent& event);
 };
 

@@ -77,6 +77,9 @@ struct Outcome {
     // The units or the player cannot do it now.
     static Outcome conflict(std::string m) { return {409, std::move(m)}; }
     static Outcome outOfRange(std::string m) { return {422, std::move(m)}; }
+    // A live command that would leave too late: a unit's line is still busy
+    // with earlier bytes.
+    static Outcome lineBusy(std::string m) { return {429, std::move(m)}; }
 };
 
 using Parsed = std::variant<RemoteCommand, Outcome>;

@@ -10,7 +10,8 @@ Json unitJson(const UnitState& u) {
     Json::Array tallies(u.tallies.begin(), u.tallies.end());
     return Json::Object{{"unit", u.unit},       {"name", u.name},       {"connected", u.connected},
                         {"selected", u.selected}, {"main", u.main},     {"preview", u.preview},
-                        {"take", u.take},       {"effect", u.effect}, {"tallies", std::move(tallies)}};
+                        {"take", u.take},       {"effect", u.effect}, {"tallies", std::move(tallies)},
+                        {"refused", u.refused}};
 }
 
 Json playlistJson(const PlayerState& p) { return Json::Array(p.playlist.begin(), p.playlist.end()); }
@@ -29,6 +30,7 @@ std::vector<StateChange> stateValues(const RemoteState& state) {
         out.push_back({at + "take", u.take});
         out.push_back({at + "effect", u.effect});
         for (int t = 0; t < 4; ++t) out.push_back({at + "tally/" + std::to_string(t + 1), u.tallies[t]});
+        out.push_back({at + "refused", u.refused});
     }
     out.push_back({"player/sequence", state.player.sequence});
     out.push_back({"player/tick", state.player.tick});

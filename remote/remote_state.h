@@ -21,6 +21,9 @@ struct UnitState {
     bool take = false;
     int effect = 0;
     std::array<bool, 4> tallies{};
+    // What the unit last refused, until its next take or cut starts:
+    // "TAKE E13", "CUT E10", "preview E13"; empty when nothing.
+    std::string refused;
     bool operator==(const UnitState&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include "model/sequence.h"
 #include "sequencing/edit_effect_form.h"
 #include "sequencing/group_member.h"
+#include "ui/readable_text.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,16 +32,37 @@ TPlayGrid::TPlayGrid(TEditEffectForm& editForm, const std::array<QString, kInput
     onDoubleClick = [this](QMouseEvent&, const GridCell&) { showFirstSelected(); };
     paintOverlay = [this](QPainter& painter) {
         if (!loaded_) return;
+        paintSkipped(painter);
         painter.fillRect(QRect(tickX(playTime_), 0, 2, kUnits * kRowHeight), Qt::white);
     };
 }
 
 void TPlayGrid::setLoaded(TSequence* sequence) {
     loaded_ = sequence;
+    skipped_.clear();
     setSequence(sequence ? sequence : &empty_);
     playTime_ = 0;
     scrollToTick(0);
     viewport()->update();
+}
+
+void TPlayGrid::markSkipped(int position, bool skipped) {
+    if (!loaded_ || !loaded_->effect(position)) return;
+    if (skipped ? skipped_.insert(position).second : skipped_.erase(position) != 0) viewport()->update();
+}
+
+void TPlayGrid::paintSkipped(QPainter& painter) const {
+    // Hatched in the caption's colour over the record's own duration.
+    painter.save();
+    painter.setClipRect(QRect(kFixedWidth, 0, viewport()->width() - kFixedWidth, kUnits * kRowHeight));
+    for (int position : skipped_) {
+        const TEffect& e = *loaded_->effect(position);
+        const QRect caption = captionRect(e);
+        const QRect span(caption.left() - kCellWidth / 4, caption.top() - kRowHeight / 6,
+                         caption.width() + kCellWidth / 4 + 2, kRowHeight);
+        painter.fillRect(span.adjusted(2, 2, -2, -2), QBrush(textColourOn(kindFill(e)), Qt::BDiagPattern));
+    }
+    painter.restore();
 }
 
 int TPlayGrid::visibleColumns() const {

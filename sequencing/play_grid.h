@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
+
+class QPainter;
 
 namespace brv {
 
@@ -29,6 +32,10 @@ public:
     void setPlayTime(std::int64_t tick);
     std::int64_t playTime() const { return playTime_; }
     int visibleColumns() const;
+    // Marks (or unmarks) the record at a position as skipped because its
+    // input was already on main; the marks go with the loaded sequence.
+    void markSkipped(int position, bool skipped);
+    bool skipped(int position) const { return skipped_.count(position) != 0; }
 
 private:
     TEditEffectForm& editForm_;
@@ -37,8 +44,10 @@ private:
     // Shown while nothing is loaded: navy cells, no record.
     TSequence empty_;
     std::int64_t playTime_ = 0;
+    std::set<int> skipped_;
 
     void follow();
+    void paintSkipped(QPainter& painter) const;
     void showFirstSelected();
 };
 

@@ -5,6 +5,8 @@
 #include "sequencing/edit_effect_form.h"
 #include "sequencing/play_grid.h"
 #include "sequencing/playlist_panel.h"
+#include "sequencing/show_progress.h"
+#include "sequencing/time_ruler.h"
 #include "sequencing/unit_status_rows.h"
 #include "ui/dialogs.h"
 
@@ -56,10 +58,19 @@ TPlayPage::TPlayPage(Context context, QWidget* parent) : QWidget(parent), ctx_(s
     playlistPanel_ = new TPlaylistPanel(ctx_.dialogs, *player_, this);
     body->addWidget(playlistPanel_, 1);
     layout->addLayout(body, 1);
+    // Where the show is, under the top bar, in a row of its own that other
+    // indications of the show's time may join.
+    progress_ = new TShowProgress(*player_, ctx_.inputLabels, [this](int unit) { return grid_->unitName(unit); }, this);
+    auto* progressRow = new QHBoxLayout;
+    progressRow->setObjectName(QStringLiteral("ShowProgressRow"));
+    progressRow->addWidget(progress_, 1);
+    layout->insertLayout(1, progressRow);
     QCoreApplication::instance()->installEventFilter(this);
 
     player_->OnChange = [this] { refresh(); };
     player_->OnUnitChange = [this](Reg r, int unit) { unitReport(r, unit); };
+    player_->OnSkip = [this](int, int record) { grid_->markSkipped(record, true); };
+    player_->OnTake = [this](int, int record) { grid_->markSkipped(record, false); };
     player_->OnRefused = [this](std::string_view text) {
         ctx_.dialogs.error(QString::fromLatin1(text.data(), static_cast<int>(text.size())));
     };
@@ -123,7 +134,7 @@ QWidget* TPlayPage::buildGridSheet() {
     // The rows' Stop buttons again, beside the grid's rows.
     auto* stops = new QVBoxLayout;
     stops->setSpacing(0);
-    stops->addSpacing(grid_->frameWidth());
+    stops->addSpacing(grid_->frameWidth() + TTimeRuler::kHeight);
     for (int u = 1; u <= kUnits; ++u) {
         auto* stop = new QPushButton(QStringLiteral("Stop"), sheet);
         stop->setObjectName(QStringLiteral("PlayGridStop") + QString::number(u));
@@ -218,6 +229,7 @@ void TPlayPage::refresh() {
     grid_->setPlayTime(player_->playTime());
     chasePanel_->sequenceLoaded(s);
     BStopAll_H_->setVisible(player_->anyHoldReleasable());
+    progress_->refresh();
 }
 
 void TPlayPage::refreshStops(int unit) {

@@ -25,6 +25,7 @@ class TChasePanel;
 class TEditEffectForm;
 class TPlayGrid;
 class TPlaylistPanel;
+class TShowProgress;
 class TUnitStatusRows;
 class Tlvx7340r;
 
@@ -57,6 +58,7 @@ public:
     TUnitStatusRows* statusRows() const { return rows_; }
     TPlayGrid* grid() const { return grid_; }
     TChasePanel* chasePanel() const { return chasePanel_; }
+    TShowProgress* progress() const { return progress_; }
 
     // The tab is shown: the player listens to the links, the rows are filled.
     void enter();
@@ -93,6 +95,7 @@ private:
     std::array<QPushButton*, kUnits + 1> gridStops_{};
     TPlaylistPanel* playlistPanel_ = nullptr;
     TChasePanel* chasePanel_ = nullptr;
+    TShowProgress* progress_ = nullptr;
 
     QWidget* buildTopBar();
     QWidget* buildGridSheet();

@@ -8,6 +8,7 @@
 #include "sequencing/effect_list_panel.h"
 #include "sequencing/group_member.h"
 #include "sequencing/sequence_edit_command.h"
+#include "sequencing/record_legend.h"
 #include "sequencing/sequence_grid.h"
 #include "sequencing/sequence_live_callbacks.h"
 #include "ui/dialogs.h"
@@ -122,7 +123,12 @@ void TSequenceEditor::buildControls() {
     grid_->setInputLabels(ctx_.inputLabels);
     // As high as its 16 rows: the room below goes to the controls.
     grid_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    grid_->viewport()->setMouseTracking(true);
     left->addWidget(grid_);
+    status_ = new QLabel(this);
+    status_->setObjectName("EditorStatus");
+    status_->setTextFormat(Qt::PlainText);
+    left->addWidget(status_);
 
     auto* below = new QHBoxLayout;
     auto* control = new QGroupBox("Effect Control", this);
@@ -159,6 +165,9 @@ void TSequenceEditor::buildControls() {
     duration_->setSuffix(" s");
     propertyGrid->addWidget(duration_, 1, 1);
     below->addWidget(property);
+    auto* legend = new QGroupBox("Record Colours", this);
+    (new QVBoxLayout(legend))->addWidget(new TRecordLegend(legend));
+    below->addWidget(legend);
     below->addStretch();
     left->addLayout(below);
     left->addStretch();
@@ -173,7 +182,12 @@ void TSequenceEditor::buildControls() {
 
 void TSequenceEditor::wireGrid() {
     grid_->onMousePress = [this](QMouseEvent& e, const GridCell& c) { gridPress(e, c); };
-    grid_->onMouseMove = [this](QMouseEvent& e, const GridCell& c) { gridMove(e, c); };
+    grid_->onMouseMove = [this](QMouseEvent& e, const GridCell& c) {
+        hoveredUnit_ = c.unit;
+        hoveredTick_ = c.column >= 1 ? c.tick() : -1;
+        gridMove(e, c);
+        showStatus();
+    };
     grid_->onMouseRelease = [this](QMouseEvent& e, const GridCell& c) { gridRelease(e, c); };
     grid_->onDoubleClick = [this](QMouseEvent&, const GridCell&) { gridDoubleClick(); };
     grid_->onKey = [this](QKeyEvent& e) {
@@ -239,7 +253,30 @@ void TSequenceEditor::resetHistory() {
 
 // ------------------------------------------------------------- the grid
 
-void TSequenceEditor::repaint() { grid_->sequenceChanged(); }
+void TSequenceEditor::repaint() {
+    grid_->sequenceChanged();
+    showStatus();
+}
+
+namespace {
+QString seconds(std::int64_t ticks) { return QString::number(static_cast<double>(ticks) / 10.0, 'f', 1) + " s"; }
+} // namespace
+
+void TSequenceEditor::showStatus() {
+    QStringList parts;
+    if (hoveredUnit_ >= 1 && hoveredTick_ >= 0)
+        parts << "at " + seconds(hoveredTick_) + ", " + grid_->unitName(hoveredUnit_);
+    const auto& selection = sequence_.SelectionList();
+    if (!selection.empty()) {
+        const TEffect& e = *selection.front();
+        const QString input = e.EffType() == tEffType::STOP_HOLDING
+                                  ? QString("Stop Holding")
+                                  : ctx_.inputLabels[static_cast<std::size_t>(std::clamp(e.PrevC(), 0, kInputs - 1))];
+        parts << "selected: " + grid_->unitName(e.Device()) + " starts " + seconds(e.StartT()) + ", lasts " +
+                     seconds(e.Dur()) + ", " + input;
+    }
+    status_->setText(parts.join("    "));
+}
 
 void TSequenceEditor::clearAnchor() {
     anchor_ = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QMouseEvent;
 class QPushButton;
@@ -124,6 +125,12 @@ private:
     std::unique_ptr<TEffect> detachedAnchor_;
     bool dragActive_ = false;
     QString lastFolder_;
+    // The status line under the grid: the time and unit under the mouse,
+    // the selected record's start, length and input.
+    QLabel* status_ = nullptr;
+    int hoveredUnit_ = 0;
+    std::int64_t hoveredTick_ = -1;
+    void showStatus();
     bool skipNextPress_ = false;
     int nextIndex_ = 0;
     int previousIndex_ = 0;

@@ -33,6 +33,13 @@ SequenceGrid::SequenceGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName("SequenceGrid");
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A thumb that stands out from its groove, as the navy grid beside it does.
+    horizontalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:horizontal { background: #303048; height: 14px; margin: 0; }"
+        "QScrollBar::handle:horizontal { background: #e0e0e0; border: 1px solid #000000; border-radius: 3px;"
+        " min-width: 40px; }"
+        "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
+        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }"));
     QPalette p = viewport()->palette();
     p.setColor(QPalette::Window, kNavy);
     viewport()->setPalette(p);
@@ -121,6 +128,8 @@ QSize SequenceGrid::sizeHint() const {
     return {kFixedWidth + 100 * kCellWidth + 2 * frameWidth(),
             TTimeRuler::kHeight + kUnits * kRowHeight + 2 * frameWidth() + horizontalScrollBar()->sizeHint().height()};
 }
+
+QColor SequenceGrid::kindFill(const TEffect& e) { return toColor(kindColor(e)); }
 
 QString SequenceGrid::recordCaption(const TEffect& e, const QFontMetrics& metrics, int width) const {
     if (e.EffType() == tEffType::STOP_HOLDING) return elideLabel(kStopText, metrics, width);
@@ -216,7 +225,7 @@ void SequenceGrid::paintCell(QPainter& painter, const QRect& cell, int unit, std
     const int position = index_.at(unit, tick);
     if (position == 0) return;
     const TEffect& e = *sequence_->effect(position);
-    painter.fillRect(cell, toColor(kindColor(e)));
+    painter.fillRect(cell, kindFill(e));
     paintFrame(painter, cell, e, position, tick);
 }
 
@@ -230,7 +239,7 @@ void SequenceGrid::paintCaptions(QPainter& painter, int unit, int firstTick, int
         last = position;
         const TEffect& e = *sequence_->effect(position);
         const QRect rect = captionRect(e);
-        painter.setPen(textColourOn(toColor(kindColor(e))));
+        painter.setPen(textColourOn(kindFill(e)));
         painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop, recordCaption(e, painter.fontMetrics(), rect.width()));
     }
 }

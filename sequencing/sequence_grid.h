@@ -3,6 +3,7 @@
 #include "sequencing/record_index.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QString>
 
 #include <array>
@@ -84,6 +85,8 @@ public:
     // Where a record's caption is drawn: over its own duration, in its row.
     QRect captionRect(const TEffect& e) const;
     TTimeRuler* ruler() const { return ruler_; }
+    // The fill of a record's cells: its kind's colour.
+    static QColor kindFill(const TEffect& e);
 
     // Hooks. Mouse events come with the cell under the mouse.
     std::function<void(QMouseEvent&, const GridCell&)> onMousePress;

@@ -38,13 +38,17 @@ const TEffect* TSequencePlayer::record(int position) const {
     return playerSequence_ ? playerSequence_->effect(position) : nullptr;
 }
 
+bool TSequencePlayer::unitIsTaking(int d) const {
+    if (!valid(d) || d > unitCount()) return false;
+    Tlvx7340r* l = link(d);
+    if (!l || !units_.usable || !units_.usable(d)) return false;
+    if (state_[d] == TakeSent) return true;
+    return (l->effectOn() || state_[d] == Releasing) && !isHoldingEffectNumber(l->effect());
+}
+
 bool TSequencePlayer::unitTaking() const {
-    for (int d = 1; d <= unitCount(); ++d) {
-        Tlvx7340r* l = link(d);
-        if (!l || !units_.usable || !units_.usable(d)) continue;
-        if (state_[d] == TakeSent) return true;
-        if ((l->effectOn() || state_[d] == Releasing) && !isHoldingEffectNumber(l->effect())) return true;
-    }
+    for (int d = 1; d <= unitCount(); ++d)
+        if (unitIsTaking(d)) return true;
     return false;
 }
 

@@ -132,6 +132,8 @@ public:
     // Some usable unit is taking: a take sent, or an effect running that is
     // not a hold. A unit that merely holds a picture is not taking.
     bool unitTaking() const;
+    // The same for one unit: what a requested stop waits for.
+    bool unitIsTaking(int unit) const;
     // The unit holds an effect that its Stop buttons can release.
     bool holdReleasable(int unit) const;
     bool anyHoldReleasable() const;

@@ -12,7 +12,9 @@
 #include "sequencing/unit_status_rows.h"
 #include "tests/gui_support/shell_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,6 +42,33 @@ TEST_F(RenameDialogTest, TypingAThirteenthCharacterWarnsAndLeavesTwelve) {
     EXPECT_EQ(dialogs.texts(), QStringList{"Too many caracters"});
     EXPECT_EQ(dialogs.messages[0].kind, Kind::Warning);
     EXPECT_EQ(dialog.edit()->text(), "ABCDEFGHIJKL");
+}
+
+// Characters typed as a keyboard layout gives them, beyond what the key
+// codes name.
+void typeText(QWidget* edit, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+}
+
+// The label files keep 8-bit text: what they cannot keep is refused as it is
+// typed and at OK, never turned into "?" at the save.
+TEST_F(RenameDialogTest, CharactersTheFilesCannotKeepAreRefusedWithAMessage) {
+    typeText(dialog.edit(), QString::fromUtf8("Cam\u00e9"));
+    EXPECT_TRUE(dialogs.messages.empty()); // Latin-1 is kept
+    typeText(dialog.edit(), QString::fromUtf8("\u20ac\u03a9"));
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages[0].kind, Kind::Warning);
+    EXPECT_EQ(dialog.edit()->text(), QString::fromUtf8("Cam\u00e9"));
+    dialogs.messages.clear();
+    dialog.edit()->setText(QString::fromUtf8("R\u2192D")); // put there by the program, not typed
+    dialog.setResult(QDialog::Rejected);
+    dialog.BitBtnOKClick();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialog.edit()->text(), "RD");
 }
 
 TEST_F(RenameDialogTest, OkAcceptsOneToTwelveCharactersOnly) {

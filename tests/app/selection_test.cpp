@@ -2,12 +2,14 @@
 #include "app/config_panel.h"
 #include "app/selection_panel.h"
 #include "app/update_form.h"
+#include "control/switching_desk.h"
 #include "tests/gui_support/shell_fixture.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <map>
 #include <vector>
@@ -128,6 +130,42 @@ TEST_F(SelectionTest, TheScanWindowStaysWhileASecondUnitStillLoads) {
     EXPECT_FALSE(window->unit(2)->queryall());
     EXPECT_FALSE(scan->isVisible());
     EXPECT_FALSE(scan->animation()->active());
+    EXPECT_TRUE(window->pageControl()->isEnabled());
+}
+
+// The units left after an untick are read again on the wire, but their
+// mirrors are whole: the desk stays usable meanwhile. Only a unit that joins
+// holds it, and the scan window says how far the reading is.
+TEST_F(SelectionTest, UntickingOneUnitKeepsTheDeskUsableWhileTheOthersAreReadAgain) {
+    sim::UnitOptions slow = test::EmulatedPorts::fastUnit();
+    slow.faults.slowDumpGapMs = 5;
+    startWith({1, 2, 3, 4}, 4, slow);
+    TUpdateForm* scan = window->updateForm();
+    boxes().selectAllButton()->click();
+    advance(5);
+    ASSERT_TRUE(scan->isVisible());
+    EXPECT_TRUE(scan->text().contains(" of 4: ")) << scan->text().toStdString();
+    advance(30000);
+    ASSERT_FALSE(scan->isVisible());
+
+    boxes().box(2)->click(); // unticked
+    advance(5);
+    for (int n : {1, 3, 4}) EXPECT_TRUE(window->unit(n)->queryall()) << "unit " << n << " is read again";
+    EXPECT_FALSE(scan->isVisible());
+    EXPECT_TRUE(window->pageControl()->isEnabled());
+    ports.sent.clear();
+    window->findChild<TSwitchingDesk*>()->inputButton(6)->click();
+    advance(200);
+    for (const char* port : {"COM5", "COM7", "COM8"})
+        EXPECT_NE(ports.sent[port].find("6c"), std::string::npos) << port << " " << ports.sent[port];
+    EXPECT_EQ(ports.sent["COM6"].find("6c"), std::string::npos);
+
+    boxes().box(2)->click(); // joins again: held until it is read
+    advance(5);
+    EXPECT_TRUE(scan->isVisible());
+    EXPECT_FALSE(window->pageControl()->isEnabled());
+    advance(30000);
+    EXPECT_FALSE(scan->isVisible());
     EXPECT_TRUE(window->pageControl()->isEnabled());
 }
 

@@ -4,6 +4,7 @@
 #include "app/show_controls.h"
 #include "app/window_menus.h"
 #include "control/effect_panel.h"
+#include "control/surface_style.h"
 #include "tests/gui_support/remote_bench.h"
 
 #include <QAction>
@@ -72,6 +73,26 @@ TEST(ShowLock, LockedTheShowCannotBeChangedButStillRuns) {
     EXPECT_TRUE(b.window->pageControl()->widget(Tmainfich::TabConfiguration)->isEnabled());
     EXPECT_FALSE(b.window->windowTitle().endsWith(TShowLock::kTitleMark));
     EXPECT_TRUE(b.show.lock().mark()->isHidden());
+}
+
+// Under the lock the Configuration tab is greyed, but what its rows say of
+// the units keeps its colours.
+TEST(ShowLock, StatusTextsKeepTheirColoursUnderTheLock) {
+    ShowBench b;
+    QTest::keyClick(b.window.get(), Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(b.show.lock().locked());
+    struct Case {
+        int row;
+        const char* text;
+        QColor colour;
+    } cases[] = {{1, "connected", normalColour()}, {3, "not connected", kRed}};
+    for (const Case& c : cases) {
+        auto* status = b.window->findChild<QLabel*>(QStringLiteral("LvxConnection%1").arg(c.row));
+        ASSERT_NE(status, nullptr);
+        ASSERT_EQ(status->text(), c.text);
+        EXPECT_FALSE(status->isEnabled()); // the page is greyed
+        EXPECT_EQ(status->palette().color(QPalette::Disabled, QPalette::WindowText), c.colour) << c.text;
+    }
 }
 
 struct KeyCase {

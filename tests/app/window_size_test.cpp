@@ -4,6 +4,7 @@
 #include "app/demo_modes.h"
 #include "app/port_names.h"
 #include "app/selection_panel.h"
+#include "control/settings_surface.h"
 #include "tests/gui_support/shell_fixture.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace brv {
@@ -84,10 +87,45 @@ TEST_F(WindowSizeTest, AtTheLaptopsSizeNothingIsCutOffAndTheSettingsPagesScroll)
         EXPECT_EQ(window->size(), kRoom);
         EXPECT_EQ(cutOrSqueezed(window->pageControl()->currentWidget()), QStringList());
     }
-    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("PageControl1Scroll"));
-    ASSERT_NE(scroll, nullptr);
-    EXPECT_TRUE(window->settingsSurface()->isAncestorOf(scroll));
-    EXPECT_GT(scroll->height(), 150) << "the pages keep a usable height";
+    // Each page of the surface scrolls inside itself; its tabs stay in view.
+    window->pageControl()->setCurrentIndex(Tmainfich::TabSettings);
+    QTabWidget* pages = window->surfacePages()->pageControl1();
+    for (int i = 0; i < pages->count(); ++i) {
+        if (!pages->isTabVisible(i)) continue;
+        SCOPED_TRACE(pages->tabText(i).toStdString());
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        QWidget* page = pages->widget(i);
+        auto* scroll = page->findChild<QScrollArea*>(page->objectName() + QStringLiteral("Scroll"),
+                                                     Qt::FindDirectChildrenOnly);
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_GT(scroll->height(), 150) << "the pages keep a usable height";
+        const QRect tabs(pages->tabBar()->mapTo(window.get(), QPoint(0, 0)), pages->tabBar()->size());
+        EXPECT_TRUE(window->rect().contains(tabs)) << "the page tabs are in view";
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        EXPECT_EQ(pages->tabBar()->mapTo(window.get(), QPoint(0, 0)), tabs.topLeft()) << "scrolling leaves the tabs";
+    }
+}
+
+// The pages an operator reaches for during a show fit the laptop's screen
+// without scrolling: every control of "Output" and "Image Preview" in view.
+TEST_F(WindowSizeTest, TheOutputAndImagePreviewPagesFitALaptopScreen) {
+    window->resize(kRoom);
+    QTabWidget* pages = window->surfacePages()->pageControl1();
+    for (const char* name : {"Output", "Image Preview"}) {
+        SCOPED_TRACE(name);
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == QLatin1String(name)) pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        QWidget* page = pages->currentWidget();
+        auto* scroll = page->findChild<QScrollArea*>(page->objectName() + QStringLiteral("Scroll"),
+                                                     Qt::FindDirectChildrenOnly);
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "needs " << scroll->widget()->minimumSizeHint().height()
+                                                            << " of " << scroll->viewport()->height();
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 } // namespace

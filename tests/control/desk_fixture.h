@@ -92,6 +92,7 @@ struct DeskBench {
     // What went to unit n since the last look, without the keep-alive
     // probes, exactly as sent otherwise.
     std::string sentTo(int n) {
+        carry();
         drain();
         std::string s;
         s.swap(wire[static_cast<std::size_t>(n - 1)]);
@@ -99,6 +100,7 @@ struct DeskBench {
     }
     // The same, one entry per send.
     std::vector<std::string> sendsTo(int n) {
+        carry();
         drain();
         std::vector<std::string> sends;
         // probes left out
@@ -109,6 +111,7 @@ struct DeskBench {
         return sends;
     }
     void forgetSent() {
+        carry();
         drain();
         for (auto& w : wire) w.clear();
         for (FakePort* p : ports) p->sends.clear();
@@ -182,6 +185,19 @@ private:
             return name == QLatin1String("COM5") || name == QLatin1String("COM6") || name == QLatin1String("COM7");
         };
         return std::make_unique<Tmainfich>(loop, dialogs, folder.path(), std::move(access));
+    }
+
+    // The lines carry what waits for them, the units answering probes.
+    void carry() {
+        std::vector<Tlvx7340r*> links;
+        for (int n = 1; n <= kUnits; ++n) links.push_back(window->unit(n));
+        for (int ms = 0; ms < 60'000; ++ms) {
+            bool waiting = false;
+            for (Tlvx7340r* l : links) waiting = waiting || (l && l->sendQueue().waitingCommands() > 0);
+            if (!waiting) break;
+            loop.advance(1);
+            drain();
+        }
     }
 
     void drain() {

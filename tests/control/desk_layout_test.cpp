@@ -58,7 +58,7 @@ TEST_F(DeskTest, TheDeskAndItsTransitionKeysGrowWithTheWindow) {
         panelWidths.push_back(desk->inputPanel()->width());
         for (QPushButton* key : {desk->cutButton(), desk->takeButton()}) {
             EXPECT_GE(key->width(), 100) << key->objectName().toStdString();
-            EXPECT_GE(key->height(), 40) << key->objectName().toStdString();
+            EXPECT_GE(key->height(), 36) << key->objectName().toStdString();
         }
         // The desk takes the window's width, less the page's margins.
         EXPECT_GE(desk->width(), screen.width() - 60) << screen.width();

@@ -50,12 +50,14 @@ struct FacadeBench {
     // What unit n was sent since the last look, without the link's own
     // keep-alive probes.
     std::string sent(int n) {
+        carry();
         drain();
         std::string s;
         s.swap(wire[static_cast<std::size_t>(n - 1)]);
         return s;
     }
     void takeAllSent() {
+        carry();
         drain();
         for (auto& w : wire) w.clear();
     }
@@ -67,6 +69,13 @@ struct FacadeBench {
             loop.advance(1);
             drain();
         }
+    }
+
+    // The lines carry what waits for them.
+    void carry() {
+        std::vector<Tlvx7340r*> links;
+        for (auto& u : units) links.push_back(u->link.get());
+        carryWaiting(loop, links);
     }
 
     void drain() {

@@ -36,9 +36,9 @@ struct RemoteBench {
     std::unique_ptr<WindowRemoteSurface> surface;
     std::unique_ptr<remote::RemoteHub> hub;
 
-    explicit RemoteBench(bool select = true) {
-        unit1 = &ports.addUnit("COM5");
-        unit2 = &ports.addUnit("COM6");
+    explicit RemoteBench(bool select = true, sim::UnitOptions options = EmulatedPorts::fastUnit()) {
+        unit1 = &ports.addUnit("COM5", options);
+        unit2 = &ports.addUnit("COM6", options);
         window = std::make_unique<Tmainfich>(loop, dialogs, folder.path(), ports.access());
         surface = std::make_unique<WindowRemoteSurface>(*window);
         hub = std::make_unique<remote::RemoteHub>(loop, *surface);

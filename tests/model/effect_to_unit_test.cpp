@@ -3,9 +3,11 @@
 #include "device/unit_link.h"
 #include "device/virtual_event_loop.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/link_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@ protected:
     Sends write(const TEffect& e) {
         port_->takeSent();
         writeEffectToUnit(e, *link_);
+        test::carryWaiting(loop_, std::array{link_.get()});
         Sends s = port_->sends;
         port_->takeSent();
         return s;

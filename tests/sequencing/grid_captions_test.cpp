@@ -9,6 +9,9 @@
 #include "ui/readable_text.h"
 
 #include <QImage>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -96,6 +99,27 @@ TEST_F(CaptionTest, TheLettersTakeTheColourThatReadsOnTheFill) {
         EXPECT_GE(contrastRatio(inked, fill), 4.5) << "written in " << inked.name().toStdString();
         EXPECT_LT(contrastRatio(inked, text), 1.5) << "in " << text.name().toStdString();
     }
+}
+
+TEST_F(CaptionTest, TheScrollBarsThumbStandsOutFromItsGroove) {
+    seq.setDur(120); // far wider than the view: a short thumb at the left
+    grid.sequenceChanged();
+    QScrollBar* bar = grid.horizontalScrollBar();
+    bar->resize(grid.viewport()->width(), bar->sizeHint().height());
+    const QImage image = bar->grab().toImage();
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->value();
+    option.pageStep = bar->pageStep();
+    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    ASSERT_LT(thumb.right(), image.width() - 20);
+    const QColor thumbColour = image.pixelColor(thumb.center());
+    const QColor grooveColour = image.pixelColor(image.width() - 10, image.height() / 2);
+    EXPECT_GE(contrastRatio(thumbColour, grooveColour), 3.0)
+        << thumbColour.name().toStdString() << " on " << grooveColour.name().toStdString();
 }
 
 TEST_F(CaptionTest, TheRulerLabelsTheSecondsInViewAndFollowsTheScroll) {

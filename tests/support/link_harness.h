@@ -12,6 +12,17 @@
 
 namespace brv::test {
 
+// Lets virtual time run, a millisecond at a time, until none of the links
+// has a command waiting for its line: a burst takes the line's own time.
+template <class Links> void carryWaiting(VirtualEventLoop& loop, const Links& links) {
+    auto waiting = [&] {
+        for (const auto& link : links)
+            if (link && link->sendQueue().waitingCommands() > 0) return true;
+        return false;
+    };
+    for (int ms = 0; ms < 60'000 && waiting(); ++ms) loop.advance(1);
+}
+
 // One unit link on a fake port under virtual time, with what went out on
 // the wire recorded per millisecond.
 struct LinkHarness {

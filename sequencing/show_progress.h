@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+
+namespace brv {
+
+class TSequencePlayer;
+
+// Where the show is, on the "&Play" tab: the loaded sequence's elapsed and
+// remaining time in large type (mm:ss.t), the playlist entry loaded and the
+// one Auto load plays next, the next record due (unit, input, in how many
+// seconds), and, after Stop, what the stop still waits for.
+class TShowProgress final : public QWidget {
+public:
+    static constexpr int kInputs = 22;
+
+    TShowProgress(const TSequencePlayer& player, const std::array<QString, kInputs>& inputLabels,
+                  std::function<QString(int unit)> unitName, QWidget* parent = nullptr);
+
+    // Shows the player's state now.
+    void refresh();
+
+    // "mm:ss.t" of a count of ticks (tenths of a second); negative counts as 0.
+    static QString clockText(std::int64_t ticks);
+
+    QLabel* elapsed() const { return elapsed_; }
+    QLabel* remaining() const { return remaining_; }
+    QLabel* entries() const { return entries_; }
+    QLabel* nextRecord() const { return next_; }
+    QLabel* status() const { return status_; }
+
+private:
+    const TSequencePlayer& player_;
+    const std::array<QString, kInputs>& inputLabels_;
+    std::function<QString(int unit)> unitName_;
+    QLabel* elapsed_ = nullptr;
+    QLabel* remaining_ = nullptr;
+    QLabel* entries_ = nullptr;
+    QLabel* next_ = nullptr;
+    QLabel* status_ = nullptr;
+
+    QString entriesText() const;
+    QString nextRecordText() const;
+    QString statusText() const;
+    QString entryName(int n) const;
+};
+
+} // namespace brv
