@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace brv {
@@ -68,21 +72,63 @@ RemoteAccess::RemoteAccess(const QString& configFolder, bool wide, bool trustLoo
         const QHostAddress address(text.trimmed());
         if (!address.isNull()) oscSenders_.push_back(address);
     }
+    for (const QString& name : settings.value(QStringLiteral("HTTP_HOSTS")).split(u',', Qt::SkipEmptyParts))
+        httpHosts_.push_back(name.trimmed().toLower().toStdString());
+    oscToken_ = settings.value(QStringLiteral("OSC_TOKEN")).trimmed().toStdString();
+    struct stat info {};
+    if (::stat(QFile::encodeName(folder_).constData(), &info) == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)))
+        warnings_ << QStringLiteral("The configuration folder %1 can be written by other users: they could replace "
+                                    "the remote token and the settings. Make it writable by you only (chmod 700).")
+                         .arg(folder_);
+}
+
+QStringList RemoteAccess::takeWarnings() {
+    QStringList out;
+    out.swap(warnings_);
+    return out;
+}
+
+// The stored token, read through a file opened without following a link,
+// that must be a regular file of this user's; it is made private through
+// the open file. replace says that there is none to keep (missing, or not
+// a token): one is to be made. Anything else is an error, and the file is
+// left as it is for the operator to look at.
+QString RemoteAccess::readToken(const QString& path, bool& replace) {
+    replace = false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) replace = true;
+        else error_ = QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    struct stat info {};
+    QByteArray text(4 * kTokenBytes, '\0');
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error_ = QStringLiteral("%1 is not a regular file").arg(path);
+    } else if (info.st_uid != ::geteuid()) {
+        error_ = QStringLiteral("%1 belongs to another user").arg(path);
+    } else {
+        if (info.st_mode & 077) ::fchmod(fd, 0600); // readable by the owner only, even if someone widened it
+        const ssize_t n = ::read(fd, text.data(), static_cast<size_t>(text.size()));
+        text.resize(n > 0 ? n : 0);
+    }
+    ::close(fd);
+    if (!error_.isEmpty()) return {};
+    text = text.trimmed();
+    if (isToken(text)) return QString::fromLatin1(text);
+    replace = true;
+    warnings_ << QStringLiteral("%1 held no valid token: a new token was made. Tablets and programs on other "
+                                "machines need the new address (Show > Remote access).")
+                     .arg(path);
+    return {};
 }
 
 const QString& RemoteAccess::token() {
     if (!token_.isEmpty() || !error_.isEmpty()) return token_;
     const QString path = QDir(folder_).filePath(kTokenFileName);
-    QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly)) {
-        const QByteArray text = existing.read(4 * kTokenBytes).trimmed();
-        if (isToken(text)) {
-            // Readable by the owner only, even if someone widened it.
-            existing.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            token_ = QString::fromLatin1(text);
-            return token_;
-        }
-    }
+    bool replace = false;
+    token_ = readToken(path, replace);
+    if (!replace) return token_;
     QByteArray bytes(kTokenBytes, '\0');
     QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
     const QByteArray text = bytes.toHex();
@@ -93,15 +139,22 @@ const QString& RemoteAccess::token() {
     return token_;
 }
 
-bool RemoteAccess::httpAllowed(const QHostAddress& peer, const QString& presentedToken) {
-    if (trustLoopback_ && isLoopback(peer)) return true;
+bool RemoteAccess::tokenMatches(const QString& presentedToken) {
     if (!wide_) return false;
     const QString& expected = token();
     return !expected.isEmpty() && sameText(expected, presentedToken);
 }
 
+bool RemoteAccess::httpAllowed(const QHostAddress& peer, const QString& presentedToken) {
+    return trusted(peer) || tokenMatches(presentedToken);
+}
+
+std::string RemoteAccess::oscTokenFor(const QHostAddress& sender) const {
+    return trusted(sender) ? std::string() : oscToken_;
+}
+
 bool RemoteAccess::oscAllowed(const QHostAddress& sender) const {
-    if (trustLoopback_ && isLoopback(sender)) return true;
+    if (trusted(sender)) return true;
     if (!wide_) return false;
     for (const QHostAddress& allowed : oscSenders_)
         if (allowed.isEqual(sender, QHostAddress::TolerantConversion)) return true;

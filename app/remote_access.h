@@ -3,15 +3,22 @@
 #include <QHostAddress>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
 
 namespace brv {
+
+bool isLoopback(const QHostAddress& address);
 
 // Who may use the remote interfaces. On the loopback interface everyone on
 // this machine may. Opened wider, HTTP and WebSocket requests from other
 // machines need the token (kept in the configuration folder, readable by
 // the owner only, made on first use), and OSC takes packets only from the
 // senders listed in "remote.ini" (key OSC_ALLOW, addresses separated by
-// commas).
+// commas) and, when OSC_TOKEN is set there, only messages that carry it.
+// HTTP_HOSTS lists further names the HTTP server may be addressed by.
 class RemoteAccess {
 public:
     static const QString kTokenFileName;  // "remote-token"
@@ -23,12 +30,23 @@ public:
 
     bool wide() const { return wide_; }
     // The token, made and stored when missing. Empty when it could not be
-    // stored (then no request from another machine is let in).
+    // read or stored safely (then no request from another machine is let in).
     const QString& token();
     QString error() const { return error_; }
+    // What the operator should know: a configuration folder others may
+    // write, a token that was replaced. Each is said once.
+    QStringList takeWarnings();
 
     bool httpAllowed(const QHostAddress& peer, const QString& presentedToken);
+    // Trusted: this machine (unless treated like any other).
+    bool trusted(const QHostAddress& peer) const { return trustLoopback_ && isLoopback(peer); }
+    bool tokenMatches(const QString& presentedToken);
     bool oscAllowed(const QHostAddress& sender) const;
+    // The OSC token a message from that sender must carry as its last
+    // string argument; empty when none is needed.
+    std::string oscTokenFor(const QHostAddress& sender) const;
+    // The host names of "HTTP_HOSTS", in small letters.
+    const std::vector<std::string>& httpHosts() const { return httpHosts_; }
 
 private:
     QString folder_;
@@ -36,9 +54,12 @@ private:
     bool trustLoopback_;
     QString token_;
     QString error_;
+    QStringList warnings_;
     QList<QHostAddress> oscSenders_;
-};
+    std::string oscToken_;
+    std::vector<std::string> httpHosts_;
 
-bool isLoopback(const QHostAddress& address);
+    QString readToken(const QString& path, bool& replace);
+};
 
 } // namespace brv

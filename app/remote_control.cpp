@@ -30,12 +30,31 @@ std::optional<RemoteListen> parseRemoteListen(const QString& text) {
     return listen;
 }
 
+std::string remoteNote(std::string_view who, const remote::RemoteCommand& command, const remote::Outcome& outcome) {
+    const remote::CommandSpec& rowSpec = remote::specOf(command.kind);
+    std::string text = "remote " + std::string(who) + ": " + std::string(rowSpec.name);
+    if (!rowSpec.argument.empty()) text += " " + std::string(rowSpec.argument) + " " + std::to_string(command.value);
+    return text + " -> " + std::to_string(outcome.status) + " " + outcome.message;
+}
+
 RemoteControl::RemoteControl(EventLoop& loop, Tmainfich& window, const QString& configFolder,
                              const RemoteListen& listen, QMenu* menu)
     : window_(window), listen_(listen), surface_(window), hub_(loop, surface_),
       access_(configFolder, !isLoopback(listen.address)),
       http_(std::make_unique<RemoteHttpServer>(hub_, access_)),
       osc_(std::make_unique<RemoteOscServer>(hub_, access_)) {
+    // The operator can take remote control away at any time, and every
+    // remote command is noted in the ledger with who sent it.
+    QAction* enabled = menu->addAction(QStringLiteral("&Remote control enabled"));
+    enabled->setObjectName(QStringLiteral("RemoteEnabledAction"));
+    enabled->setCheckable(true);
+    enabled->setChecked(true);
+    TShowLock::markLive(enabled);
+    QObject::connect(enabled, &QAction::toggled, &window, [this](bool on) { hub_.setEnabled(on); });
+    hub_.setRecorder([&ledger = window.commandLedger()](std::string_view who, const remote::RemoteCommand& command,
+                                                        const remote::Outcome& outcome) {
+        ledger.note(0, remoteNote(who, command, outcome));
+    });
     // Every report of every unit, selected or not, has the hub look at the
     // state at the end of the hand-over that brought it.
     for (int i = 1; i <= Tmainfich::kMaxUnits; ++i)
@@ -63,6 +82,7 @@ QString RemoteControl::start() {
     started_ = true;
     QStringList errors;
     if (access_.wide() && access_.token().isEmpty()) errors << access_.error();
+    errors << access_.takeWarnings();
     if (!http_->listen(listen_.address, listen_.port))
         errors << QStringLiteral("HTTP on port %1: %2").arg(listen_.port).arg(http_->errorString());
     const quint16 oscPort = listen_.port == 0 ? 0 : static_cast<quint16>(listen_.port + 1);
@@ -93,13 +113,19 @@ QString RemoteControl::panelAddress() {
 
 QString RemoteControl::accessText() {
     if (!started_) return QStringLiteral("The remote interfaces are off (the program was started with --no-remote).");
+    if (!hub_.enabled())
+        return QStringLiteral("Remote control is switched off (Show > Remote control enabled): every remote command "
+                              "is refused.");
     QString text = QStringLiteral("Tablet panel: %1\nHTTP and WebSocket on port %2, OSC on UDP port %3.\n")
                        .arg(panelAddress())
                        .arg(httpPort())
                        .arg(oscPort());
-    if (access_.wide())
+    if (access_.wide() && access_.token().isEmpty())
+        text += QStringLiteral("Other machines are refused: %1.").arg(access_.error());
+    else if (access_.wide())
         text += QStringLiteral("Other machines need the token shown in the address; OSC accepts the senders "
-                               "listed under OSC_ALLOW in %1.")
+                               "listed under OSC_ALLOW in %1 (and, with OSC_TOKEN set, only messages that carry "
+                               "it). The token travels in clear text: use this only on the show's own network.")
                     .arg(RemoteAccess::kSettingsFileName);
     else
         text += QStringLiteral("Only programs on this machine can connect (start with --remote-listen to open it).");

@@ -29,9 +29,13 @@ struct RemoteListen {
 // "ADDR:PORT", "[V6ADDR]:PORT" or ":PORT" (loopback); nothing when bad.
 std::optional<RemoteListen> parseRemoteListen(const QString& text);
 
+// The ledger's note of a remote command: who sent it, what, and its answer.
+std::string remoteNote(std::string_view who, const remote::RemoteCommand& command, const remote::Outcome& outcome);
+
 // The remote control of the window: the command layer on its controls, the
 // HTTP/WebSocket and OSC servers on it, who may use them, and the menu
-// entry "Remote &access..." that shows the panel's address.
+// entries "&Remote control enabled" (off, every remote command is refused)
+// and "Remote &access..." that shows the panel's address.
 class RemoteControl {
 public:
     RemoteControl(EventLoop& loop, Tmainfich& window, const QString& configFolder, const RemoteListen& listen,

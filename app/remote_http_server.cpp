@@ -4,6 +4,7 @@
 #include "remote/json.h"
 
 #include <QFile>
+#include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -45,18 +46,28 @@ void sendError(QTcpSocket* socket, int status, const std::string& message, std::
          extraHeaders);
 }
 
-QString presentedToken(const HttpRequest& request) {
-    const std::string auth = request.header("authorization");
-    const std::string bearer = "Bearer ";
-    if (auth.compare(0, bearer.size(), bearer) == 0) return QString::fromStdString(auth.substr(bearer.size()));
-    return QString::fromStdString(request.queryValue("token"));
+const PanelFile* panelFile(const HttpRequest& request) {
+    for (const PanelFile& file : kPanelFiles)
+        if (request.path == file.path) return &file;
+    return nullptr;
+}
+
+std::uint64_t idOf(QTcpSocket* socket) { return reinterpret_cast<std::uintptr_t>(socket); }
+
+// An address as a Host header names it: without the interface of an IPv6
+// link-local address, in small letters.
+std::string hostText(const QHostAddress& address) {
+    QHostAddress plain(address);
+    plain.setScopeId(QString());
+    return plain.toString().toLower().toStdString();
 }
 
 } // namespace
 
 RemoteHttpServer::RemoteHttpServer(remote::RemoteHub& hub, RemoteAccess& access, QObject* parent)
     : QObject(parent), hub_(hub), access_(access), server_(new QTcpServer(this)),
-      webSockets_(new QWebSocketServer(QStringLiteral("Brelvana"), QWebSocketServer::NonSecureMode, this)) {
+      webSockets_(new QWebSocketServer(QStringLiteral("Brelvana"), QWebSocketServer::NonSecureMode, this)),
+      slots_({kMaxConnections, kReservedConnections, kConnectionsPerAddress}) {
     connect(server_, &QTcpServer::newConnection, this, &RemoteHttpServer::accept);
     connect(webSockets_, &QWebSocketServer::newConnection, this, &RemoteHttpServer::adoptWebSocket);
 }
@@ -65,29 +76,45 @@ RemoteHttpServer::~RemoteHttpServer() {
     for (const auto& [socket, id] : sockets_) hub_.unsubscribe(id);
 }
 
-bool RemoteHttpServer::listen(const QHostAddress& address, quint16 port) { return server_->listen(address, port); }
+bool RemoteHttpServer::listen(const QHostAddress& address, quint16 port) {
+    // The names a request may give as its Host: what it connects to.
+    hosts_.hosts = access_.httpHosts();
+    const bool everywhere =
+        address == QHostAddress::Any || address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6;
+    if (everywhere)
+        for (const QHostAddress& local : QNetworkInterface::allAddresses()) hosts_.hosts.push_back(hostText(local));
+    else
+        hosts_.hosts.push_back(hostText(address));
+    return server_->listen(address, port);
+}
 QString RemoteHttpServer::errorString() const { return server_->errorString(); }
 quint16 RemoteHttpServer::port() const { return server_->serverPort(); }
 
 void RemoteHttpServer::accept() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        if (connections_ >= kMaxConnections) {
+        const QHostAddress peer = socket->peerAddress();
+        const remote::ConnectionSlots::Admission admission =
+            slots_.admit(idOf(socket), peer.toString().toStdString(), access_.trusted(peer), hub_.loop().nowMs());
+        if (admission.evicted) reinterpret_cast<QTcpSocket*>(*admission.evicted)->abort();
+        if (!admission.admitted) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        ++connections_;
         // What waits unread stays within the bounds of one request.
         socket->setReadBufferSize(remote::kMaxRequestHead + remote::kMaxRequestBody);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this] { --connections_; });
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        // A client that never finishes its request loses its connection.
+        connect(socket, &QObject::destroyed, this, [this, id = idOf(socket)] { slots_.remove(id); });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            slots_.touch(idOf(socket), hub_.loop().nowMs());
+            readRequest(socket);
+        });
+        // A client that never finishes its request head loses its connection.
         auto* timeout = new QTimer(socket);
         timeout->setObjectName(QStringLiteral("readTimeout"));
         timeout->setSingleShot(true);
         connect(timeout, &QTimer::timeout, socket, &QTcpSocket::abort);
-        timeout->start(kReadTimeoutMs);
+        timeout->start(kHeadTimeoutMs);
     }
 }
 
@@ -103,35 +130,51 @@ void RemoteHttpServer::readRequest(QTcpSocket* socket) {
     const HeadResult head = parseRequestHead(std::string_view(bytes.constData(), bytes.size()), request);
     if (head.kind == HeadResult::Incomplete) return;
     socket->setProperty("answered", true);
-    if (head.kind == HeadResult::Refused) {
-        sendError(socket, head.status, head.message);
-        return;
-    }
-    if (!access_.httpAllowed(socket->peerAddress(), presentedToken(request))) {
-        sendError(socket, 401, "a token is needed from another machine", "WWW-Authenticate: Bearer\r\n");
-        return;
-    }
-    if (request.wantsWebSocket()) {
-        if (request.path != "/ws") {
-            sendError(socket, 404, "WebSocket only on /ws");
-        } else if (static_cast<int>(sockets_.size()) >= kMaxWebSockets) {
-            sendError(socket, 503, "too many WebSocket clients");
-        } else {
-            disconnect(socket, nullptr, this, nullptr);
-            delete socket->findChild<QTimer*>(QStringLiteral("readTimeout"));
-            --connections_;
-            webSockets_->handleConnection(socket);
-        }
-        return;
-    }
+    if (head.kind == HeadResult::Refused) return sendError(socket, head.status, head.message);
+    if (const auto refusal = remote::refuseForeignRequest(request, hosts_))
+        return sendError(socket, refusal->status, refusal->message);
+    const QString token = QString::fromStdString(remote::presentedToken(request));
+    const bool trusted = access_.trusted(socket->peerAddress()) || access_.tokenMatches(token);
+    // The panel's files hold no secret: the page itself carries the token.
+    if (!trusted && !(request.method == "GET" && panelFile(request)))
+        return sendError(socket, 401, "a token is needed from another machine", "WWW-Authenticate: Bearer\r\n");
+    if (trusted) slots_.trust(idOf(socket));
+    if (request.wantsWebSocket()) return upgrade(socket, request);
     const qsizetype whole = static_cast<qsizetype>(head.headLength + request.contentLength);
     if (bytes.size() < whole) {
         socket->setProperty("answered", false);
+        if (auto* timeout = socket->findChild<QTimer*>(QStringLiteral("readTimeout"));
+            timeout && timeout->interval() == kHeadTimeoutMs)
+            timeout->start(kReadTimeoutMs); // the head is whole: the body has its own time
         return;
     }
     const QByteArray all = socket->read(whole);
     request.body.assign(all.constData() + head.headLength, request.contentLength);
     serve(socket, request);
+}
+
+int RemoteHttpServer::webSocketsFrom(const QHostAddress& peer) {
+    int n = 0;
+    for (const auto& [socket, id] : sockets_) n += socket->peerAddress() == peer;
+    for (const QPointer<QTcpSocket>& socket : handshakes_) n += socket->peerAddress() == peer;
+    return n;
+}
+
+void RemoteHttpServer::upgrade(QTcpSocket* socket, const HttpRequest& request) {
+    if (request.path != "/ws") return sendError(socket, 404, "WebSocket only on /ws");
+    // A handshake that failed or timed out is no longer under way.
+    std::erase_if(handshakes_, [](const QPointer<QTcpSocket>& s) {
+        return !s || s->state() != QAbstractSocket::ConnectedState;
+    });
+    if (static_cast<int>(sockets_.size() + handshakes_.size()) >= kMaxWebSockets)
+        return sendError(socket, 503, "too many WebSocket clients");
+    if (!access_.trusted(socket->peerAddress()) && webSocketsFrom(socket->peerAddress()) >= kWebSocketsPerAddress)
+        return sendError(socket, 503, "too many WebSocket clients from this address");
+    disconnect(socket, nullptr, this, nullptr);
+    delete socket->findChild<QTimer*>(QStringLiteral("readTimeout"));
+    slots_.remove(idOf(socket));
+    handshakes_.emplace_back(socket);
+    webSockets_->handleConnection(socket);
 }
 
 void RemoteHttpServer::serve(QTcpSocket* socket, const HttpRequest& request) {
@@ -144,22 +187,25 @@ void RemoteHttpServer::serve(QTcpSocket* socket, const HttpRequest& request) {
         const std::string name = request.path.substr(api.size());
         if (!remote::findCommand(name)) return sendError(socket, 404, "unknown command \"" + name + "\"");
         if (request.method != "POST") return sendError(socket, 405, "POST only", "Allow: POST\r\n");
-        const remote::Outcome outcome = hub_.runJson(name, request.body);
+        const remote::Outcome outcome =
+            hub_.runJson(name, request.body, "HTTP " + socket->peerAddress().toString().toStdString());
         if (!outcome.ok()) return sendError(socket, outcome.status, outcome.message);
         return send(socket, 200, kJson, Json(Json::Object{{"status", 200}, {"result", outcome.message}}).dump() + "\n");
     }
-    for (const PanelFile& file : kPanelFiles) {
-        if (request.path != file.path) continue;
+    if (const PanelFile* file = panelFile(request)) {
         if (request.method != "GET") return sendError(socket, 405, "GET only", "Allow: GET\r\n");
-        QFile resource(QString::fromLatin1(file.resource));
+        QFile resource(QString::fromLatin1(file->resource));
         if (!resource.open(QIODevice::ReadOnly)) return sendError(socket, 404, "the panel is not built in");
-        return send(socket, 200, file.type, resource.readAll().toStdString());
+        return send(socket, 200, file->type, resource.readAll().toStdString());
     }
     sendError(socket, 404, "no such path: " + request.path);
 }
 
 void RemoteHttpServer::adoptWebSocket() {
     while (QWebSocket* socket = webSockets_->nextPendingConnection()) {
+        std::erase_if(handshakes_, [socket](const QPointer<QTcpSocket>& s) {
+            return !s || (s->peerAddress() == socket->peerAddress() && s->peerPort() == socket->peerPort());
+        });
         socket->setParent(this);
         socket->setMaxAllowedIncomingMessageSize(4096);
         socket->setMaxAllowedIncomingFrameSize(4096);

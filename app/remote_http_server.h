@@ -1,13 +1,17 @@
 #pragma once
 
+#include "remote/connection_slots.h"
 #include "remote/http_request.h"
 #include "remote/remote_hub.h"
+#include "remote/request_guard.h"
 
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <map>
+#include <vector>
 
 class QTcpServer;
 class QTcpSocket;
@@ -22,15 +26,23 @@ class RemoteAccess;
 //   GET  /api/state          the state view
 //   POST /api/COMMAND        a command, its argument in a JSON object
 //   GET  /ws                 a WebSocket that pushes every state change
-//   GET  /, /panel.css, /panel.js   the tablet panel
+//   GET  /, /panel.css, /panel.js   the tablet panel (no secret in them:
+//                            served without the token)
 // Requests are read within fixed bounds (head, body); one request per
-// connection. A connection that sends nothing whole within the read
-// timeout is dropped.
+// connection. A connection whose head is not whole within the head timeout,
+// or whose request is not whole within the read timeout, is dropped. When
+// every slot is taken the quietest connection makes room (see
+// remote::ConnectionSlots); WebSocket handshakes under way count against
+// the WebSocket cap.
 class RemoteHttpServer final : public QObject {
 public:
+    static constexpr int kHeadTimeoutMs = 2000;
     static constexpr int kReadTimeoutMs = 5000;
     static constexpr int kMaxConnections = 64;
+    static constexpr int kReservedConnections = 16;
+    static constexpr int kConnectionsPerAddress = 8;
     static constexpr int kMaxWebSockets = 32;
+    static constexpr int kWebSocketsPerAddress = 8;
 
     RemoteHttpServer(remote::RemoteHub& hub, RemoteAccess& access, QObject* parent = nullptr);
     ~RemoteHttpServer() override;
@@ -39,19 +51,24 @@ public:
     QString errorString() const;
     quint16 port() const;
     int webSocketCount() const { return static_cast<int>(sockets_.size()); }
+    int connectionCount() const { return static_cast<int>(slots_.size()); }
 
 private:
     remote::RemoteHub& hub_;
     RemoteAccess& access_;
     QTcpServer* server_;
     QWebSocketServer* webSockets_;
+    remote::HostPolicy hosts_;
+    remote::ConnectionSlots slots_;
     std::map<QWebSocket*, int> sockets_; // each with its hub listener
-    int connections_ = 0;
+    std::vector<QPointer<QTcpSocket>> handshakes_; // handed to the WebSocket server, not yet open
 
     void accept();
     void readRequest(QTcpSocket* socket);
     void serve(QTcpSocket* socket, const remote::HttpRequest& request);
+    void upgrade(QTcpSocket* socket, const remote::HttpRequest& request);
     void adoptWebSocket();
+    int webSocketsFrom(const QHostAddress& peer);
 };
 
 } // namespace brv

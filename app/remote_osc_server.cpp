@@ -1,6 +1,7 @@
 #include "app/remote_osc_server.h"
 
 #include "app/remote_access.h"
+#include "remote/osc_address.h"
 
 #include <QSocketNotifier>
 
@@ -91,10 +92,15 @@ bool RemoteOscServer::listen(const QHostAddress& address, quint16 port) {
 
 QString RemoteOscServer::errorString() const { return error_; }
 
+int RemoteOscServer::subscriberCount() {
+    return static_cast<int>(subscriptions_.live(hub_.loop().nowMs()).size());
+}
+
 void RemoteOscServer::readSlice() {
     static constexpr std::size_t kMaxDatagram = 65536;
     std::vector<std::uint8_t> buffer(kMaxDatagram);
-    for (int n = 0; n < kDatagramsPerTurn; ++n) {
+    int handled = 0;
+    for (int n = 0; n < kDatagramsPerTurn && handled < kMessagesPerTurn; ++n) {
         sockaddr_storage sender{};
         socklen_t senderLength = sizeof sender;
         const ssize_t size = ::recvfrom(fd_, buffer.data(), buffer.size(), MSG_TRUNC,
@@ -106,44 +112,103 @@ void RemoteOscServer::readSlice() {
             ++dropped_;
             continue;
         }
-        const remote::OscPacket packet = remote::decodeOscPacket(buffer.data(), static_cast<std::size_t>(size));
-        if (packet.malformed) ++dropped_;
-        for (const remote::OscMessage& message : packet.messages) handle(message, from);
+        handleDatagram(buffer.data(), static_cast<std::size_t>(size), from, handled);
     }
 }
 
-void RemoteOscServer::handle(const remote::OscMessage& message, const Peer& from) {
+void RemoteOscServer::handleDatagram(const std::uint8_t* data, std::size_t size, const Peer& from, int& handled) {
+    const std::string sender = from.address.toString().toStdString();
+    // Past its share the sender's messages are not even decoded.
+    const int allowance = budget_.allowance(sender, hub_.loop().nowMs());
+    if (allowance <= 0) {
+        ++dropped_;
+        return;
+    }
+    remote::OscPacket packet = remote::decodeOscPacket(data, size, static_cast<std::size_t>(allowance));
+    budget_.spend(sender, static_cast<int>(packet.messages.size()));
+    handled += static_cast<int>(packet.messages.size());
+    if (packet.malformed || packet.truncated) ++dropped_;
+    const std::string token = access_.oscTokenFor(from.address);
+    std::optional<Answer> answer; // the datagram's one reply
+    for (remote::OscMessage& message : packet.messages) {
+        if (!token.empty()) {
+            // Sender addresses can be forged: a message that lacks the token
+            // is dropped without a word to whoever it claims to be from.
+            if (message.args.empty() || message.args.back().type != 's' || message.args.back().text != token) {
+                ++dropped_;
+                continue;
+            }
+            message.args.pop_back();
+        }
+        // Another program's reply is not answered: two servers would answer
+        // each other for ever.
+        if (message.address == std::string(remote::kOscPrefix) + "reply") continue;
+        const std::vector<std::string> addresses = remote::oscAddressesMatching(message.address);
+        // The first refusal stays the answer; until one comes, the latest.
+        const auto keep = [&answer](Answer a) {
+            if (!answer || answer->outcome.ok()) answer = std::move(a);
+        };
+        if (addresses.empty()) keep({message.address, remote::Outcome::notFound("no address matches")});
+        for (const std::string& address : addresses) keep(handle(address, message.args, from));
+    }
+    if (answer)
+        sendTo(from, std::string(remote::kOscPrefix) + "reply",
+               {textArg(answer->command), intArg(answer->outcome.status), textArg(answer->outcome.message)});
+}
+
+RemoteOscServer::Answer RemoteOscServer::handle(const std::string& address, const std::vector<OscArg>& args,
+                                                const Peer& from) {
     const std::string prefix(remote::kOscPrefix);
-    if (message.address == prefix + "subscribe") {
-        const bool known = std::find(subscribers_.begin(), subscribers_.end(), from) != subscribers_.end();
-        if (!known && static_cast<int>(subscribers_.size()) >= kMaxSubscribers) {
-            sendTo(from, prefix + "reply", {textArg("subscribe"), intArg(409), textArg("too many subscribers")});
-            return;
-        }
-        if (!known) subscribers_.push_back(from);
-        if (!listenerId_)
-            listenerId_ = hub_.subscribe([this](const auto& changes) { sendChanges(changes, subscribers_); });
-        sendTo(from, prefix + "reply", {textArg("subscribe"), intArg(200), textArg("ok")});
+    const std::string name = address.compare(0, prefix.size(), prefix) == 0 ? address.substr(prefix.size()) : address;
+    if (name == remote::kOscSubscribe || name == remote::kOscUnsubscribe) return subscribe(name, args, from);
+    if (name == remote::kOscState) {
+        const std::int64_t now = hub_.loop().nowMs();
+        std::vector<Peer> targets;
+        for (const auto& s : subscriptions_.takeStateTargets(from.address.toString().toStdString(), now))
+            targets.push_back({QHostAddress(QString::fromStdString(s.address)), s.port});
+        if (targets.empty())
+            return {name, remote::Outcome::conflict("the state goes to this address's subscriptions, once a second "
+                                                     "at most: subscribe first")};
+        sendChanges(remote::stateValues(hub_.state()), targets);
+        return {name, remote::Outcome::done()};
+    }
+    return {name, hub_.runOsc({address, args}, "OSC " + from.address.toString().toStdString())};
+}
+
+// Feedback goes to the port named, else to the port the message came from.
+RemoteOscServer::Answer RemoteOscServer::subscribe(const std::string& name, const std::vector<OscArg>& args,
+                                                   const Peer& from) {
+    quint16 port = from.port;
+    if (args.size() == 1 && args[0].type == 'i' && args[0].integer > 0 && args[0].integer <= 65535)
+        port = static_cast<quint16>(args[0].integer);
+    else if (!args.empty())
+        return {name, remote::Outcome::badRequest(name + " takes nothing, or the port for the feedback as i")};
+    const std::string address = from.address.toString().toStdString();
+    if (name == remote::kOscUnsubscribe) {
+        subscriptions_.unsubscribe(address, port);
+        return {name, remote::Outcome::done()};
+    }
+    const remote::Outcome outcome = subscriptions_.subscribe(address, port, hub_.loop().nowMs());
+    if (outcome.ok()) listenToHub();
+    return {name, outcome};
+}
+
+void RemoteOscServer::listenToHub() {
+    if (!listenerId_)
+        listenerId_ = hub_.subscribe([this](const auto& changes) { sendToSubscribers(changes); });
+}
+
+void RemoteOscServer::sendToSubscribers(const std::vector<remote::StateChange>& changes) {
+    const auto& live = subscriptions_.live(hub_.loop().nowMs());
+    if (live.empty()) {
+        // Every subscription has ended: the hub need not look for changes.
+        hub_.unsubscribe(listenerId_);
+        listenerId_ = 0;
         return;
     }
-    if (message.address == prefix + "unsubscribe") {
-        std::erase(subscribers_, from);
-        if (subscribers_.empty() && listenerId_) {
-            hub_.unsubscribe(listenerId_);
-            listenerId_ = 0;
-        }
-        sendTo(from, prefix + "reply", {textArg("unsubscribe"), intArg(200), textArg("ok")});
-        return;
-    }
-    if (message.address == prefix + "state") {
-        sendChanges(remote::stateValues(hub_.state()), {from});
-        return;
-    }
-    const remote::Outcome outcome = hub_.runOsc(message);
-    const std::string name = message.address.compare(0, prefix.size(), prefix) == 0
-                                 ? message.address.substr(prefix.size())
-                                 : message.address;
-    sendTo(from, prefix + "reply", {textArg(name), intArg(outcome.status), textArg(outcome.message)});
+    std::vector<Peer> to;
+    for (const auto& s : live) to.push_back({QHostAddress(QString::fromStdString(s.address)), s.port});
+    sendChanges(changes, to);
 }
 
 void RemoteOscServer::sendTo(const Peer& to, const std::string& address, const std::vector<OscArg>& args) {

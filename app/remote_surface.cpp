@@ -8,6 +8,7 @@
 #include "control/switching_desk.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSlider>
@@ -66,6 +67,9 @@ Outcome WindowRemoteSurface::onSurface(const std::function<Outcome()>& action) {
 }
 
 Outcome WindowRemoteSurface::execute(const remote::RemoteCommand& command) {
+    // While a box waits for the operator's answer the window takes no
+    // clicks; neither does the remote.
+    if (QApplication::activeModalWidget()) return Outcome::operatorBusy();
     auto* desk = window_.findChild<TSwitchingDesk*>();
     TEffectPanel* effects = window_.effectPanel();
     const int v = command.value;

@@ -118,6 +118,11 @@ HeadResult parseRequestHead(std::string_view bytes, HttpRequest& out) {
         rest.remove_prefix(std::min(e + 2, rest.size()));
     }
 
+    // Two of these could be read differently by whatever stands between the
+    // client and this server: a request that names either twice is refused.
+    for (const std::string_view once : {"content-length", "host"})
+        if (std::count_if(out.headers.begin(), out.headers.end(), [&](const auto& h) { return h.first == once; }) > 1)
+            return refuse(400, "the " + std::string(once) + " header is given more than once");
     if (!out.header("transfer-encoding").empty()) return refuse(411, "send a Content-Length, not chunks");
     const std::string length = out.header("content-length");
     if (!length.empty()) {
@@ -146,9 +151,12 @@ std::string_view reasonPhrase(int status) {
     case 409: return "Conflict";
     case 411: return "Length Required";
     case 413: return "Content Too Large";
+    case 415: return "Unsupported Media Type";
+    case 421: return "Misdirected Request";
     case 422: return "Unprocessable Content";
     case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
+    case 503: return "Service Unavailable";
     case 505: return "HTTP Version Not Supported";
     default: return "Error";
     }

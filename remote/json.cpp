@@ -1,5 +1,7 @@
 #include "remote/json.h"
 
+#include "remote/utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +18,10 @@ const Json* Json::find(std::string_view name) const {
 
 namespace {
 
-void dumpString(const std::string& s, std::string& out) {
+// Bytes that are not UTF-8 come out as U+FFFD: the text stays valid JSON
+// whatever it quotes.
+void dumpString(const std::string& text, std::string& out) {
+    const std::string s = toValidUtf8(text);
     out += '"';
     for (unsigned char c : s) {
         switch (c) {
@@ -50,9 +55,11 @@ void dumpValue(const Json& v, std::string& out) {
         } else if (n == std::trunc(n) && std::fabs(n) < 9.007199254740992e15) {
             out += std::to_string(static_cast<long long>(n));
         } else {
+            // The shortest text that reads back as the same number, with a
+            // point whatever the locale.
             char buf[32];
-            std::snprintf(buf, sizeof buf, "%.17g", n);
-            out += buf;
+            const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+            out.append(buf, ec == std::errc() ? end : buf);
         }
     } else if (v.isString()) {
         dumpString(v.asString(), out);
@@ -207,6 +214,13 @@ private:
             const unsigned char c = static_cast<unsigned char>(text_[pos_++]);
             if (c == '"') return out;
             if (c < 0x20) return fail("control character in a string");
+            if (c >= 0x80) {
+                const std::size_t n = utf8SequenceLength(text_.substr(pos_ - 1));
+                if (n == 0) return fail("text that is not UTF-8");
+                out += text_.substr(pos_ - 1, n);
+                pos_ += n - 1;
+                continue;
+            }
             if (c != '\\') {
                 out += static_cast<char>(c);
                 continue;
@@ -267,8 +281,11 @@ private:
             if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
             if (digits() == 0) return fail("bad number");
         }
-        const std::string copy(text_.substr(start, pos_ - start));
-        const double value = std::strtod(copy.c_str(), nullptr);
+        // Read whatever the locale's decimal point is.
+        double value = 0;
+        const auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + pos_, value);
+        if (ec == std::errc::result_out_of_range) return fail("number out of range");
+        if (ec != std::errc() || end != text_.data() + pos_) return fail("bad number");
         // JSON has no infinity: a number past the range could not be written back.
         if (!std::isfinite(value)) return fail("number out of range");
         return Json(value);

@@ -34,17 +34,24 @@ bool decodeMessage(const std::uint8_t* data, std::size_t size, OscMessage& out) 
     lo_arg** argv = lo_message_get_argv(m.get());
     const int argc = lo_message_get_argc(m.get());
     for (int i = 0; i < argc; ++i) {
+        // The arguments stand at 4-byte steps in the message: read their
+        // bytes out rather than through the (8-byte) argument type.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(argv[i]);
+        const auto read = [bytes](auto value) {
+            std::memcpy(&value, bytes, sizeof value);
+            return value;
+        };
         OscArg arg;
         arg.type = types[i];
         switch (types[i]) {
-        case LO_INT32: arg.integer = argv[i]->i; break;
-        case LO_INT64: arg.integer = argv[i]->h; break;
-        case LO_FLOAT: arg.real = argv[i]->f; break;
-        case LO_DOUBLE: arg.real = argv[i]->d; break;
+        case LO_INT32: arg.integer = read(std::int32_t{}); break;
+        case LO_INT64: arg.integer = read(std::int64_t{}); break;
+        case LO_FLOAT: arg.real = read(float{}); break;
+        case LO_DOUBLE: arg.real = read(double{}); break;
         case LO_TRUE: arg.integer = 1; break;
         case LO_FALSE: arg.integer = 0; break;
         case LO_STRING:
-        case LO_SYMBOL: arg.text = &argv[i]->s; break;
+        case LO_SYMBOL: arg.text = reinterpret_cast<const char*>(bytes); break;
         default: break; // kept with its type only: no command takes it
         }
         out.args.push_back(std::move(arg));
@@ -52,12 +59,18 @@ bool decodeMessage(const std::uint8_t* data, std::size_t size, OscMessage& out) 
     return true;
 }
 
-void decodeElement(const std::uint8_t* data, std::size_t size, int depth, OscPacket& packet) {
+void decodeElement(const std::uint8_t* data, std::size_t size, int depth, std::size_t maxMessages,
+                   OscPacket& packet) {
+    if (packet.messages.size() >= maxMessages) {
+        packet.truncated = true;
+        return;
+    }
     if (size >= kBundleHeader && std::memcmp(data, kBundleTag, sizeof kBundleTag) == 0) {
         if (depth >= kMaxBundleDepth) {
             ++packet.malformed;
             return;
         }
+        packet.bundle = true;
         std::size_t at = kBundleHeader;
         while (at < size) {
             if (size - at < 4) {
@@ -70,7 +83,8 @@ void decodeElement(const std::uint8_t* data, std::size_t size, int depth, OscPac
                 ++packet.malformed;
                 return;
             }
-            decodeElement(data + at, length, depth + 1, packet);
+            decodeElement(data + at, length, depth + 1, maxMessages, packet);
+            if (packet.truncated) return;
             at += length;
         }
         return;
@@ -84,13 +98,13 @@ void decodeElement(const std::uint8_t* data, std::size_t size, int depth, OscPac
 
 } // namespace
 
-OscPacket decodeOscPacket(const std::uint8_t* data, std::size_t size) {
+OscPacket decodeOscPacket(const std::uint8_t* data, std::size_t size, std::size_t maxMessages) {
     OscPacket packet;
     if (size == 0 || size % 4 != 0) {
         packet.malformed = 1;
         return packet;
     }
-    decodeElement(data, size, 0, packet);
+    decodeElement(data, size, 0, maxMessages, packet);
     return packet;
 }
 

@@ -52,23 +52,47 @@ Parsed commandFromJson(std::string_view name, std::string_view body) {
     return withValue(*rowSpec, arg->asNumber());
 }
 
+namespace {
+
+// A button's argument as a number: its press is 1 (or T), its release 0
+// (or F); nothing when the argument is not a number.
+std::optional<double> numberOf(const OscArg& arg) {
+    switch (arg.type) {
+    case 'i':
+    case 'h':
+    case 'T':
+    case 'F': return static_cast<double>(arg.integer);
+    case 'f':
+    case 'd': return arg.real;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
 Parsed commandFromOsc(std::string_view address, const std::vector<OscArg>& args) {
     if (address.substr(0, kOscPrefix.size()) != kOscPrefix) return unknown(address);
     const std::string_view name = address.substr(kOscPrefix.size());
     const CommandSpec* rowSpec = findCommand(name);
     if (!rowSpec) return unknown(name);
-    const std::size_t wanted = rowSpec->argument.empty() ? 0 : 1;
-    if (args.size() != wanted)
-        return Outcome::badRequest(std::string(name) + " takes " + (wanted ? "one argument" : "no argument"));
-    if (!wanted) return RemoteCommand{rowSpec->kind};
-    const OscArg& arg = args.front();
-    switch (arg.type) {
-    case 'i':
-    case 'h': return withValue(*rowSpec, static_cast<double>(arg.integer));
-    case 'f':
-    case 'd': return withValue(*rowSpec, arg.real);
-    default: return Outcome::badRequest(std::string(rowSpec->argument) + " must be a number");
+    if (args.size() > 1) return Outcome::badRequest(std::string(name) + " takes one argument at most");
+    const std::optional<double> number = args.empty() ? std::nullopt : numberOf(args.front());
+    if (rowSpec->argument.empty()) {
+        // Control surfaces send their buttons' press and release.
+        if (args.empty() || number == 1.0) return RemoteCommand{rowSpec->kind};
+        if (number == 0.0) return Outcome::ignored("a release does nothing");
+        return Outcome::badRequest(std::string(name) + " takes nothing, or 1 / 0 as a button's press / release");
     }
+    if (args.empty()) return Outcome::badRequest(std::string(name) + " takes one argument");
+    if (!number) return Outcome::badRequest(std::string(rowSpec->argument) + " must be a number");
+    // A fader sends 0 to 1: the T-bar's whole travel.
+    const char type = args.front().type;
+    if (rowSpec->kind == CommandKind::TBar && (type == 'f' || type == 'd')) {
+        if (!(*number >= 0.0 && *number <= 1.0))
+            return Outcome::outOfRange("a fader position must be from 0 to 1");
+        return RemoteCommand{rowSpec->kind, static_cast<int>(std::lround(*number * rowSpec->max))};
+    }
+    return withValue(*rowSpec, *number);
 }
 
 } // namespace brv::remote

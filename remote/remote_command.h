@@ -77,6 +77,12 @@ struct Outcome {
     // The units or the player cannot do it now.
     static Outcome conflict(std::string m) { return {409, std::move(m)}; }
     static Outcome outOfRange(std::string m) { return {422, std::move(m)}; }
+    // Understood, and nothing to do (a button's release).
+    static Outcome ignored(std::string m) { return {200, std::move(m)}; }
+    // The operator has switched remote control off.
+    static Outcome disabled() { return {503, "remote control is switched off on the show machine"}; }
+    // A box in the window waits for the operator's answer.
+    static Outcome operatorBusy() { return {409, "the operator is answering a question"}; }
     // A live command that would leave too late: a unit's line is still busy
     // with earlier bytes.
     static Outcome lineBusy(std::string m) { return {429, std::move(m)}; }

@@ -7,18 +7,23 @@ RemoteHub::RemoteHub(EventLoop& loop, RemoteSurface& surface)
     watchTimer_->setInterval(kWatchPeriodMs);
 }
 
-Outcome RemoteHub::run(const Parsed& parsed) {
+Outcome RemoteHub::run(const Parsed& parsed, std::string_view who) {
+    if (!enabled_) return Outcome::disabled();
     if (const Outcome* refused = std::get_if<Outcome>(&parsed)) return *refused;
-    Outcome outcome = surface_.execute(std::get<RemoteCommand>(parsed));
+    const RemoteCommand& command = std::get<RemoteCommand>(parsed);
+    Outcome outcome = surface_.execute(command);
+    if (recorder_) recorder_(who, command, outcome);
     if (!listeners_.empty()) watch();
     return outcome;
 }
 
-Outcome RemoteHub::runJson(std::string_view command, std::string_view body) {
-    return run(commandFromJson(command, body));
+Outcome RemoteHub::runJson(std::string_view command, std::string_view body, std::string_view who) {
+    return run(commandFromJson(command, body), who);
 }
 
-Outcome RemoteHub::runOsc(const OscMessage& message) { return run(commandFromOsc(message.address, message.args)); }
+Outcome RemoteHub::runOsc(const OscMessage& message, std::string_view who) {
+    return run(commandFromOsc(message.address, message.args), who);
+}
 
 int RemoteHub::subscribe(Listener listener) {
     if (listeners_.empty()) {

@@ -31,13 +31,23 @@ public:
 class RemoteHub {
 public:
     using Listener = std::function<void(const std::vector<StateChange>& changes)>;
+    // Hears every command that came through, with who sent it (the
+    // remote peer's address) and how it ended.
+    using Recorder = std::function<void(std::string_view who, const RemoteCommand& command, const Outcome& outcome)>;
     static constexpr int kWatchPeriodMs = 100;
 
     RemoteHub(EventLoop& loop, RemoteSurface& surface);
 
-    Outcome runJson(std::string_view command, std::string_view body);
-    Outcome runOsc(const OscMessage& message);
-    Outcome run(const Parsed& parsed);
+    Outcome runJson(std::string_view command, std::string_view body, std::string_view who = {});
+    Outcome runOsc(const OscMessage& message, std::string_view who = {});
+    Outcome run(const Parsed& parsed, std::string_view who = {});
+
+    // Off, every command is refused (503) before it is read further: the
+    // operator has taken remote control away.
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool enabled() const { return enabled_; }
+    void setRecorder(Recorder recorder) { recorder_ = std::move(recorder); }
+    EventLoop& loop() const { return loop_; }
 
     RemoteState state() const { return surface_.state(); }
 
@@ -56,6 +66,8 @@ public:
 private:
     EventLoop& loop_;
     RemoteSurface& surface_;
+    bool enabled_ = true;
+    Recorder recorder_;
     std::unique_ptr<Timer> watchTimer_;
     std::map<int, Listener> listeners_;
     int nextId_ = 1;

@@ -1,8 +1,11 @@
 // The tablet panel: it shows the state the program pushes over the
-// WebSocket and sends each button as a command to the HTTP interface.
+// WebSocket and sends each button as a command to the HTTP interface. From
+// another machine the page is opened with ?token=TOKEN: the page keeps it
+// and passes it on every call.
 "use strict";
 const token = new URLSearchParams(location.search).get("token") || "";
-const headers = token ? { "Authorization": "Bearer " + token } : {};
+const headers = { "Content-Type": "application/json" };
+if (token) headers["Authorization"] = "Bearer " + token;
 let state = null;
 
 function el(tag, text, cls) {
@@ -15,7 +18,7 @@ function el(tag, text, cls) {
 async function command(name, body) {
   try {
     const r = await fetch("/api/" + name, { method: "POST", headers,
-                                           body: body ? JSON.stringify(body) : "" });
+                                           body: JSON.stringify(body || {}) });
     const answer = await r.json();
     document.getElementById("message").textContent = r.ok ? "" : answer.error;
   } catch (e) {

@@ -2,13 +2,19 @@
 // HTTP commands and errors, the WebSocket's pushed changes, OSC commands,
 // replies and feedback, and hostile input that must change nothing.
 #include "app/remote_access.h"
+#include "app/remote_control.h"
 #include "app/remote_http_server.h"
 #include "app/remote_osc_server.h"
 #include "remote/json.h"
 #include "remote/osc_packet.h"
+#include "remote/utf8.h"
 #include "tests/gui_support/remote_bench.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QSlider>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkDatagram>
@@ -21,6 +27,8 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +39,7 @@ using remote::Json;
 
 struct Reply {
     int status = 0;
+    std::string head;
     std::string body;
 };
 
@@ -65,9 +74,17 @@ protected:
         }
     }
 
-    Reply request(const std::string& bytes) {
+    // The Host header a client on this machine sends.
+    std::string host() const { return "Host: 127.0.0.1:" + std::to_string(http.port()) + "\r\n"; }
+    // The request line, then the Host header, then the rest.
+    std::string withHost(const std::string& bytes) const {
+        const std::size_t line = bytes.find("\r\n");
+        return line == std::string::npos ? bytes : bytes.substr(0, line + 2) + host() + bytes.substr(line + 2);
+    }
+
+    Reply request(const std::string& bytes, quint16 port = 0) {
         QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, http.port());
+        socket.connectToHost(QHostAddress::LocalHost, port ? port : http.port());
         socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
         QByteArray answer;
         pumpUntil([&] {
@@ -79,17 +96,19 @@ protected:
         const int space = answer.indexOf(' ');
         if (space > 0) r.status = answer.mid(space + 1, 3).toInt();
         const int bodyAt = answer.indexOf("\r\n\r\n");
+        if (bodyAt > 0) r.head = answer.left(bodyAt).toStdString();
         if (bodyAt > 0) r.body = answer.mid(bodyAt + 4).toStdString();
         return r;
     }
+    // A command as the panel sends it.
     Reply post(const std::string& path, const std::string& body) {
-        return request("POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) +
-                       "\r\n\r\n" + body);
+        return request("POST " + path + " HTTP/1.1\r\n" + host() + "Content-Type: application/json\r\n" +
+                       "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
     }
 };
 
 TEST_F(RemoteServersTest, HttpCommandsReachTheUnits) {
-    const Reply state = request("GET /api/state HTTP/1.1\r\nHost: x\r\n\r\n");
+    const Reply state = request("GET /api/state HTTP/1.1\r\n" + host() + "\r\n");
     EXPECT_EQ(state.status, 200);
     const auto doc = remote::parseJson(state.body);
     ASSERT_TRUE(doc);
@@ -122,13 +141,14 @@ TEST_F(RemoteServersTest, HttpErrorsSayWhatIsWrongAndChangeNothing) {
         {"GET /api/launch HTTP/1.1\r\n\r\n", 404},
         {"GET /api/take HTTP/1.1\r\n\r\n", 405},
         {"DELETE /api/state HTTP/1.1\r\n\r\n", 405},
-        {"POST /api/preview HTTP/1.1\r\nContent-Length: 7\r\n\r\n{input:", 400},
-        {"POST /api/preview HTTP/1.1\r\nContent-Length: 12\r\n\r\n{\"input\":99}", 422},
+        {"POST /api/preview HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 7\r\n\r\n{input:", 400},
+        {"POST /api/preview HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 12\r\n\r\n{\"input\":99}",
+         422},
         {"POST /api/preview HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", 411},
         {"NONSENSE\r\n\r\n", 400},
     };
     for (const Case& c : cases) {
-        const Reply r = request(c.bytes);
+        const Reply r = request(withHost(c.bytes));
         EXPECT_EQ(r.status, c.status) << c.bytes;
         const auto doc = remote::parseJson(r.body);
         ASSERT_TRUE(doc) << c.bytes;
@@ -168,8 +188,8 @@ TEST_F(RemoteServersTest, WithoutTheTokenARequestIsRefusedAndChangesNothing) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, guarded.port());
         const std::string body = R"({"input":4})";
-        socket.write(("POST /api/preview HTTP/1.1\r\n" + auth + "Content-Length: " + std::to_string(body.size()) +
-                      "\r\n\r\n" + body)
+        socket.write(("POST /api/preview HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n" + auth +
+                      "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body)
                          .c_str());
         QByteArray answer;
         pumpUntil([&] {
@@ -189,7 +209,7 @@ TEST_F(RemoteServersTest, WithoutTheTokenARequestIsRefusedAndChangesNothing) {
 }
 
 TEST_F(RemoteServersTest, TheWebSocketPushesTheTallyChangeOfATake) {
-    QWebSocket client;
+    QWebSocket client(QStringLiteral("http://127.0.0.1:%1").arg(http.port())); // the panel's own origin
     std::vector<std::string> messages;
     QObject::connect(&client, &QWebSocket::textMessageReceived,
                      [&](const QString& text) { messages.push_back(text.toStdString()); });
@@ -287,11 +307,304 @@ TEST_F(RemoteServersTest, AFloodOfBadPacketsIsDroppedAndACommandStillGetsThrough
         pumpFor(1);
     }
     EXPECT_TRUE(pumpUntil([&] { return osc.dropped() >= 500; }));
+    // The flood has spent its sender's share; a controller elsewhere is heard.
+    QUdpSocket controller;
+    ASSERT_TRUE(controller.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0));
     const auto preview = remote::encodeOscMessage("/brelvana/preview", {remote::OscArg{'i', 6, 0, {}}});
-    client.writeDatagram(reinterpret_cast<const char*>(preview.data()), static_cast<qint64>(preview.size()),
-                         QHostAddress::LocalHost, osc.port());
+    controller.writeDatagram(reinterpret_cast<const char*>(preview.data()), static_cast<qint64>(preview.size()),
+                             QHostAddress::LocalHost, osc.port());
     EXPECT_TRUE(pumpUntil([&] { return bench.unit1->value(Reg::ICHP) == 6u; }));
     EXPECT_EQ(bench.wire(), "COM5:6c COM6:6c");
+}
+
+// A page the operator opens in a browser can make it send any of these to
+// the loopback address: none may run anything, read the state, or be told
+// that another site may.
+TEST_F(RemoteServersTest, RequestsAWebPageCanMakeRunNothing) {
+    const std::string port = std::to_string(http.port());
+    const std::string body = R"({"input":4})";
+    const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    const std::string json = "Content-Type: application/json\r\n";
+    const std::string own = "Host: 127.0.0.1:" + port + "\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int status;
+    };
+    const Case cases[] = {
+        {"a name rebound to this address",
+         "POST /api/preview HTTP/1.1\r\nHost: evil.example:" + port + "\r\n" + json + length + "\r\n" + body, 421},
+        {"the state under a rebound name", "GET /api/state HTTP/1.1\r\nHost: evil.example:" + port + "\r\n\r\n", 421},
+        {"a foreign page's JSON", "POST /api/preview HTTP/1.1\r\n" + own + "Origin: http://evil.example\r\n" + json +
+                                      length + "\r\n" + body, 403},
+        {"a foreign page reading the state", "GET /api/state HTTP/1.1\r\n" + own + "Origin: http://evil.example\r\n\r\n",
+         403},
+        {"a form", "POST /api/preview HTTP/1.1\r\n" + own + "Content-Type: application/x-www-form-urlencoded\r\n" +
+                       length + "\r\n" + body, 415},
+        {"plain text", "POST /api/preview HTTP/1.1\r\n" + own + "Content-Type: text/plain\r\n" + length + "\r\n" + body,
+         415},
+        {"no type", "POST /api/preview HTTP/1.1\r\n" + own + length + "\r\n" + body, 415},
+        {"the preflight", "OPTIONS /api/preview HTTP/1.1\r\n" + own + "Origin: http://evil.example\r\n"
+                          "Access-Control-Request-Method: POST\r\nAccess-Control-Request-Headers: content-type\r\n\r\n",
+         403},
+        {"a WebSocket from a foreign page",
+         "GET /ws HTTP/1.1\r\n" + own + "Origin: http://evil.example\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n", 403},
+        {"two lengths", "POST /api/preview HTTP/1.1\r\n" + own + json + length + "Content-Length: 0\r\n\r\n" + body, 400},
+        {"a path that is not UTF-8", "GET /\xff\xfe%C3%28 HTTP/1.1\r\n" + own + "\r\n", 404},
+    };
+    for (const Case& c : cases) {
+        const Reply r = request(c.bytes);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.head.find("Access-Control-"), std::string::npos) << c.what;
+        EXPECT_EQ(r.body.find("\"units\""), std::string::npos) << c.what;
+        EXPECT_TRUE(remote::isValidUtf8(r.body)) << c.what;
+        EXPECT_TRUE(remote::parseJson(r.body)) << c.what;
+    }
+    pumpFor(10);
+    EXPECT_EQ(bench.wire(), "COM5: COM6:");
+    // The panel's own call, from the page this server served.
+    EXPECT_EQ(request("POST /api/preview HTTP/1.1\r\n" + own + "Origin: http://127.0.0.1:" + port + "\r\n" + json +
+                      length + "\r\n" + body)
+                  .status,
+              200);
+    pumpFor(10);
+    EXPECT_EQ(bench.wire(), "COM5:4c COM6:4c");
+}
+
+TEST_F(RemoteServersTest, FromAnotherMachineThePanelLoadsWithoutTheTokenAndCommandsNeedIt) {
+    RemoteAccess strict(bench.folder.path(), true, false);
+    RemoteHttpServer guarded(*bench.hub, strict);
+    ASSERT_TRUE(guarded.listen(QHostAddress::LocalHost, 0));
+    const std::string own = "Host: 127.0.0.1:" + std::to_string(guarded.port()) + "\r\n";
+    for (const char* file : {"/", "/panel.css", "/panel.js"})
+        EXPECT_EQ(request(std::string("GET ") + file + " HTTP/1.1\r\n" + own + "\r\n", guarded.port()).status, 200)
+            << file;
+    EXPECT_EQ(request("GET /api/state HTTP/1.1\r\n" + own + "\r\n", guarded.port()).status, 401);
+    const std::string token = strict.token().toStdString();
+    EXPECT_EQ(request("GET /api/state HTTP/1.1\r\n" + own + "authorization: bearer " + token + "\r\n\r\n",
+                      guarded.port())
+                  .status,
+              200);
+    EXPECT_EQ(request("GET /api/state?token=" + token + " HTTP/1.1\r\n" + own + "\r\n", guarded.port()).status, 200);
+}
+
+// Connections that never finish their request: from this machine, and from
+// others (this machine treated like any other, without the token).
+TEST_F(RemoteServersTest, HeldConnectionsDoNotLockOutARequest) {
+    for (const bool trustLoopback : {true, false}) {
+        RemoteAccess access2(bench.folder.path(), true, trustLoopback);
+        RemoteHttpServer server(*bench.hub, access2);
+        ASSERT_TRUE(server.listen(QHostAddress::Any, 0));
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        auto open = [&](const char* from) {
+            held.push_back(std::make_unique<QTcpSocket>());
+            held.back()->bind(QHostAddress(QString::fromLatin1(from)), 0);
+            held.back()->connectToHost(QHostAddress::LocalHost, server.port());
+            return held.back().get();
+        };
+        for (int i = 0; i < 100; ++i) open(i % 2 ? "127.0.0.2" : "127.0.0.3");
+        std::vector<QTcpSocket*> slow;
+        for (int i = 0; i < 20; ++i) slow.push_back(open("127.0.0.4"));
+        QElapsedTimer clock;
+        clock.start();
+        // The slow ones send a byte of their head now and then.
+        const std::string head = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        std::size_t sent = 0;
+        pumpUntil([&] {
+            if (clock.elapsed() > static_cast<qint64>(sent) * 50)
+                for (QTcpSocket* s : slow) s->write(head.substr(sent % head.size(), 1).c_str());
+            sent = static_cast<std::size_t>(clock.elapsed() / 50);
+            return clock.elapsed() > 500;
+        });
+        EXPECT_LE(server.connectionCount(), RemoteHttpServer::kMaxConnections);
+        const std::string token = trustLoopback ? "" : "?token=" + access2.token().toStdString();
+        QElapsedTimer answered;
+        answered.start();
+        const Reply r = request("GET /api/state" + token + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", server.port());
+        EXPECT_EQ(r.status, 200) << "trusting loopback: " << trustLoopback;
+        EXPECT_LT(answered.elapsed(), 2000) << "trusting loopback: " << trustLoopback;
+        // A head still not whole after the head timeout is dropped.
+        EXPECT_TRUE(pumpUntil([&] { return server.connectionCount() == 0; }, RemoteHttpServer::kHeadTimeoutMs + 1500));
+    }
+}
+
+TEST_F(RemoteServersTest, UpgradesArrivingTogetherStayUnderTheCap) {
+    std::set<QWebSocket*> open, closed; // outlive the clients, which report their close
+    std::vector<std::unique_ptr<QWebSocket>> clients;
+    for (int i = 0; i < 40; ++i) {
+        clients.push_back(std::make_unique<QWebSocket>());
+        QWebSocket* c = clients.back().get();
+        QObject::connect(c, &QWebSocket::connected, [&, c] { open.insert(c); });
+        QObject::connect(c, &QWebSocket::disconnected, [&, c] { closed.insert(c); });
+        QObject::connect(c, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), [&, c] { closed.insert(c); });
+    }
+    for (auto& c : clients) c->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(http.port())));
+    EXPECT_TRUE(pumpUntil([&] { return open.size() + closed.size() >= 40; }, 8000));
+    pumpFor(100);
+    std::erase_if(open, [&](QWebSocket* c) { return closed.count(c) > 0; });
+    EXPECT_EQ(open.size(), static_cast<std::size_t>(RemoteHttpServer::kMaxWebSockets));
+    EXPECT_LE(http.webSocketCount(), RemoteHttpServer::kMaxWebSockets);
+}
+
+namespace {
+
+// Replies and feedback an OSC client hears on its own socket.
+struct OscListener {
+    QUdpSocket socket;
+    std::vector<remote::OscMessage> heard;
+    explicit OscListener(const char* address = "127.0.0.1", quint16 port = 0) {
+        EXPECT_TRUE(socket.bind(QHostAddress(QString::fromLatin1(address)), port));
+    }
+    void collect() {
+        while (socket.hasPendingDatagrams()) {
+            const QByteArray d = socket.receiveDatagram().data();
+            auto packet = remote::decodeOscPacket(reinterpret_cast<const std::uint8_t*>(d.constData()),
+                                                  static_cast<std::size_t>(d.size()));
+            for (auto& m : packet.messages) heard.push_back(std::move(m));
+        }
+    }
+    int count(const std::string& address) {
+        collect();
+        return static_cast<int>(std::count_if(heard.begin(), heard.end(), [&](const auto& m) { return m.address == address; }));
+    }
+    void send(const std::vector<std::uint8_t>& bytes, quint16 to) {
+        socket.writeDatagram(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()),
+                             QHostAddress::LocalHost, to);
+    }
+};
+
+std::vector<std::uint8_t> bundleOf(const std::vector<std::vector<std::uint8_t>>& elements) {
+    std::vector<std::uint8_t> b = {'#', 'b', 'u', 'n', 'd', 'l', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    for (const auto& e : elements) {
+        const auto n = static_cast<std::uint32_t>(e.size());
+        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(n >> shift));
+        b.insert(b.end(), e.begin(), e.end());
+    }
+    return b;
+}
+
+} // namespace
+
+TEST_F(RemoteServersTest, OscAsControlSurfacesSpeakIt) {
+    lo_address target = lo_address_new("127.0.0.1", std::to_string(osc.port()).c_str());
+    // A pattern naming one command, then a button's press and release.
+    ASSERT_GT(lo_send(target, "/brelvana/pre*", "i", 5), 0);
+    EXPECT_TRUE(pumpUntil([&] { return bench.unit1->value(Reg::ICHP) == 5u; }));
+    pumpFor(500);
+    ASSERT_GT(lo_send(target, "/brelvana/take", "f", 1.0f), 0);
+    ASSERT_GT(lo_send(target, "/brelvana/take", "f", 0.0f), 0);
+    EXPECT_TRUE(pumpUntil([&] { return bench.unit1->value(Reg::ICHM) == 5u; }, 8000));
+    pumpFor(3000);
+    // A fader: half way is the T-bar's middle.
+    ASSERT_GT(lo_send(target, "/brelvana/tbar", "f", 0.5f), 0);
+    EXPECT_TRUE(pumpUntil([&] { return bench.desk().tbar()->sliderPosition() == 128; }));
+    lo_address_free(target);
+}
+
+TEST_F(RemoteServersTest, OscFeedbackGoesToThePortNamedAndSubscriptionsEnd) {
+    OscListener feedback("127.0.0.1");
+    // oscsend's way: every message from a new port, feedback asked for elsewhere.
+    lo_address target = lo_address_new("127.0.0.1", std::to_string(osc.port()).c_str());
+    ASSERT_GT(lo_send(target, "/brelvana/subscribe", "i", static_cast<int>(feedback.socket.localPort())), 0);
+    ASSERT_TRUE(pumpUntil([&] { return osc.subscriberCount() == 1; }));
+    ASSERT_GT(lo_send(target, "/brelvana/preview", "i", 7), 0);
+    EXPECT_TRUE(pumpUntil([&] { return feedback.count("/brelvana/unit/1/preview") > 0; }));
+    ASSERT_GT(lo_send(target, "/brelvana/state", ""), 0);
+    EXPECT_TRUE(pumpUntil([&] { return feedback.count("/brelvana/player/playing") > 0; }));
+    lo_address_free(target);
+
+    // Throw-away subscriptions fill the slots, a few an address ...
+    std::vector<std::unique_ptr<OscListener>> throwaway;
+    for (int i = 0; i < RemoteOscServer::kMaxSubscribers; ++i) {
+        const std::string from = "127.0.0." + std::to_string(2 + i / RemoteOscServer::kSubscribersPerAddress);
+        throwaway.push_back(std::make_unique<OscListener>(from.c_str()));
+        throwaway.back()->send(remote::encodeOscMessage("/brelvana/subscribe", {}), osc.port());
+    }
+    OscListener controller("127.0.0.9");
+    controller.send(remote::encodeOscMessage("/brelvana/subscribe", {}), osc.port());
+    ASSERT_TRUE(pumpUntil([&] { return controller.count("/brelvana/reply") == 1; }));
+    EXPECT_EQ(controller.heard.back().args.at(1).integer, 409);
+    // ... and free them when a minute passes without renewal.
+    bench.loop.advance(remote::OscSubscriptions::kLifetimeMs);
+    controller.send(remote::encodeOscMessage("/brelvana/subscribe", {}), osc.port());
+    ASSERT_TRUE(pumpUntil([&] { return controller.count("/brelvana/reply") == 2; }));
+    EXPECT_EQ(controller.heard.back().args.at(1).integer, 200);
+    EXPECT_EQ(osc.subscriberCount(), 1);
+}
+
+TEST_F(RemoteServersTest, ADatagramIsAnsweredOnceAndTheStateOnlyToSubscribers) {
+    OscListener client;
+    std::vector<std::vector<std::uint8_t>> unknown(100, remote::encodeOscMessage("/brelvana/unknown", {}));
+    unknown.push_back(remote::encodeOscMessage("/brelvana/preview", {remote::OscArg{'i', 2, 0, {}}}));
+    client.send(bundleOf(unknown), osc.port());
+    client.send(remote::encodeOscMessage("/brelvana/state", {}), osc.port());
+    client.send(remote::encodeOscMessage("/brelvana/reply", {}), osc.port()); // never answered
+    client.send(remote::encodeOscMessage("/brelvana/{cut,take}", {}), osc.port());
+    ASSERT_TRUE(pumpUntil([&] { return client.count("/brelvana/reply") >= 3; }));
+    pumpFor(200);
+    ASSERT_EQ(client.count("/brelvana/reply"), 3);
+    EXPECT_EQ(client.heard.size(), 3u); // not one state value
+    EXPECT_EQ(client.heard[0].args.at(1).integer, 404); // the bundle's first refusal
+    EXPECT_EQ(client.heard[1].args.at(0).text, "state");
+    EXPECT_EQ(client.heard[1].args.at(1).integer, 409);
+    EXPECT_EQ(bench.unit1->value(Reg::ICHP), 2u); // the bundle's command still ran
+}
+
+TEST_F(RemoteServersTest, WithAnOscTokenMessagesWithoutItAreDroppedUnanswered) {
+    QFile settings(bench.folder.filePath(RemoteAccess::kSettingsFileName));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("OSC_ALLOW=127.0.0.1\nOSC_TOKEN=s3cret\n");
+    settings.close();
+    RemoteAccess strict(bench.folder.path(), true, false);
+    RemoteOscServer guarded(*bench.hub, strict);
+    ASSERT_TRUE(guarded.listen(QHostAddress::LocalHost, 0));
+    OscListener client;
+    using remote::OscArg;
+    client.send(remote::encodeOscMessage("/brelvana/preview", {OscArg{'i', 8, 0, {}}}), guarded.port());
+    client.send(remote::encodeOscMessage("/brelvana/preview", {OscArg{'i', 8, 0, {}}, OscArg{'s', 0, 0, "guess"}}),
+                guarded.port());
+    client.send(remote::encodeOscMessage("/brelvana/preview", {OscArg{'i', 9, 0, {}}, OscArg{'s', 0, 0, "s3cret"}}),
+                guarded.port());
+    ASSERT_TRUE(pumpUntil([&] { return client.count("/brelvana/reply") == 1; }));
+    EXPECT_EQ(client.heard[0].args.at(1).integer, 200);
+    EXPECT_TRUE(pumpUntil([&] { return bench.unit1->value(Reg::ICHP) == 9u; }));
+    EXPECT_EQ(guarded.dropped(), 2);
+}
+
+// The operator's own hold on remote control, through the servers the window
+// opens: switched off, while a box waits, and the ledger's account.
+TEST_F(RemoteServersTest, TheOperatorKeepsHoldOfRemoteControl) {
+    QMenu menu;
+    RemoteControl control(bench.loop, *bench.window, bench.folder.path(), RemoteListen{QHostAddress::LocalHost, 0},
+                          &menu);
+    ASSERT_TRUE(control.start().isEmpty());
+    auto post = [&](const std::string& command) {
+        return request("POST /api/" + command + " HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n"
+                       "Content-Length: 11\r\n\r\n{\"input\":5}",
+                       control.httpPort());
+    };
+    QAction* enabled = menu.findChild<QAction*>(QStringLiteral("RemoteEnabledAction"));
+    ASSERT_TRUE(enabled);
+    enabled->trigger(); // off
+    const Reply off = post("preview");
+    EXPECT_EQ(off.status, 503);
+    EXPECT_NE(off.body.find("switched off"), std::string::npos);
+    enabled->trigger(); // on again
+    {
+        QDialog question(bench.window.get());
+        question.setModal(true);
+        question.show();
+        EXPECT_EQ(post("preview").status, 409);
+    }
+    pumpFor(10);
+    EXPECT_EQ(bench.wire(), "COM5: COM6:");
+    EXPECT_EQ(post("preview").status, 200);
+    std::vector<std::string> notes;
+    for (const LedgerLine& line : bench.window->commandLedger().lines())
+        if (line.way == LedgerLine::Way::Note) notes.push_back(line.text);
+    EXPECT_EQ(notes, (std::vector<std::string>{"remote HTTP 127.0.0.1: preview input 5 -> 409 the operator is answering a question",
+                                               "remote HTTP 127.0.0.1: preview input 5 -> 200 ok"}));
 }
 
 } // namespace

@@ -5,8 +5,13 @@ program with two emulated units. It presses an input and TAKE on a
 phone-sized page and checks that the units follow and the page's colours
 follow them.
 
-usage: panel_browser_test.py BRELVANA [SCREENSHOT.png]
-Exit 77 (skipped) when Chromium or its driver is not installed."""
+With --other-machine the program runs in a network namespace of its own,
+listening on a veth address, and the browser opens the panel from outside
+it with the token in the address, as a tablet on the show network does.
+
+usage: panel_browser_test.py BRELVANA [SCREENSHOT.png] [--other-machine]
+Exit 77 (skipped) when Chromium or its driver is not installed, or when no
+network namespace can be made (not root, no "ip")."""
 import base64, json, os, re, shutil, signal, socket, subprocess, sys, tempfile, time, urllib.request
 
 SKIP = 77
@@ -18,9 +23,12 @@ def free_port():
         return s.getsockname()[1]
 
 
-def call(method, url, body=None, timeout=10):
+def call(method, url, body=None, timeout=10, token=""):
     data = None if body is None else json.dumps(body).encode()
-    req = urllib.request.Request(url, data=data, method=method, headers={"Content-Type": "application/json"})
+    headers = {"Content-Type": "application/json"}
+    if token:
+        headers["Authorization"] = "Bearer " + token
+    req = urllib.request.Request(url, data=data, method=method, headers=headers)
     try:
         with urllib.request.urlopen(req, timeout=timeout) as r:
             return r.status, json.loads(r.read() or b"null")
@@ -38,19 +46,61 @@ def wait_for(what, check, limit=45.0):
     raise AssertionError("timed out waiting for " + what)
 
 
+class Namespace:
+    """A second network namespace joined to this one by a veth pair: this
+    side HOST, the other side ADDRESS."""
+
+    def __init__(self):
+        tag = str(os.getpid() % 100000)
+        self.name, self.outer, self.inner = "brv-panel-" + tag, "brvh" + tag, "brvn" + tag
+        octet = os.getpid() % 250 + 1
+        self.host, self.address = "10.231.%d.1" % octet, "10.231.%d.2" % octet
+
+    def make(self):
+        steps = [["ip", "netns", "add", self.name],
+                 ["ip", "link", "add", self.outer, "type", "veth", "peer", "name", self.inner],
+                 ["ip", "link", "set", self.inner, "netns", self.name],
+                 ["ip", "addr", "add", self.host + "/30", "dev", self.outer],
+                 ["ip", "link", "set", self.outer, "up"],
+                 ["ip", "netns", "exec", self.name, "ip", "addr", "add", self.address + "/30", "dev", self.inner],
+                 ["ip", "netns", "exec", self.name, "ip", "link", "set", self.inner, "up"],
+                 ["ip", "netns", "exec", self.name, "ip", "link", "set", "lo", "up"]]
+        for step in steps:
+            if subprocess.run(step, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+                self.remove()
+                return False
+        return True
+
+    def remove(self):
+        for step in (["ip", "link", "del", self.outer], ["ip", "netns", "del", self.name]):
+            subprocess.run(step, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def run(self, command):
+        return ["ip", "netns", "exec", self.name] + command
+
+
 def main():
-    program = sys.argv[1]
-    shot = sys.argv[2] if len(sys.argv) > 2 else None
+    args = [a for a in sys.argv[1:] if a != "--other-machine"]
+    other_machine = "--other-machine" in sys.argv[1:]
+    program = args[0]
+    shot = args[1] if len(args) > 1 else None
     browser = shutil.which("chromium")
     driver = shutil.which("chromedriver")
     if not browser or not driver:
         print("skipped: chromium and chromium-driver are not installed")
         return SKIP
+    namespace = None
+    if other_machine:
+        namespace = Namespace()
+        if os.geteuid() != 0 or not shutil.which("ip") or not namespace.make():
+            print("skipped: no network namespace can be made here (needs root and ip)")
+            return SKIP
+    host = namespace.address if namespace else "127.0.0.1"
 
     folder = tempfile.mkdtemp(prefix="brelvana-panel-")
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    app = subprocess.Popen([program, "--simulate", "2", "--config-dir", folder,
-                            "--remote-listen", "127.0.0.1:0"],
+    command = [program, "--simulate", "2", "--config-dir", folder, "--remote-listen", host + ":0"]
+    app = subprocess.Popen(namespace.run(command) if namespace else command,
                            stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, env=env, text=True)
     chrome = None
     try:
@@ -61,14 +111,20 @@ def main():
                 port = int(m.group(1))
                 break
         assert port, "the program did not say its port"
-        api = "http://127.0.0.1:%d/api/" % port
+        api = "http://%s:%d/api/" % (host, port)
+        token = ""
+        if namespace:  # from outside, as another machine: the token is needed
+            with open(os.path.join(folder, "remote-token")) as f:
+                token = f.read().strip()
+            assert call("GET", api + "state")[0] == 401, "another machine was let in without the token"
 
         def state():
-            return call("GET", api + "state")[1]
+            return call("GET", api + "state", token=token)[1]
 
         wait_for("two connected units", lambda: all(u["connected"] for u in state()["units"][:2]))
         for unit in (1, 2):  # each waits for the scan of the one before
-            wait_for("unit %d selected" % unit, lambda: call("POST", api + "select", {"unit": unit})[0] == 200)
+            wait_for("unit %d selected" % unit,
+                     lambda: call("POST", api + "select", {"unit": unit}, token=token)[0] == 200)
         wait_for("both units selected and read",
                  lambda: all(u["selected"] for u in state()["units"][:2]) and not state()["scanning"])
 
@@ -84,7 +140,8 @@ def main():
         status, answer = call("POST", wd + "/session", caps, timeout=120)
         assert status == 200, answer
         session = wd + "/session/" + answer["value"]["sessionId"]
-        call("POST", session + "/url", {"url": "http://127.0.0.1:%d/" % port})
+        page = "http://%s:%d/" % (host, port) + ("?token=" + token if token else "")
+        call("POST", session + "/url", {"url": page})
 
         def element(css):
             status, answer = call("POST", session + "/element", {"using": "css selector", "value": css})
@@ -123,6 +180,8 @@ def main():
         except subprocess.TimeoutExpired:
             app.kill()
         shutil.rmtree(folder, ignore_errors=True)
+        if namespace:
+            namespace.remove()
 
 
 def _up(url):

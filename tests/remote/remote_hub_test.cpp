@@ -108,3 +108,19 @@ TEST_F(HubTest, NoListenerNoWatching) {
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(hub.listenerCount(), 0u);
 }
+
+TEST_F(HubTest, SwitchedOffEveryCommandIsRefusedAndEachOneRunIsHeardWithItsSender) {
+    std::vector<std::string> recorded;
+    hub.setRecorder([&](std::string_view who, const RemoteCommand& command, const Outcome& outcome) {
+        recorded.push_back(std::string(who) + " " + std::string(specOf(command.kind).name) + " " +
+                           std::to_string(command.value) + " " + std::to_string(outcome.status));
+    });
+    hub.setEnabled(false);
+    EXPECT_EQ(hub.runJson("take", "", "HTTP 10.0.0.5").status, 503);
+    EXPECT_EQ(hub.runOsc({"/brelvana/preview", {OscArg{'i', 2, 0, {}}}}, "OSC 10.0.0.6").status, 503);
+    EXPECT_TRUE(surface.run.empty());
+    hub.setEnabled(true);
+    EXPECT_EQ(hub.runJson("preview", "{\"input\":3}", "HTTP 10.0.0.5").status, 200);
+    EXPECT_EQ(hub.runJson("preview", "{\"input\":30}", "HTTP 10.0.0.5").status, 422); // never ran: not heard
+    EXPECT_EQ(recorded, (std::vector<std::string>{"HTTP 10.0.0.5 preview 3 200"}));
+}
