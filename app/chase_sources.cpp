@@ -24,7 +24,7 @@ void TChaseSources::close() {
     file_.reset();
 }
 
-QString TChaseSources::open(TChasePanel::Source source, const QString& file, tc::FrameRate rate) {
+QString TChaseSources::open(TChasePanel::Source source, const QString& where, tc::FrameRate rate) {
     close();
     switch (source) {
     case TChasePanel::Source::JackMidi:
@@ -47,12 +47,15 @@ QString TChaseSources::open(TChasePanel::Source source, const QString& file, tc:
         return {};
     }
     case TChasePanel::Source::ArtNet: {
+        // Loopback unless the operator names the show network's address.
+        const QHostAddress address = where.isEmpty() ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(where);
+        if (address.isNull()) return QStringLiteral("\"%1\" is not an IP address").arg(where);
         artNet_ = std::make_unique<TArtNetListener>();
         artNet_->OnDatagram = [this](const std::uint8_t* data, std::size_t size, std::int64_t atUs) {
             panel_.input().artNet(data, size, atUs);
         };
         QString error;
-        if (!artNet_->open(QHostAddress::LocalHost, tc::kArtNetPort, error)) {
+        if (!artNet_->open(address, tc::kArtNetPort, error)) {
             artNet_.reset();
             return error;
         }
@@ -61,7 +64,7 @@ QString TChaseSources::open(TChasePanel::Source source, const QString& file, tc:
     case TChasePanel::Source::File: break;
     }
     std::string error;
-    auto audio = tc::loadWavFile(file.toStdString(), error);
+    auto audio = tc::loadWavFile(where.toStdString(), error);
     if (!audio) return QString::fromStdString(error);
     file_ = std::make_unique<tc::LtcFilePlayer>(loop_, std::move(*audio), rate);
     file_->OnSample = [this](const tc::TimecodeSample& s) { panel_.clock().feed(s); };

@@ -10,8 +10,8 @@
 namespace brv {
 
 // The timecode sources of the "&Play" tab's chase: a JACK client (MIDI
-// timecode in, or linear timecode in), Art-Net on loopback, or a WAV file
-// played at real time. One at a time; what it hears goes to the panel.
+// timecode in, or linear timecode in), Art-Net on the address the operator
+// typed (loopback when none), or a WAV file played at real time. One at a time; what it hears goes to the panel.
 class TChaseSources {
 public:
     TChaseSources(EventLoop& loop, TChasePanel& panel);
@@ -24,7 +24,7 @@ private:
     std::unique_ptr<TArtNetListener> artNet_;
     std::unique_ptr<tc::LtcFilePlayer> file_;
 
-    QString open(TChasePanel::Source source, const QString& file, tc::FrameRate rate);
+    QString open(TChasePanel::Source source, const QString& where, tc::FrameRate rate);
     void close();
 };
 

@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // SIGINT and SIGTERM close the window as "&Exit" does, without questions
+    // SIGINT, SIGTERM and SIGHUP close the window as "&Exit" does, without questions
     // (an unsaved sequence stays in its recovery copy), whatever box is
     // open: the boxes close and no new one waits for an answer. The handler
     // is in place before anything can show a box; a signal that comes

@@ -275,7 +275,8 @@ void Tmainfich::buildPlayTab() {
                                inputLabels_,
                                [this](int unit) { return this->unit(unit); },
                                [this](int unit) { return unitUsable(unit); },
-                               [this] { return unitCount_; }};
+                               [this] { return unitCount_; },
+                               [this](int unit, const std::string& text) { ledger_.note(unit, text); }};
     playSurface_ = new TPlayPage(std::move(context), playPage_);
     (new QVBoxLayout(playPage_))->addWidget(playSurface_);
     chaseSources_ = std::make_unique<TChaseSources>(loop_, *playSurface_->chasePanel());
@@ -625,7 +626,9 @@ void Tmainfich::PanelConfigLvxInvalidClick(int row) {
 // ------------------------------------------------------ scan and selection
 
 void Tmainfich::lvxConnectchange(Tlvx7340r*, int unit) {
-    stopPlayer();
+    // The player is not stopped: a unit lost or regained is that unit's
+    // affair, and the show goes on for the others (the player skips the
+    // records of a unit away and takes it back when it is ready).
     Tlvx7340r* link = this->unit(unit);
     if (!link) return;
     // A selected unit that goes down is named on the strip until it is
@@ -722,11 +725,13 @@ void Tmainfich::pageControlChange(int tab) {
     if (tab == TabSettings) OngletSettingsShow();
     demoModes_->soft.stop();
     if ((tab == TabSettings || tab == TabConfiguration) && sequencePlaying && sequencePlaying()) {
-        dialogs_.information(QStringLiteral("Stop your sequence in play panel."));
+        // Back on "&Play" before the box shows, so that the refused page is
+        // never painted behind it.
         revertingTab_ = true;
         pageControl_->setCurrentIndex(TabPlay);
         revertingTab_ = false;
         currentTab_ = TabPlay;
+        dialogs_.information(QStringLiteral("Stop your sequence in play panel."));
         return;
     }
     if (tab == TabPlay) {

@@ -17,6 +17,7 @@
 #include "sequencing/player/playlist.h"
 #include "sequencing/player/show_check.h"
 #include "sequencing/player/show_run.h"
+#include "sequencing/player/unplayable_records.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -38,7 +39,30 @@ namespace {
 
 constexpr int kMaxUnits = brv::TSequencePlayer::kMaxUnits;
 
-void fail(const QString& text) { std::fprintf(stderr, "brelvana-play: %s\n", qPrintable(text)); }
+// Messages of the files and ports put a CR between what and why ("cannot
+// open PATH" CR "reason"); on a terminal the reason would overwrite the
+// path, so every line says "PATH: reason".
+QString oneLine(QString text) {
+    if (text.startsWith(QStringLiteral("cannot open ")) && text.contains(u'\r')) text.remove(0, 12);
+    return text.replace(QStringLiteral("\r"), QStringLiteral(": "));
+}
+
+void fail(const QString& text) { std::fprintf(stderr, "brelvana-play: %s\n", qPrintable(oneLine(text))); }
+
+// Exit statuses.
+constexpr int kPlayed = 0;
+constexpr int kCheckFailed = 1;
+constexpr int kBadArguments = 2;
+constexpr int kFault = 3;
+
+QString holdReason(int state) {
+    switch (state) {
+    case brv::TSequencePlayer::Idle: return QStringLiteral("its record is not prepared yet");
+    case brv::TSequencePlayer::PreviewSent: return QStringLiteral("its new preview input is not acknowledged yet");
+    case brv::TSequencePlayer::Settling: return QStringLiteral("its preview input is settling, it cannot take yet");
+    default: return QStringLiteral("it is not ready");
+    }
+}
 
 // "1,3,5" within 1 .. count; nothing for anything else.
 std::optional<std::vector<int>> unitList(const QString& text, int count) {
@@ -71,6 +95,11 @@ QString readShow(const QString& path, brv::TPlaylist& playlist) {
         return QString::fromLocal8Bit(e.what());
     }
     if (playlist.empty()) return path + QStringLiteral(": nothing to play");
+    for (int n = 1; n <= playlist.count(); ++n)
+        if (const brv::TSequence* s = playlist.entry(n); s->recordsWithoutUnit() > 0)
+            fail(QStringLiteral("warning: %1: %2 record(s) name no unit and were left out")
+                     .arg(QString::fromLocal8Bit(s->SeqFileName().c_str()))
+                     .arg(s->recordsWithoutUnit()));
     return {};
 }
 
@@ -113,9 +142,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption check(QStringLiteral("check"),
                                    QStringLiteral("Pre-flight check against emulated units; no port is opened. "
                                                   "Exit status 1 when a record would run more than 1 s late."));
+    const QCommandLineOption allowMissing(QStringLiteral("allow-missing"),
+                                          QStringLiteral("Exit 0 even when a unit that plays was missing at the start "
+                                                         "or was lost during the show."));
     const QCommandLineOption normalPriority(QStringLiteral("normal-priority"),
                                             QStringLiteral("Do not ask for real-time scheduling and locked memory."));
-    for (const auto& o : {configDir, simulate, repeat, autoLoad, units, wait, timestamps, check, normalPriority})
+    for (const auto& o :
+         {configDir, simulate, repeat, autoLoad, units, wait, timestamps, check, allowMissing, normalPriority})
         parser.addOption(o);
     brv::TPlayTimecode::addOptions(parser);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The .seq or .hpl file to play."));
@@ -128,13 +161,13 @@ int main(int argc, char** argv) {
     }
     if (files.size() != 1) {
         fail(QStringLiteral("give one .seq or .hpl file (see --help)"));
-        return 2;
+        return kBadArguments;
     }
 
     const QString folder = brv::resolveConfigFolder(parser.value(configDir));
     if (folder.isEmpty()) {
         fail(QStringLiteral("cannot make the configuration folder"));
-        return 2;
+        return kBadArguments;
     }
     brv::TParamList params;
     params.loadFromFile(QDir(folder).filePath(brv::kParamFileName));
@@ -146,20 +179,20 @@ int main(int argc, char** argv) {
         const auto listed = unitList(parser.value(units), unitCount);
         if (!listed) {
             fail(QStringLiteral("--units takes unit numbers from 1 to %1, e.g. 1,3,5").arg(unitCount));
-            return 2;
+            return kBadArguments;
         }
         plays = *listed;
     }
     const int waitSeconds = parser.value(wait).toInt(&ok);
     if (!ok || waitSeconds < 0) {
         fail(QStringLiteral("--wait takes a number of seconds"));
-        return 2;
+        return kBadArguments;
     }
 
     brv::TPlaylist playlist;
     if (const QString error = readShow(files.first(), playlist); !error.isEmpty()) {
         fail(error);
-        return 2;
+        return kBadArguments;
     }
 
     if (parser.isSet(check)) {
@@ -168,7 +201,7 @@ int main(int argc, char** argv) {
         options.unitCount = unitCount;
         options.plays = plays;
         options.autoLoad = parser.isSet(autoLoad);
-        return brv::runShowCheck(playlist, options, std::cout);
+        return brv::runShowCheck(playlist, options, std::cout) == 0 ? kPlayed : kCheckFailed;
     }
 
     brv::TSimulatedUnits simulation;
@@ -177,11 +210,11 @@ int main(int argc, char** argv) {
         const int count = parser.value(simulate).toInt(&ok);
         if (!ok || count < 1 || count > kMaxUnits) {
             fail(QStringLiteral("--simulate takes a number of units from 1 to %1").arg(kMaxUnits));
-            return 2;
+            return kBadArguments;
         }
         if (const QString error = simulation.start(folder, count); !error.isEmpty()) {
             fail(error);
-            return 2;
+            return kBadArguments;
         }
         portsFolder = simulation.portsFolder;
     }
@@ -240,6 +273,7 @@ int main(int argc, char** argv) {
         fail(QStringLiteral("warning: unit(s) %1 not ready; the show starts without them").arg(unitNames(missing)));
     };
     run.OnStarted = [&] {
+        if (terminal) std::fputs("\r\033[K", stderr);
         const brv::TSequence& s = *run.player().sequence();
         say(QStringLiteral("%1 \"%2\" (%3 s) on unit(s) %4")
                 .arg(timecode.chasing() ? QStringLiteral("chasing timecode with") : QStringLiteral("playing"))
@@ -249,14 +283,70 @@ int main(int argc, char** argv) {
         timecode.showStarted();
         if (terminal) progress.start(250);
     };
-    run.OnTake = [&](int unit, int, std::int64_t tick, std::int64_t lateMs) {
+    // Every line of the show clears the progress line first.
+    const auto tell = [&](const QString& text) {
         if (terminal) std::fputs("\r\033[K", stderr);
-        say(QStringLiteral("take unit %1 tick %2 late %3 ms").arg(unit).arg(tick).arg(lateMs));
+        say(text);
     };
+    const auto startOf = [&run](int record) {
+        const brv::TSequence* s = run.player().sequence();
+        const brv::TEffect* e = s ? s->effect(record) : nullptr;
+        return e ? std::int64_t{e->StartT()} : std::int64_t{-1};
+    };
+    run.OnTake = [&](int unit, int, std::int64_t tick, std::int64_t lateMs) {
+        tell(QStringLiteral("take unit %1 tick %2 late %3 ms").arg(unit).arg(tick).arg(lateMs));
+    };
+    run.OnHoldEnded = [&](int unit, int record, std::int64_t tick, int state, std::int64_t heldMs) {
+        tell(QStringLiteral("hold unit %1 tick %2 (record %3) for %4 s: %5")
+                 .arg(unit)
+                 .arg(tick)
+                 .arg(record)
+                 .arg(static_cast<double>(heldMs) / 1000.0, 0, 'f', 1)
+                 .arg(holdReason(state)));
+    };
+    run.OnSkip = [&](int unit, int record, std::int64_t, brv::TSequencePlayer::Skip why) {
+        const std::string_view text = brv::TSequencePlayer::skipText(why);
+        tell(QStringLiteral("skip unit %1 tick %2 (record %3): %4")
+                 .arg(unit)
+                 .arg(startOf(record))
+                 .arg(record)
+                 .arg(QString::fromLatin1(text.data(), static_cast<int>(text.size()))));
+    };
+    run.OnRelease = [&](int unit, int record, std::int64_t tick) {
+        tell(QStringLiteral("release unit %1 tick %2 (record %3)").arg(unit).arg(tick).arg(record));
+    };
+    run.OnEndAssumed = [&](int unit, int record) {
+        tell(QStringLiteral("end assumed unit %1 (record %2): no end report 2 s after its effect").arg(unit).arg(record));
+    };
+    run.OnLost = [&](int unit) {
+        tell(QStringLiteral("lost unit %1: its records are skipped until it is back").arg(unit));
+    };
+    run.OnBack = [&](int unit) {
+        tell(QStringLiteral("back unit %1: rejoins at its next record 1 s or more ahead").arg(unit));
+    };
+    run.OnUnplayable = [&] {
+        const brv::TSequencePlayer& p = run.player();
+        for (const QString& line : QString::fromLocal8Bit(describeUnplayable(*p.sequence(), p.refusedRecords()).c_str())
+                                       .split(u'\n', Qt::SkipEmptyParts))
+            tell(QStringLiteral("refused ") + line);
+    };
+    int status = kPlayed;
     run.OnFinished = [&] {
         progress.stop();
         if (terminal) std::fputs("\r\033[K", stderr);
         const brv::TShowRun::Stats& s = run.stats();
+        QStringList faults;
+        const bool missing = !s.missingAtStart.empty() || !s.lostUnits.empty() || s.skippedAway > 0;
+        if (!s.missingAtStart.empty()) faults << QStringLiteral("unit(s) %1 missing at the start").arg(unitNames(s.missingAtStart));
+        if (!s.lostUnits.empty()) faults << QStringLiteral("unit(s) %1 lost during the show").arg(unitNames(s.lostUnits));
+        if (s.skippedAway > 0) faults << QStringLiteral("%1 record(s) skipped for a unit away").arg(s.skippedAway);
+        if (s.skippedFault > 0)
+            faults << QStringLiteral("%1 record(s) skipped for a unit not ready or still busy").arg(s.skippedFault);
+        if (s.refused > 0) faults << QStringLiteral("%1 record(s) refused").arg(s.refused);
+        if (s.skippedFault > 0 || s.refused > 0 || (missing && !parser.isSet(allowMissing))) status = kFault;
+        if (!faults.isEmpty())
+            say(QStringLiteral("not played as planned: ") + faults.join(QStringLiteral("; ")) +
+                (status == kFault ? QString() : QStringLiteral(" (allowed)")));
         const double ran = s.startedAt >= 0 ? static_cast<double>(s.endedAt - s.startedAt) / 1000.0 : 0.0;
         say(QStringLiteral("%1 takes in %2 s; clock held back %3 times for %4 s; latest take %5 ms late")
                 .arg(s.takes)
@@ -268,11 +358,30 @@ int main(int argc, char** argv) {
     };
     if (const QString error = timecode.start(loop, run, say); !error.isEmpty()) {
         fail(error);
-        return 2;
+        return kBadArguments;
     }
-    // SIGINT and SIGTERM stop as the Stop button does, after the takes in flight.
-    brv::TSignalClose stopOnSignal([&run] { run.stop(); });
+    // SIGINT, SIGTERM and SIGHUP stop as the Stop button does: no new take,
+    // the takes in flight end first. The wait is bounded by the longest of
+    // them plus a second; a second signal ends the program at once.
+    QTimer stopBound;
+    stopBound.setSingleShot(true);
+    QObject::connect(&stopBound, &QTimer::timeout, [&] {
+        if (run.finished()) return;
+        tell(QStringLiteral("stopping: a take is still running past its end; leaving it"));
+        status = kFault;
+        QCoreApplication::quit();
+    });
+    brv::TSignalClose stopOnSignal(
+        [&] {
+            if (run.finished() || stopBound.isActive()) return;
+            const std::int64_t left = run.player().takingLeftMs();
+            if (left > 0) tell(QStringLiteral("stopping: waiting %1 s for the takes in flight")
+                                   .arg(static_cast<double>(left) / 1000.0, 0, 'f', 1));
+            stopBound.start(static_cast<int>(std::min<std::int64_t>(left + 1000, 3'600'000)));
+            run.stop();
+        },
+        brv::TSignalClose::Options{0, true});
     run.start();
     app.exec();
-    return 0;
+    return status;
 }

@@ -133,11 +133,15 @@ public:
     // The same on the file's bytes.
     std::string toText() const;
     bool readText(std::string_view text);
+    // Records of the last read that named no unit (a damaged file, or one
+    // that declares more records than it holds) and were left out.
+    int recordsWithoutUnit() const { return FRecordsWithoutUnit; }
 
 private:
     std::string FName = "No Name";
     std::int32_t FDur = 10;
     std::string FSeqFileName = "No Name";
+    int FRecordsWithoutUnit = 0;
     TRecords FEffectList;
     TSelection FSelectionList;
 

@@ -42,8 +42,13 @@ bool TSequence::readText(std::string_view text) {
     if (name.empty()) return false;
     const int count = boundedEffectCount(index.number(kCountKey));
     TRecords records;
-    records.reserve(static_cast<std::size_t>(count));
-    for (int n = 1; n <= count; ++n) records.push_back(readEffectLines(index, n));
+    int withoutUnit = 0;
+    for (int n = 1; n <= count; ++n) {
+        auto e = readEffectLines(index, n);
+        if (e->Device() == 0) ++withoutUnit;
+        else records.push_back(std::move(e));
+    }
+    FRecordsWithoutUnit = withoutUnit;
     FName = name;
     FDur = index.number(kDurationKey);
     FSelectionList.clear();

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,17 +44,37 @@ TChasePanel::TChasePanel(EventLoop& loop, TSequencePlayer& player, QWidget* pare
       input_(std::make_unique<tc::TimecodeInput>(loop, *clock_, tc::FrameRate::Fps25)),
       follower_(std::make_unique<TChaseFollower>(loop, player, *clock_)) {
     setObjectName(QStringLiteral("ChasePanel"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Two rows, as the show's clocks beside it: the caption with the state
+    // over the incoming timecode, and the controls in two short lines.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    auto* caption = new QHBoxLayout;
+    caption->addWidget(new QLabel(QStringLiteral("Timecode"), this));
+    LChaseState_ = new QLabel(this);
+    LChaseState_->setObjectName(QStringLiteral("LChaseState"));
+    // A long reason is cut rather than widening the window; its tool tip has it whole.
+    LChaseState_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    caption->addWidget(LChaseState_, 1);
+    grid->addLayout(caption, 0, 0);
+    LChaseTimecode_ = new QLabel(QStringLiteral("--:--:--:--"), this);
+    LChaseTimecode_->setObjectName(QStringLiteral("LChaseTimecode"));
+    QFont big = LChaseTimecode_->font();
+    big.setPointSize(22);
+    big.setBold(true);
+    big.setStyleHint(QFont::Monospace);
+    big.setFamily(QStringLiteral("Monospace"));
+    LChaseTimecode_->setFont(big);
+    grid->addWidget(LChaseTimecode_, 1, 0);
+
     CBChase_ = new QCheckBox(QStringLiteral("Chase timecode"), this);
     CBChase_->setObjectName(QStringLiteral("CBChase"));
     CBChaseSource_ = new QComboBox(this);
     CBChaseSource_->setObjectName(QStringLiteral("CBChaseSource"));
     for (const char* s : kSources) CBChaseSource_->addItem(QString::fromLatin1(s));
-    EChaseFile_ = new QLineEdit(this);
-    EChaseFile_->setObjectName(QStringLiteral("EChaseFile"));
-    EChaseFile_->setPlaceholderText(QStringLiteral("LTC file (.wav)"));
-    EChaseFile_->setVisible(false);
+    EChaseWhere_ = new QLineEdit(this);
+    EChaseWhere_->setObjectName(QStringLiteral("EChaseWhere"));
+    EChaseWhere_->setFixedWidth(150);
     EChaseStart_ = new QLineEdit(QStringLiteral("00:00:00:00"), this);
     EChaseStart_->setObjectName(QStringLiteral("EChaseStart"));
     EChaseStart_->setFixedWidth(100);
@@ -65,31 +86,23 @@ TChasePanel::TChasePanel(EventLoop& loop, TSequencePlayer& player, QWidget* pare
     CBChaseEntryStart_ = new QCheckBox(QStringLiteral("Keep with entry"), this);
     CBChaseEntryStart_->setObjectName(QStringLiteral("CBChaseEntryStart"));
     CBChaseEntryStart_->setToolTip(QStringLiteral("The loaded playlist entry starts at this time whenever it plays"));
-    LChaseTimecode_ = new QLabel(QStringLiteral("--:--:--:--"), this);
-    LChaseTimecode_->setObjectName(QStringLiteral("LChaseTimecode"));
-    QFont big = LChaseTimecode_->font();
-    big.setPointSize(big.pointSize() * 2);
-    big.setBold(true);
-    big.setFamily(QStringLiteral("Monospace"));
-    LChaseTimecode_->setFont(big);
-    LChaseState_ = new QLabel(this);
-    LChaseState_->setObjectName(QStringLiteral("LChaseState"));
-    LChaseState_->setMinimumWidth(90);
-
-    row->addWidget(CBChase_);
-    row->addWidget(CBChaseSource_);
-    row->addWidget(EChaseFile_, 1);
-    row->addWidget(new QLabel(QStringLiteral("Start :"), this));
-    row->addWidget(EChaseStart_);
-    row->addWidget(CBChaseFps_);
-    row->addWidget(CBChaseEntryStart_);
-    row->addStretch(1);
-    row->addWidget(LChaseTimecode_);
-    row->addWidget(LChaseState_);
+    auto* start = new QHBoxLayout;
+    start->addWidget(new QLabel(QStringLiteral("Start :"), this));
+    start->addWidget(EChaseStart_);
+    grid->addWidget(CBChase_, 0, 1);
+    grid->addWidget(CBChaseSource_, 0, 2);
+    grid->addWidget(EChaseWhere_, 0, 3);
+    grid->addLayout(start, 1, 1);
+    grid->addWidget(CBChaseFps_, 1, 2);
+    grid->addWidget(CBChaseEntryStart_, 1, 3);
+    sourceChosen();
 
     connect(CBChase_, &QCheckBox::clicked, this, [this](bool on) { chaseClicked(on); });
-    connect(CBChaseSource_, &QComboBox::activated, this, [this](int index) {
-        EChaseFile_->setVisible(index == static_cast<int>(Source::File));
+    connect(CBChaseSource_, &QComboBox::activated, this, [this] {
+        sourceChosen();
+        if (CBChase_->isChecked()) chaseClicked(true);
+    });
+    connect(EChaseWhere_, &QLineEdit::editingFinished, this, [this] {
         if (CBChase_->isChecked()) chaseClicked(true);
     });
     connect(EChaseStart_, &QLineEdit::editingFinished, this, [this] { startEdited(); });
@@ -107,6 +120,18 @@ TChasePanel::~TChasePanel() {
     if (closeSource) closeSource();
 }
 
+TChasePanel::Source TChasePanel::source() const { return static_cast<Source>(CBChaseSource_->currentIndex()); }
+
+void TChasePanel::sourceChosen() {
+    // The file to play, or the address Art-Net is heard on; JACK needs neither.
+    const Source s = source();
+    EChaseWhere_->setVisible(s == Source::File || s == Source::ArtNet);
+    EChaseWhere_->setPlaceholderText(s == Source::File ? QStringLiteral("LTC file (.wav)") : QStringLiteral("127.0.0.1"));
+    EChaseWhere_->setToolTip(s == Source::File ? QStringLiteral("The WAV file of linear timecode to play")
+                                               : QStringLiteral("The address Art-Net timecode is heard on; "
+                                                                "empty for this machine only (127.0.0.1)"));
+}
+
 tc::FrameRate TChasePanel::rate() const { return kRates[std::clamp(CBChaseFps_->currentIndex(), 0, 3)]; }
 
 std::optional<tc::Timecode> TChasePanel::startTyped() const {
@@ -122,7 +147,7 @@ void TChasePanel::chaseClicked(bool on) {
         const auto start = startTyped();
         QString error = start ? QString() : QStringLiteral("the start is not a timecode at this rate");
         if (error.isEmpty() && openSource)
-            error = openSource(static_cast<Source>(CBChaseSource_->currentIndex()), EChaseFile_->text().trimmed(), rate());
+            error = openSource(source(), EChaseWhere_->text().trimmed(), rate());
         if (!error.isEmpty()) {
             failure_ = error;
             CBChase_->setChecked(false);
@@ -186,11 +211,13 @@ void TChasePanel::showTimecode() {
                                  : QStringLiteral("--:--:--:--"));
     if (!failure_.isEmpty()) {
         LChaseState_->setText(failure_);
+        LChaseState_->setToolTip(failure_);
         LChaseState_->setStyleSheet(QStringLiteral("color: #ff0000"));
         return;
     }
     const StateLook look = CBChase_->isChecked() ? lookOf(clock_->state()) : StateLook{"off", "#808080"};
     LChaseState_->setText(QString::fromLatin1(look.text));
+    LChaseState_->setToolTip({});
     LChaseState_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold").arg(QLatin1String(look.colour)));
 }
 

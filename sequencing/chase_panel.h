@@ -21,11 +21,11 @@ class QLineEdit;
 
 namespace brv {
 
-// The "Chase timecode" row of the "&Play" tab: the check box that makes the
-// player follow timecode, the source (JACK MIDI, JACK audio, Art-Net, a WAV
-// file), the start time of the loaded sequence and the frame rate, and the
+// The timecode block of the "&Play" tab, beside the show's clocks: the
 // incoming timecode shown large with its state (running, freewheeling,
-// stopped, no signal). "Keep with entry" gives the loaded playlist entry
+// stopped, no signal), the check box that makes the player follow it, the
+// source (JACK MIDI, JACK audio, Art-Net on an address, a WAV file), the
+// start time of the loaded sequence and the frame rate. "Keep with entry" gives the loaded playlist entry
 // its own start time, kept beside its sequence file. The panel owns the
 // chase clock and the follower; the window opens the sources (openSource)
 // and feeds what they hear to input().
@@ -40,8 +40,10 @@ public:
     tc::TimecodeInput& input() { return *input_; }
     TChaseFollower& follower() { return *follower_; }
 
-    // Opens the chosen source; the reason when it cannot. closeSource ends it.
-    std::function<QString(Source, const QString& file, tc::FrameRate rate)> openSource;
+    // Opens the chosen source (`where`: the WAV file, or the address Art-Net
+    // is heard on, empty for loopback); the reason when it cannot.
+    // closeSource ends it.
+    std::function<QString(Source, const QString& where, tc::FrameRate rate)> openSource;
     std::function<void()> closeSource;
 
     // The player loaded another sequence (or none): its own start is shown.
@@ -58,7 +60,7 @@ private:
     std::unique_ptr<TChaseFollower> follower_;
     QCheckBox* CBChase_ = nullptr;
     QComboBox* CBChaseSource_ = nullptr;
-    QLineEdit* EChaseFile_ = nullptr;
+    QLineEdit* EChaseWhere_ = nullptr;
     QLineEdit* EChaseStart_ = nullptr;
     QComboBox* CBChaseFps_ = nullptr;
     QCheckBox* CBChaseEntryStart_ = nullptr;
@@ -69,6 +71,8 @@ private:
     std::optional<std::int64_t> entryStartUs_;
     QString failure_;
 
+    Source source() const;
+    void sourceChosen();
     tc::FrameRate rate() const;
     std::optional<tc::Timecode> startTyped() const;
     void chaseClicked(bool on);

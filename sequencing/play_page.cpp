@@ -45,8 +45,21 @@ TPlayPage::TPlayPage(Context context, QWidget* parent) : QWidget(parent), ctx_(s
         TPlayerUnits{std::clamp(ctx_.unitCount(), 0, kUnits), ctx_.unitLink, ctx_.unitUsable});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildTopBar());
-    chasePanel_ = new TChasePanel(ctx_.loop, *player_, this);
-    layout->addWidget(chasePanel_);
+    // Always there, empty while no unit is lost, so that nothing moves when
+    // a unit goes or comes back.
+    lostBanner_ = new QLabel(this);
+    lostBanner_->setObjectName(QStringLiteral("PlayLostBanner"));
+    lostBanner_->setFixedHeight(lostBanner_->fontMetrics().height() + 8);
+    lostBanner_->setAutoFillBackground(true);
+    {
+        QPalette p = lostBanner_->palette();
+        p.setColor(QPalette::WindowText, QColor(255, 255, 255));
+        lostBanner_->setPalette(p);
+        QFont bold = lostBanner_->font();
+        bold.setBold(true);
+        lostBanner_->setFont(bold);
+    }
+    layout->addWidget(lostBanner_);
     auto* body = new QHBoxLayout;
     sheets_ = new QTabWidget(this);
     sheets_->setObjectName(QStringLiteral("PlaySheets"));
@@ -64,17 +77,25 @@ TPlayPage::TPlayPage(Context context, QWidget* parent) : QWidget(parent), ctx_(s
     auto* progressRow = new QHBoxLayout;
     progressRow->setObjectName(QStringLiteral("ShowProgressRow"));
     progressRow->addWidget(progress_, 1);
+    // The incoming timecode beside the show's own clocks.
+    chasePanel_ = new TChasePanel(ctx_.loop, *player_, this);
+    progress_->addBesideClocks(chasePanel_);
     layout->insertLayout(1, progressRow);
     QCoreApplication::instance()->installEventFilter(this);
 
     player_->OnChange = [this] { refresh(); };
     player_->OnUnitChange = [this](Reg r, int unit) { unitReport(r, unit); };
-    player_->OnSkip = [this](int, int record) { grid_->markSkipped(record, true); };
+    player_->OnSkip = [this](int, int record, TSequencePlayer::Skip) { grid_->markSkipped(record, true); };
     player_->OnTake = [this](int, int record) { grid_->markSkipped(record, false); };
     player_->OnRefused = [this](std::string_view text) {
         ctx_.dialogs.error(QString::fromLatin1(text.data(), static_cast<int>(text.size())));
     };
+    player_->OnLost = [this](int unit) { unitLost(unit, true); };
+    player_->OnBack = [this](int unit) { unitLost(unit, false); };
+    player_->OnUnplayable = [this] { tellUnplayable(); };
+    player_->OnMissed = [this](int unit, int record, std::string_view reason) { unitMissed(unit, record, reason); };
     refresh();
+    refreshLostBanner();
 }
 
 TPlayPage::~TPlayPage() {
@@ -119,6 +140,11 @@ QWidget* TPlayPage::buildTopBar() {
     BStopAll_H_ = new QPushButton(QStringLiteral("Stop All Holdings"), bar);
     BStopAll_H_->setObjectName(QStringLiteral("BStopAll_H"));
     connect(BStopAll_H_, &QPushButton::clicked, this, [this] { player_->stopAllHoldings(); });
+    // Shown only while a unit holds, but its room is kept, so that the bar
+    // and the boxes do not move when it comes and goes.
+    QSizePolicy keepRoom = BStopAll_H_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    BStopAll_H_->setSizePolicy(keepRoom);
     row->addWidget(BStopAll_H_);
     return bar;
 }
@@ -225,7 +251,9 @@ void TPlayPage::refresh() {
     if (grid_->loaded() != s) {
         grid_->setLoaded(player_->sequence());
         playlistPanel_->refill();
+        progress_->setMissed({});
     }
+    if (!player_->chasing()) progress_->setMissed({});
     grid_->setPlayTime(player_->playTime());
     chasePanel_->sequenceLoaded(s);
     BStopAll_H_->setVisible(player_->anyHoldReleasable());
@@ -237,6 +265,54 @@ void TPlayPage::refreshStops(int unit) {
     rows_->setStopEnabled(unit, releasable && ctx_.unitUsable(unit));
     gridStops_[static_cast<std::size_t>(unit)]->setEnabled(releasable);
     BStopAll_H_->setVisible(player_->anyHoldReleasable());
+}
+
+QString TPlayPage::unitName(int unit) const {
+    const QString name = rows_->unitName(unit);
+    return name.isEmpty() ? QStringLiteral("Lumivex %1").arg(unit) : name;
+}
+
+void TPlayPage::unitLost(int unit, bool lost) {
+    if (unit < 1 || unit > kUnits) return;
+    rows_->setLost(unit, lost);
+    refreshLostBanner();
+    if (ctx_.note)
+        ctx_.note(unit, lost ? "lost during the show: its records are skipped until it is back"
+                             : "back: rejoins the show at its next record a second or more ahead");
+}
+
+void TPlayPage::unitMissed(int unit, int record, std::string_view reason) {
+    // Following timecode a unit not ready cannot hold the show back: its
+    // record is left out, hatched on the grid, said under the clocks and
+    // kept in the ledger.
+    grid_->markSkipped(record, true);
+    const TEffect* e = player_->sequence() ? player_->sequence()->effect(record) : nullptr;
+    const QString text = QString::fromLatin1(reason.data(), static_cast<qsizetype>(reason.size()));
+    progress_->setMissed(QStringLiteral("Missed: %1 record %2 at %3, %4")
+                             .arg(unitName(unit))
+                             .arg(record)
+                             .arg(TShowProgress::clockText(e ? e->StartT() : 0), text));
+    if (ctx_.note) ctx_.note(unit, "missed record " + std::to_string(record) + ": " + std::string(reason));
+}
+
+void TPlayPage::refreshLostBanner() {
+    QStringList lost;
+    for (int u = 1; u <= kUnits; ++u)
+        if (player_->lost(u)) lost << unitName(u);
+    QPalette p = lostBanner_->palette();
+    p.setColor(QPalette::Window, lost.isEmpty() ? palette().color(QPalette::Window) : QColor(255, 0, 0));
+    lostBanner_->setPalette(p);
+    const QString said = lost.size() == 1
+                             ? QStringLiteral(" lost its line: its records are skipped until it is back")
+                             : QStringLiteral(" lost their lines: their records are skipped until they are back");
+    lostBanner_->setText(lost.isEmpty() ? QString() : QStringLiteral("  ") + lost.join(QStringLiteral(", ")) + said);
+}
+
+void TPlayPage::tellUnplayable() {
+    const TSequence& s = *player_->sequence();
+    ctx_.dialogs.warning(QString::fromLocal8Bit(s.Name().c_str()) +
+                         QStringLiteral(": these records cannot be played and are left out; the rest plays.\n") +
+                         QString::fromLocal8Bit(describeUnplayable(s, player_->refusedRecords()).c_str()).trimmed());
 }
 
 void TPlayPage::unitReport(Reg r, int unit) {

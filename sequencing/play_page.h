@@ -10,8 +10,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
@@ -48,6 +50,8 @@ public:
         // Marked valid and shown connected.
         std::function<bool(int unit)> unitUsable;
         std::function<int()> unitCount;
+        // A line about a unit for the command ledger (its loss and return).
+        std::function<void(int unit, const std::string& text)> note;
     };
 
     explicit TPlayPage(Context context, QWidget* parent = nullptr);
@@ -58,6 +62,8 @@ public:
     TUnitStatusRows* statusRows() const { return rows_; }
     TPlayGrid* grid() const { return grid_; }
     TChasePanel* chasePanel() const { return chasePanel_; }
+    // The red line above the sheets that names the units lost during the show.
+    QLabel* lostBanner() const { return lostBanner_; }
     TShowProgress* progress() const { return progress_; }
 
     // The tab is shown: the player listens to the links, the rows are filled.
@@ -89,6 +95,7 @@ private:
     QCheckBox* CBPlayAutoPlay_ = nullptr;
     QCheckBox* CBPlayRepeat_ = nullptr;
     QPushButton* BStopAll_H_ = nullptr;
+    QLabel* lostBanner_ = nullptr;
     QTabWidget* sheets_ = nullptr;
     TUnitStatusRows* rows_ = nullptr;
     TPlayGrid* grid_ = nullptr;
@@ -103,6 +110,11 @@ private:
     void refresh();
     void unitReport(Reg r, int unit);
     void refreshStops(int unit);
+    void unitLost(int unit, bool lost);
+    void refreshLostBanner();
+    void unitMissed(int unit, int record, std::string_view reason);
+    QString unitName(int unit) const;
+    void tellUnplayable();
 };
 
 } // namespace brv

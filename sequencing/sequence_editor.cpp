@@ -163,6 +163,9 @@ void TSequenceEditor::buildControls() {
     duration_->setObjectName("SpSeqDuration");
     duration_->setRange(0, 999'999);
     duration_->setSuffix(" s");
+    // The length applies when the typing is done (Enter or leaving the
+    // box), not at each key: "30" is not first 3 s, refused, then 100 s.
+    duration_->setKeyboardTracking(false);
     propertyGrid->addWidget(duration_, 1, 1);
     below->addWidget(property);
     auto* legend = new QGroupBox("Record Colours", this);
@@ -648,6 +651,8 @@ void TSequenceEditor::TBSeqOpenClick() {
         return;
     }
     lastFolder_ = QFileInfo(path).absolutePath();
+    if (const int dropped = sequence_.recordsWithoutUnit(); dropped > 0)
+        ctx_.dialogs.information(path + QStringLiteral(": %1 record(s) name no unit and were left out").arg(dropped));
     showProperties();
     if (sequence_.count() == 0) {
         eraseAll();

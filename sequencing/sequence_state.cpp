@@ -9,8 +9,11 @@ TSequenceState::TSequenceState(const TSequence& sequence) : text_(sequence.toTex
 
 void TSequenceState::restoreInto(TSequence& sequence) const {
     const std::string fileName = sequence.SeqFileName();
+    const std::string name = sequence.Name();
+    const bool sameFile = copy_.SeqFileName() == fileName;
     sequence.Assign(copy_);
     sequence.setSeqFileName(fileName);
+    if (!sameFile) sequence.setName(name);
     for (int n : selected_) sequence.selectEffect(n);
 }
 

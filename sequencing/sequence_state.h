@@ -10,7 +10,9 @@ namespace brv {
 
 // A copy of the editor sequence at one moment, for undo: its name, length,
 // records and which of them were selected. The file name is not part of it:
-// undoing an edit does not move the sequence to another file.
+// undoing an edit does not move the sequence to another file. The name
+// goes with the file: a state from before a Save As under another file
+// leaves the name the sequence has now (that of its file).
 class TSequenceState {
 public:
     explicit TSequenceState(const TSequence& sequence);

@@ -125,4 +125,17 @@ void TUnitStatusRows::setUsable(int unit, bool usable) {
 
 void TUnitStatusRows::setStopEnabled(int unit, bool enabled) { row(unit).stop->setEnabled(enabled); }
 
+void TUnitStatusRows::setLost(int unit, bool lost) {
+    QLabel* name = row(unit).name;
+    QPalette p = name->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(g, QPalette::WindowText, lost ? QColor(255, 0, 0) : palette().color(g, QPalette::WindowText));
+    name->setPalette(p);
+    QFont f = name->font();
+    f.setBold(lost);
+    name->setFont(f);
+}
+
+QString TUnitStatusRows::unitName(int unit) const { return row(unit).name->text(); }
+
 } // namespace brv

@@ -39,12 +39,16 @@ public:
     void setUsable(int unit, bool usable);
     // The Stop buttons are enabled while the unit holds a releasable effect.
     void setStopEnabled(int unit, bool enabled);
+    // A unit lost during the show: its name in red until it is back.
+    void setLost(int unit, bool lost);
+    QString unitName(int unit) const;
 
     // Stop pressed on a row.
     std::function<void(int unit)> onStop;
 
     QPushButton* stopButton(int unit) const { return row(unit).stop; }
     QLabel* mainText(int unit) const { return row(unit).main; }
+    QLabel* nameText(int unit) const { return row(unit).name; }
     QLabel* takeField(int unit) const { return row(unit).take; }
     QLabel* effectText(int unit) const { return row(unit).effect; }
 

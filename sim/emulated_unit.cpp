@@ -649,6 +649,10 @@ void EmulatedUnit::send(const std::string& l) {
     if (silentCountdown_ > 0) --silentCountdown_;
     ++linesSent_;
     if (f.dropProbability > 0 && std::uniform_real_distribution<double>(0, 1)(rng_) < f.dropProbability) return;
+    if (!f.dropLine.empty() && l == f.dropLine) {
+        options_.faults.dropLine.clear();
+        return;
+    }
     std::string bytes = l + "\r\n";
     if (f.splitLines && options_.pace <= 0) {
         // Unpaced output normally leaves a line whole; cut it in two.

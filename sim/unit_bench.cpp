@@ -1,5 +1,7 @@
 #include "sim/unit_bench.h"
 
+#include "device/com_error.h"
+
 #include <string>
 
 namespace brv::sim {
@@ -15,6 +17,7 @@ public:
     const std::string& Port() const override { return name_; }
     bool Opened() const override { return opened_; }
     void Open() override {
+        if (!lineUp_) throw EComError("no line to " + name_);
         opened_ = true;
         if (OnPortOpen) OnPortOpen(*this);
     }
@@ -31,6 +34,12 @@ public:
     }
     void setReceiveMode(TReceiveMode) override {}
 
+    // The line goes away (the link hears of it once) or comes back.
+    void setLineUp(bool up) {
+        lineUp_ = up;
+        if (!up && opened_ && OnLineLost) OnLineLost(*this);
+    }
+
     void deliver(std::string_view bytes) {
         loop_.post([this, alive = alive_, bytes = std::string(bytes)] {
             if (*alive && opened_ && ReceiveCallBack) ReceiveCallBack(bytes);
@@ -43,6 +52,7 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::string name_;
     bool opened_ = false;
+    bool lineUp_ = true;
 };
 
 UnitBench::UnitBench(EventLoop& loop, int count, UnitOptions options) {
@@ -59,6 +69,10 @@ UnitBench::UnitBench(EventLoop& loop, int count, UnitOptions options) {
         slot.link->setPortName("COM" + std::to_string(n));
     }
 }
+
+void UnitBench::hangUp(int unit) { slots_.at(static_cast<std::size_t>(unit - 1)).port->setLineUp(false); }
+
+void UnitBench::comeBack(int unit) { slots_.at(static_cast<std::size_t>(unit - 1)).port->setLineUp(true); }
 
 UnitBench::~UnitBench() {
     for (Slot& slot : slots_) {

@@ -25,6 +25,10 @@ public:
     // Unit 1 to count(); the link's Tag is its unit number.
     Tlvx7340r& link(int unit) const { return *slots_.at(static_cast<std::size_t>(unit - 1)).link; }
     EmulatedUnit& unit(int unit) const { return *slots_.at(static_cast<std::size_t>(unit - 1)).unit; }
+    // The unit's line is lost (its link hears a hang-up and looks for the
+    // port again, in vain), or comes back (the link's next look finds it).
+    void hangUp(int unit);
+    void comeBack(int unit);
 
     class LinePort;
 

@@ -4,12 +4,14 @@
 #include "device/event_loop.h"
 #include "sequencing/player/play_clock.h"
 #include "sequencing/player/playlist.h"
+#include "sequencing/player/unplayable_records.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brv {
 
@@ -40,6 +42,19 @@ public:
     static constexpr std::int32_t kShortestTake = 5;
     // Ticks a unit may leave a take unanswered before it counts as refused.
     static constexpr int kTakeAnswerTicks = 10;
+    // A unit due that is still not ready this long after it began to hold
+    // the clock stops holding it, and its record is skipped.
+    static constexpr int kReadyBoundTicks = 20;
+    // A unit whose effect should have ended this long ago is taken as ended.
+    static constexpr int kEndBoundMs = 2000;
+    // A report awaited this long is asked for again (at most once per
+    // kRequeryMs): the take-ready flag after a preview change, the effect
+    // flag after a take and past the effect's end.
+    static constexpr int kRequeryMs = 300;
+    static constexpr int kEndRequeryMs = 500;
+    // A unit that comes back during a play rejoins at its first record that
+    // starts at least this much later, so that it is prepared as at a load.
+    static constexpr int kRejoinTicks = 10;
     static constexpr std::string_view kTakingMessage = "A valid Lumivex is taking an effect !";
 
     // The states of a unit's machine.
@@ -54,6 +69,16 @@ public:
         Releasing = 8, // waiting for effectOn to drop
         Done = 9,     // no more records in this sequence
     };
+
+    // Why a record due was not run.
+    enum class Skip {
+        OnMain,   // its input is already on main (not a fault)
+        Lost,     // the unit lost its line during this play, or came back too late for it
+        Absent,   // the unit has not been there since the load
+        NotReady, // the unit did not become ready in time
+        Busy,     // the unit was still running its previous effect
+    };
+    static std::string_view skipText(Skip why);
 
     TSequencePlayer(EventLoop& loop, TPlaylist& playlist, TPlayerUnits units);
     ~TSequencePlayer();
@@ -126,6 +151,13 @@ public:
     bool stopRequested() const { return stopRequested_; }
     std::int64_t playTime() const { return playTime_; }
     std::int64_t endTick() const;
+    // The records of the loaded sequence the player refuses to send (units,
+    // inputs or durations out of range), found at the load.
+    const std::vector<TUnplayableRecord>& refusedRecords() const { return refused_; }
+    // Units that played in this load and are not usable now.
+    bool lost(int unit) const { return valid(unit) && lost_[unit]; }
+    // The longest time, in ms, that a take in flight may still run.
+    std::int64_t takingLeftMs() const;
     int state(int unit) const { return valid(unit) ? state_[unit] : Unusable; }
     // 1-based position of the record the unit runs next, 0 for none.
     int nextEffect(int unit) const { return valid(unit) ? next_[unit] : 0; }
@@ -157,13 +189,19 @@ public:
     std::function<void(std::string_view)> OnRefused;     // a refused Play
     std::function<void(int unit, int record)> OnTake;    // the take of a record was sent
     std::function<void(int unit, int record)> OnRelease; // a STOP_HOLDING released a hold
-    std::function<void(int unit, int record)> OnSkip;    // the record's input was already on main
+    std::function<void(int unit, int record, Skip why)> OnSkip; // a record due was not run
     std::function<void(int unit, int record)> OnHoldBack; // this unit holds the clock this tick
+    std::function<void(int unit, int record)> OnEndAssumed; // no end report came in time: taken as ended
+    std::function<void(int unit)> OnLost;                // a unit that plays is no longer usable
+    std::function<void(int unit)> OnBack;                // a lost unit is usable again
+    std::function<void()> OnPlay;                        // Play started the loaded sequence
+    std::function<void()> OnUnplayable;                  // a load found refusedRecords(), once per sequence
     // Chasing: the record was due and the unit not ready, so it was left out.
     std::function<void(int unit, int record, std::string_view reason)> OnMissed;
     std::function<void()> OnEnd;                         // the end of the sequence was reached
 
 private:
+    EventLoop& loop_;
     TPlaylist& playlist_;
     TPlayerUnits units_;
     TPlayClock clock_;
@@ -181,6 +219,28 @@ private:
     std::array<int, kMaxUnits + 1> next_{};
     std::array<int, kMaxUnits + 1> skipped_{}; // last record reported skipped
     std::array<std::int64_t, kMaxUnits + 1> takeSentAt_{}; // ticksRun_ at the last take
+    std::array<bool, kMaxUnits + 1> lost_{};
+    // Every record of a unit that starts before this tick is accounted for:
+    // run, or skipped and told.
+    std::array<std::int64_t, kMaxUnits + 1> notBefore_{};
+    // A unit back from an absence passes over its records before this tick.
+    std::array<std::int64_t, kMaxUnits + 1> passUntil_{};
+    std::array<Skip, kMaxUnits + 1> passWhy_{};
+    std::array<std::int64_t, kMaxUnits + 1> stateSince_{};  // loop ms the state was entered
+    std::array<std::int64_t, kMaxUnits + 1> askedAt_{};     // loop ms of the last re-query
+    std::array<bool, kMaxUnits + 1> asked_{};               // re-queried in this state
+    std::array<std::int64_t, kMaxUnits + 1> effectMs_{};    // length of the effect in flight
+    std::array<std::int64_t, kMaxUnits + 1> holdingSince_{}; // clock tick it began to hold, -1 none
+    // Loop ms the unit was asked for its main input, after a take whose new
+    // main input it did not report (a lost line); -1 when not waiting.
+    std::array<std::int64_t, kMaxUnits + 1> mainAskedAt_{};
+    // The preview input the player last wrote to the unit, -1 for none.
+    // While the unit's report shows another, the report of the write was
+    // lost and the mirror cannot be trusted to skip a write.
+    std::array<std::int64_t, kMaxUnits + 1> previewWritten_{};
+    std::vector<TUnplayableRecord> refused_;
+    std::vector<bool> refusedAt_; // by position
+    const TSequence* refusalsTold_ = nullptr;
 
     static bool valid(int unit) { return unit >= 1 && unit <= kMaxUnits; }
     int unitCount() const;
@@ -189,8 +249,19 @@ private:
     const TEffect* record(int position) const;
 
     void tick();
+    void setState(int unit, int state);
+    // The unit's first record from tick `from` on that is not refused.
+    int nextRecord(int unit, std::int64_t from) const;
+    // The record the unit prepares next.
+    int nextToRun(int unit) const;
+    void accountFor(int unit, int record);
+    void sweepPassed(int unit);
+    void requery(int unit, Tlvx7340r& l);
     void lookForNext(int unit, Tlvx7340r& l);
     bool holdsClock(int unit) const;
+    void boundHold(int unit);
+    void takeEnded(int unit, Tlvx7340r& l);
+    void writePreview(int unit, Tlvx7340r& l, std::uint32_t input);
     void miss(int unit);
     void takeDue();
     void endOfSequence();

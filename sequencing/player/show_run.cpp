@@ -36,15 +36,44 @@ TShowRun::TShowRun(EventLoop& loop, TPlaylist& playlist, TPlayerUnits units, std
             stats_.heldMs += TPlayClock::kTickMs;
             lastHeldTick_ = tick;
         }
+        UnitHold& h = unitHolds_[static_cast<std::size_t>(unit)];
+        if (h.firstTick < 0 || h.record != record) {
+            h = UnitHold{record, player_.state(unit), player_.playTime(), tick, tick};
+        }
+        h.lastTick = tick;
+        h.state = player_.state(unit);
         if (OnHoldBack) OnHoldBack(unit, record, player_.playTime(), player_.state(unit));
     };
-    player_.OnSkip = [this](int unit, int record) {
-        if (OnSkip) OnSkip(unit, record, player_.playTime());
+    player_.OnSkip = [this](int unit, int record, TSequencePlayer::Skip why) {
+        using Skip = TSequencePlayer::Skip;
+        if (why == Skip::Lost || why == Skip::Absent) ++stats_.skippedAway;
+        if (why == Skip::NotReady || why == Skip::Busy) ++stats_.skippedFault;
+        if (OnSkip) OnSkip(unit, record, player_.playTime(), why);
     };
     player_.OnRelease = [this](int unit, int record) {
         if (OnRelease) OnRelease(unit, record, player_.playTime());
     };
+    player_.OnEndAssumed = [this](int unit, int record) {
+        if (OnEndAssumed) OnEndAssumed(unit, record);
+    };
+    player_.OnLost = [this](int unit) {
+        if (std::find(stats_.lostUnits.begin(), stats_.lostUnits.end(), unit) == stats_.lostUnits.end())
+            stats_.lostUnits.push_back(unit);
+        if (OnLost) OnLost(unit);
+    };
+    player_.OnBack = [this](int unit) {
+        if (OnBack) OnBack(unit);
+    };
+    player_.OnPlay = [this] {
+        if (stats_.startedAt < 0) stats_.startedAt = loop_.nowMs();
+        if (OnStarted) OnStarted();
+    };
+    player_.OnUnplayable = [this] {
+        stats_.refused += static_cast<int>(player_.refusedRecords().size());
+        if (OnUnplayable) OnUnplayable();
+    };
     player_.OnMissed = [this](int unit, int record, std::string_view reason) {
+        ++stats_.skippedFault;
         if (OnMissed) OnMissed(unit, record, player_.playTime(), reason);
     };
     // The player handles the end first (Auto load, Repeat); what it left
@@ -56,6 +85,8 @@ TShowRun::TShowRun(EventLoop& loop, TPlaylist& playlist, TPlayerUnits units, std
         });
     };
     player_.OnChange = [this] {
+        endHolds(false);
+        if (OnTick) OnTick();
         if (stopping_ && !player_.playing()) finish();
     };
 }
@@ -71,6 +102,19 @@ void TShowRun::chase(tc::ChaseClock& clock, std::int64_t startUs) {
     follower_->OnEvent = [this](TChaseFollower::Event e, std::int64_t positionUs) {
         if (OnChase) OnChase(e, positionUs);
     };
+}
+
+void TShowRun::endHolds(bool all) {
+    // A hold that did not go on at this tick is over.
+    const std::int64_t tick = player_.clock().tickIndex();
+    for (int unit = 1; unit <= TSequencePlayer::kMaxUnits; ++unit) {
+        UnitHold& h = unitHolds_[static_cast<std::size_t>(unit)];
+        if (h.firstTick < 0 || (!all && h.lastTick == tick)) continue;
+        const std::int64_t ms = (h.lastTick - h.firstTick + 1) * TPlayClock::kTickMs;
+        const UnitHold ended = h;
+        h = UnitHold{};
+        if (OnHoldEnded) OnHoldEnded(unit, ended.record, ended.playTime, ended.state, ms);
+    }
 }
 
 std::vector<int> TShowRun::notReady() const {
@@ -95,6 +139,7 @@ void TShowRun::poll() {
         const std::vector<int> missing = notReady();
         const bool timeUp = loop_.nowMs() - waitStart_ >= options_.waitMs;
         if (!missing.empty() && !timeUp) return;
+        stats_.missingAtStart = missing;
         if (!missing.empty() && OnNotReady) OnNotReady(missing);
         started_ = true;
         player_.loadEntry(1);
@@ -120,8 +165,6 @@ void TShowRun::play() {
         waitTimer_->setEnabled(true);
         return;
     }
-    stats_.startedAt = loop_.nowMs();
-    if (OnStarted) OnStarted();
 }
 
 void TShowRun::stop() {
@@ -138,6 +181,7 @@ void TShowRun::finish() {
     finished_ = true;
     waitTimer_->setEnabled(false);
     stats_.endedAt = loop_.nowMs();
+    endHolds(true);
     player_.unloadPlayer();
     player_.detachLinks();
     if (OnFinished) OnFinished();

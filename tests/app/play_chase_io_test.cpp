@@ -23,6 +23,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -118,17 +119,22 @@ protected:
         waitFor(QStringLiteral("pause at"), 15000);
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
         ASSERT_TRUE(process.waitForFinished(10000));
-        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_EQ(process.exitCode(), 0) << seen.join('\n').toStdString() << "\n"
+                                         << process.readAllStandardOutput().toStdString();
         QStringList events;
         for (const QString& line : seen) {
             const QStringList words = line.split(' ');
             if (line.startsWith("take")) events << words.mid(0, 5).join(' ');
             else if (line.startsWith("missed")) events << words.mid(0, 3).join(' ');
-            else if (!line.startsWith("chasing")) events << words.mid(0, 2).join(' ');
+            else if (!line.startsWith("chasing") && !line.startsWith("skip")) events << words.mid(0, 2).join(' ');
         }
-        // Unit 1's record after the locate finds its input on main: no take.
         EXPECT_EQ(events, (QStringList{"resume at", "take unit 1 tick 10", "take unit 2 tick 30", "locate to",
                                        "freewheel at", "pause at"}))
+            << seen.join('\n').toStdString();
+        // After the locate unit 1's record finds its input on main already:
+        // told as skipped, not taken again.
+        const auto locate = std::find_if(seen.begin(), seen.end(), [](const QString& l) { return l.startsWith("locate"); });
+        EXPECT_NE(std::find(locate, seen.end(), "skip unit 1 tick 10 (record 1): its input is already on main"), seen.end())
             << seen.join('\n').toStdString();
         EXPECT_EQ(seen.first(), "chasing timecode with \"Chase\" (6 s) on unit(s) 1, 2");
     }

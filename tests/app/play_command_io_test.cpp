@@ -5,6 +5,7 @@
 #include "model/sequence.h"
 #include "sim/unit_host.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -29,14 +30,14 @@ protected:
         host->start();
     }
 
-    // A sequence of `seconds`: a fade of `length` ticks on unit 1 at 0.2 s,
-    // and a short one on `unit` at `start`.
-    QString show(int seconds, int unit = 2, int start = 5, int length = 5) {
+    // A sequence of `seconds`: a fade of `length` ticks on unit 1 at 0.2 s to
+    // `input`, and a short one on `unit` at `start` to the input after it.
+    QString show(int seconds, int unit = 2, int start = 5, int length = 5, int input = 3) {
         TSequence s;
         s.setName("Short");
         s.setDur(seconds);
         s.setSeqFileName(folder.filePath(QStringLiteral("short.seq")).toStdString());
-        const int records[][4] = {{1, 3, 2, length}, {unit, 4, start, 5}}; // unit, input, start, length
+        const int records[][4] = {{1, input, 2, length}, {unit, input + 1, start, 5}}; // unit, input, start, length
         for (const auto& r : records) {
             auto e = std::make_unique<TEffect>();
             e->setDevice(r[0]);
@@ -77,20 +78,77 @@ TEST_F(PlayCommandTest, AShowOnEmulatedUnitsPlaysToItsEndAndExitsZero) {
     EXPECT_TRUE(out[3].startsWith("2 takes in ")) << out[3].toStdString();
 }
 
-TEST_F(PlayCommandTest, SigtermStopsAfterTheTakeInFlightAndExitsZero) {
-    run({"--units", "1", show(60)});
-    QStringList seen;
-    while (seen.isEmpty() || !seen.last().startsWith("take")) { // up to unit 1's take
-        if (process.canReadLine()) seen << QString::fromLocal8Bit(process.readLine()).trimmed();
-        else ASSERT_TRUE(process.waitForReadyRead(10000)) << seen.join('\n').toStdString();
+TEST_F(PlayCommandTest, ASignalStopsAfterTheTakeInFlightWithNoTakeAfterItAndExitsZero) {
+    // Unit 1 takes a 2.5 s fade at 0.2 s; unit 2's fade at 1 s must not go
+    // out once the signal has come.
+    int input = 3; // a new one each time: the units keep what they show
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        run({show(60, 2, 10, 25, input += 2)});
+        QStringList seen;
+        while (seen.isEmpty() || !seen.last().startsWith("take")) { // up to unit 1's take
+            if (process.canReadLine()) seen << QString::fromLocal8Bit(process.readLine()).trimmed();
+            else ASSERT_TRUE(process.waitForReadyRead(10000)) << seen.join('\n').toStdString();
+        }
+        EXPECT_TRUE(seen.first().startsWith("playing"));
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        const QStringList out = seen + lines();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << out.join('\n').toStdString();
+        EXPECT_GE(sinceSignal.elapsed(), 2000) << "the take in flight runs to its end";
+        EXPECT_EQ(out.filter(QStringLiteral("take unit")).size(), 1) << out.join('\n').toStdString();
+        EXPECT_TRUE(out.last().startsWith("1 takes in ")) << out.join('\n').toStdString();
     }
-    EXPECT_TRUE(seen.first().startsWith("playing"));
+}
+
+TEST_F(PlayCommandTest, ASecondSignalEndsTheProgramAtOnce) {
+    run({show(60, 2, 10, 25)});
+    while (!QString::fromLocal8Bit(process.readAllStandardOutput()).contains("take"))
+        ASSERT_TRUE(process.waitForReadyRead(10000));
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-    ASSERT_TRUE(process.waitForFinished(10000));
-    EXPECT_EQ(process.exitCode(), 0);
-    const QStringList out = lines();
-    ASSERT_FALSE(out.isEmpty());
-    EXPECT_TRUE(out.last().startsWith("1 takes in ")) << out.join('\n').toStdString();
+    process.waitForFinished(300);
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(1000));
+    EXPECT_EQ(process.exitCode(), 128 + SIGTERM);
+}
+
+TEST_F(PlayCommandTest, AUnitLostDuringTheShowIsToldAndGivesStatusThreeUnlessAllowed) {
+    struct Case {
+        bool allowMissing;
+        int status;
+    };
+    int input = 3;
+    for (const Case& c : {Case{false, 3}, Case{true, 0}}) {
+        SCOPED_TRACE(c.allowMissing);
+        QStringList arguments{show(6, 2, 45, 5, input += 2)};
+        if (c.allowMissing) arguments.prepend(QStringLiteral("--allow-missing"));
+        run(arguments);
+        QString out;
+        while (!out.contains("take unit 1")) {
+            ASSERT_TRUE(process.waitForReadyRead(10000)) << out.toStdString();
+            out += QString::fromLocal8Bit(process.readAllStandardOutput());
+        }
+        host->hangUp(1); // unit 2, well before its fade at 4.5 s
+        ASSERT_TRUE(process.waitForFinished(15000));
+        out += QString::fromLocal8Bit(process.readAllStandardOutput());
+        EXPECT_EQ(process.exitCode(), c.status) << out.toStdString();
+        EXPECT_TRUE(out.contains("lost unit 2")) << out.toStdString();
+        EXPECT_TRUE(out.contains("skip unit 2 tick 45 (record 2): the unit lost its line")) << out.toStdString();
+        EXPECT_TRUE(out.contains("not played as planned: unit(s) 2 lost during the show")) << out.toStdString();
+        host->comeBack(1);
+    }
+}
+
+TEST_F(PlayCommandTest, AnUnreadableShowIsNamedOnOneLine) {
+    run({folder.filePath(QStringLiteral("missing.seq"))});
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 2);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_FALSE(err.contains(u'\r')) << err.toStdString();
+    EXPECT_TRUE(err.contains(folder.filePath(QStringLiteral("missing.seq")) + QStringLiteral(": "))) << err.toStdString();
 }
 
 TEST_F(PlayCommandTest, TheCheckFailsOnlyWhenARecordWouldRunLateOrNotAtAll) {

@@ -105,7 +105,9 @@ TEST_F(SelectionTest, ASelectedUnitThatDisconnectsLeavesTheFacadeAndItsBox) {
     EXPECT_FALSE(boxes().checked(3));
     EXPECT_TRUE(noneShown());
     EXPECT_FALSE(surfaceShown());
-    EXPECT_GT(stops, 0) << "a connection change stops the player";
+    // The show goes on for the other units: the player skips this one's
+    // records until it is back.
+    EXPECT_EQ(stops, 0) << "a connection change leaves the player alone";
     EXPECT_EQ(window->panelConfig()->connectionText(3), "not connected");
 }
 

@@ -43,12 +43,17 @@ public:
     std::deque<QString> fileAnswers;
     std::vector<Message> messages;
     QStringList fileDialogFolders;
+    // Runs as each message box is shown: what the window looks like behind it.
+    std::function<void()> whenShown;
 
     // The texts of the recorded messages, in order.
     QStringList texts() const;
 
 private:
-    void record(Kind kind, const QString& text) { messages.push_back({kind, text}); }
+    void record(Kind kind, const QString& text) {
+        messages.push_back({kind, text});
+        if (whenShown) whenShown();
+    }
 };
 
 } // namespace brv::test

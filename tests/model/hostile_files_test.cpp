@@ -73,11 +73,12 @@ TEST(HostileFiles, ADeclaredCountIsHonouredUpToAFixedBound) {
         const std::string count = std::to_string(declared);
         const std::string text = "Name of Sequence=S\r\nNombre d'effet=" + count +
                                  "\r\nName of Effect List=L\r\nNumber of effect=" + count + "\r\n1 Device=3\r\n";
+        // A sequence keeps only the records that name a unit.
         TSequence s;
         ASSERT_TRUE(s.readText(text));
-        ASSERT_EQ(s.count(), records);
+        ASSERT_EQ(s.count(), 1);
         EXPECT_EQ(s.effect(1)->Device(), 3);
-        EXPECT_EQ(s.effect(records)->Device(), records == 1 ? 3 : 0);
+        EXPECT_EQ(s.recordsWithoutUnit(), records - 1);
         TEffectList l;
         ASSERT_TRUE(l.readText(text));
         EXPECT_EQ(l.Count(), records);

@@ -150,28 +150,23 @@ TEST_F(SequenceFile, DeclaredCountDecidesHowManyRecordsAreRead) {
         t.replace(t.find("Nombre d'effet=1"), 16, "Nombre d'effet=" + count);
         return t + "2 Device=5\r\n2 Start Time=60\r\n\r\n";
     };
+    // Records declared but not in the file name no unit: they are left
+    // out, and counted.
     struct Case {
         std::string count;
         int records;
+        int withoutUnit;
     };
-    const Case cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"4", 4}, {"-3", 0}, {"", 0}, {"x", 0}};
+    const Case cases[] = {{"0", 0, 0}, {"1", 1, 0}, {"2", 2, 0}, {"4", 2, 2}, {"-3", 0, 0}, {"", 0, 0}, {"x", 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("count " + c.count);
         ASSERT_TRUE(readFrom(withCount(c.count)));
         ASSERT_EQ(seq_.count(), c.records);
+        EXPECT_EQ(seq_.recordsWithoutUnit(), c.withoutUnit);
         if (c.records >= 2) {
             EXPECT_EQ(seq_.effect(2)->Device(), 5);
             EXPECT_EQ(seq_.effect(2)->StartT(), 60);
             EXPECT_EQ(seq_.effect(2)->PrevC(), 0);
-        }
-        for (int n = 3; n <= c.records; ++n) {
-            const TEffect& e = *seq_.effect(n);
-            EXPECT_EQ(e.Device(), 0);
-            EXPECT_EQ(e.EffType(), tEffType::CUT);
-            EXPECT_EQ(e.PrevC(), 0);
-            EXPECT_EQ(e.Dur(), 0);
-            EXPECT_EQ(e.HPOS(), 0);
-            EXPECT_EQ(e.HMS(), 0);
         }
     }
 }

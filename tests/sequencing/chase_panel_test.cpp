@@ -1,11 +1,15 @@
 // The "Chase timecode" row of the "&Play" tab inside the main window, under
 // virtual time: the incoming timecode and its state as the operator sees
-// them, a source that cannot open, and an entry's own start time.
+// them, a record a unit was not ready for, a source that cannot open, and
+// an entry's own start time.
+#include "device/command_ledger.h"
 #include "model/sequence.h"
 #include "sequencing/chase_panel.h"
 #include "sequencing/play_page.h"
 #include "sequencing/player/entry_start.h"
+#include "sequencing/play_grid.h"
 #include "sequencing/playlist_panel.h"
+#include "sequencing/show_progress.h"
 #include "tests/gui_support/shell_fixture.h"
 #include "timecode/artnet_timecode.h"
 
@@ -17,6 +21,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 namespace brv {
 namespace {
@@ -33,7 +39,10 @@ protected:
         advance(4000);
         window->show();
         window->pageControl()->setCurrentIndex(Tmainfich::TabPlay);
-        chase().openSource = [this](TChasePanel::Source, const QString&, FrameRate) { return sourceError; };
+        chase().openSource = [this](TChasePanel::Source, const QString& where, FrameRate) {
+            opened = where;
+            return sourceError;
+        };
         chase().closeSource = [] {};
         for (const char* name : {"Intro", "Main"}) {
             TSequence s;
@@ -77,6 +86,7 @@ protected:
     QString shownState() { return control<QLabel>("LChaseState").text(); }
 
     QString sourceError;
+    QString opened; // the file or address the last source opened with
 };
 
 TEST_F(ChasePanelTest, TheOperatorSeesTheIncomingTimecodeAndItsStateWhileTheShowFollowsIt) {
@@ -116,6 +126,46 @@ TEST_F(ChasePanelTest, TheOperatorSeesTheIncomingTimecodeAndItsStateWhileTheShow
     advance(100);
     EXPECT_EQ(shownState(), "off");
     EXPECT_TRUE(control<QPushButton>("BPlaySeq").isEnabled());
+}
+
+TEST_F(ChasePanelTest, ARecordTheUnitWasNotReadyForIsMissedAndTheOperatorIsTold) {
+    load(1);
+    typeStart("10:00:05:00");
+    control<QComboBox>("CBChaseSource").setCurrentIndex(static_cast<int>(TChasePanel::Source::ArtNet));
+    control<QCheckBox>("CBChase").click();
+    // The desk starts 0.2 s before the record at 1 s: too late to prepare it.
+    send({10, 0, 5, 20}, 25);
+    advance(0);
+    EXPECT_TRUE(page().player().playing()) << "the show was not held";
+    const QString said = page().progress()->status()->text();
+    EXPECT_TRUE(said.startsWith("Missed: ") && said.contains("record 1 at 00:01.0, not ready at its start"))
+        << said.toStdString();
+    EXPECT_TRUE(page().grid()->skipped(1));
+    const auto ledger = window->commandLedger().lines(1);
+    EXPECT_TRUE(std::any_of(ledger.begin(), ledger.end(), [](const LedgerLine& l) {
+        return l.text.rfind("missed record 1: not ready at its start", 0) == 0;
+    }));
+    control<QCheckBox>("CBChase").click();
+    EXPECT_EQ(page().progress()->status()->text(), "") << "said while the show follows timecode";
+}
+
+TEST_F(ChasePanelTest, ArtNetIsHeardOnTheAddressTypedAndAFileOnlyAsked) {
+    auto& where = control<QLineEdit>("EChaseWhere");
+    struct Case {
+        TChasePanel::Source source;
+        bool asked;
+    };
+    for (const Case c : {Case{TChasePanel::Source::JackMidi, false}, Case{TChasePanel::Source::ArtNet, true},
+                         Case{TChasePanel::Source::File, true}}) {
+        control<QComboBox>("CBChaseSource").setCurrentIndex(static_cast<int>(c.source));
+        emit control<QComboBox>("CBChaseSource").activated(static_cast<int>(c.source));
+        EXPECT_EQ(where.isVisible(), c.asked) << static_cast<int>(c.source);
+    }
+    control<QComboBox>("CBChaseSource").setCurrentIndex(static_cast<int>(TChasePanel::Source::ArtNet));
+    emit control<QComboBox>("CBChaseSource").activated(static_cast<int>(TChasePanel::Source::ArtNet));
+    where.setText(" 10.0.0.5 ");
+    control<QCheckBox>("CBChase").click();
+    EXPECT_EQ(opened, "10.0.0.5");
 }
 
 TEST_F(ChasePanelTest, ASourceThatCannotOpenLeavesTheChaseOffAndSaysWhy) {

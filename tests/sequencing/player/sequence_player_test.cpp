@@ -38,7 +38,9 @@ protected:
         };
         player.OnTake = record("take");
         player.OnRelease = record("release");
-        player.OnSkip = record("skip");
+        player.OnSkip = [this](int unit, int n, TSequencePlayer::Skip why) {
+            log("skip " + std::to_string(unit) + "#" + std::to_string(n) + " " + std::string(TSequencePlayer::skipText(why)));
+        };
         player.OnHoldBack = [this](int unit, int n) {
             const std::string what = "hold " + std::to_string(unit) + "#" + std::to_string(n);
             if (lastHold != what) log(what);
@@ -138,7 +140,7 @@ TEST_F(PlayerTest, AUnitArmedThatReportsItCannotTakeYetIsWaitedFor) {
 TEST_F(PlayerTest, ARecordWhoseInputIsOnMainIsSkippedWithoutHoldingTheClock) {
     play(3, {{1, tEffType::FADDING, 1, 0, 5}, {1, tEffType::FADDING, 3, 10, 5}}, 0);
     loop.advance(1050);
-    EXPECT_EQ(take(), (std::vector<std::string>{"0 skip 1#1", "1000 take 1#2"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"0 skip 1#1 its input is already on main", "1000 take 1#2"}));
 }
 
 TEST_F(PlayerTest, StopHoldingReleasesAHoldAtItsTickAndDoesNothingOnAUnitThatHoldsNothing) {
@@ -219,6 +221,8 @@ TEST_F(PlayerTest, TheEndLoadsAndPlaysAsAutoLoadAutoPlayAndRepeatSay) {
         loop.advance(1050); // the end comes at 1000
         EXPECT_EQ(player.loadedEntry(), c.loadedAfter);
         EXPECT_EQ(player.playing(), c.playingAfter);
+        // Loaded again from its start, whatever comes next.
+        EXPECT_LE(player.playTime(), 1);
         player.unloadPlayer();
     }
 }
