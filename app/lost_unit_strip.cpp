@@ -14,6 +14,8 @@ const QString kBackStyle = QStringLiteral("background: rgb(255, 200, 0); color: 
 
 TLostUnitStrip::TLostUnitStrip(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("LostUnitStrip"));
+    // A band across the window, red while any unit is gone.
+    setAttribute(Qt::WA_StyledBackground);
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(4, 2, 4, 2);
     row_->addStretch(1);
@@ -43,7 +45,14 @@ void TLostUnitStrip::lost(int unit, const QString& name, const QString& port) {
     layout->addWidget(e.again);
     row_->insertWidget(row_->count() - 1, e.box);
     entries_[unit] = e;
-    show();
+    showBand();
+}
+
+void TLostUnitStrip::showBand() {
+    bool anyGone = false;
+    for (const auto& [unit, e] : entries_) anyGone = anyGone || e.again->isHidden();
+    setStyleSheet(QStringLiteral("#LostUnitStrip { %1 }").arg(anyGone ? kLostStyle : kBackStyle));
+    setVisible(!entries_.empty());
 }
 
 void TLostUnitStrip::back(int unit) {
@@ -53,6 +62,7 @@ void TLostUnitStrip::back(int unit) {
     e.box->setStyleSheet(kBackStyle);
     e.text->setText(QStringLiteral("%1 is back").arg(e.name));
     e.again->show();
+    showBand();
 }
 
 void TLostUnitStrip::forget(int unit) {
@@ -61,7 +71,7 @@ void TLostUnitStrip::forget(int unit) {
     it->second.box->deleteLater();
     it->second.box->hide();
     entries_.erase(it);
-    if (entries_.empty()) hide();
+    showBand();
 }
 
 QString TLostUnitStrip::entryText(int unit) const {

@@ -43,6 +43,7 @@ private:
         QString name;
     };
     QHBoxLayout* row_;
+    void showBand();
     std::map<int, Entry> entries_;
 };
 

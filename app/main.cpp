@@ -4,6 +4,7 @@
 #include "ui/dialogs.h"
 #include "app/main_window.h"
 #include "app/message_strip.h"
+#include "app/paint_cache.h"
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
@@ -99,6 +100,9 @@ int main(int argc, char** argv) {
     parser.addOption(remoteListen);
     parser.addOption(noRemote);
     parser.addOption(ledger);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A playlist (.hpl) or a sequence (.seq) to open."),
+                                 QStringLiteral("[FILE]"));
     if (!parser.parse(arguments)) {
         fail(parser.errorText());
         return 1;
@@ -140,8 +144,9 @@ int main(int argc, char** argv) {
         }
         listen = *parsed;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1 || (files.size() == 1 && !brv::Tmainfich::isShowFile(files.first()))) {
+        fail(QStringLiteral("unexpected argument %1 (one .seq or .hpl file may be opened)").arg(files.last()));
         return 1;
     }
 
@@ -168,6 +173,7 @@ int main(int argc, char** argv) {
     // The desktop matches the window to the installed brelvana.desktop and
     // its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("brelvana"));
+    brv::boundPaintCache();
 
     const QString folder = brv::resolveConfigFolder(parser.value(configDir));
     if (folder.isEmpty()) {
@@ -228,18 +234,25 @@ int main(int argc, char** argv) {
         window.closeWithoutQuestions();
         return 0;
     }
-    // No line goes out before the event loop runs: the file hears them all.
-    if (ledgerFile)
-        window.commandLedger().addListener([&ledgerFile](const brv::LedgerLine& line) {
+    // No line goes out before the event loop runs; what the window noted
+    // while it was made (a port that did not open) is written first.
+    if (ledgerFile) {
+        auto record = [&ledgerFile](const brv::LedgerLine& line) {
             reportLedger(*ledgerFile, ledgerFile->write(brv::TCommandLedger::format(line)));
-        });
+        };
+        for (const brv::LedgerLine& line : window.commandLedger().lines()) record(line);
+        window.commandLedger().addListener(record);
+    }
     dialogs.setParent(&window);
     brv::ShowControls show(loop, window, dialogs, folder, listen);
     if (!parser.isSet(noRemote)) {
         const QString problem = show.remote().start();
         if (!problem.isEmpty()) fail(QStringLiteral("remote control: ") + problem);
-        std::fprintf(stderr, "brelvana: remote control: HTTP on port %u, OSC on port %u\n",
-                     show.remote().httpPort(), show.remote().oscPort());
+        // Only the servers that listen are told: a port that was taken is not "port 0".
+        QStringList listening;
+        if (const quint16 port = show.remote().httpPort()) listening << QStringLiteral("HTTP on port %1").arg(port);
+        if (const quint16 port = show.remote().oscPort()) listening << QStringLiteral("OSC on port %1").arg(port);
+        if (!listening.isEmpty()) fail(QStringLiteral("remote control: ") + listening.join(QStringLiteral(", ")));
     }
     window.showPlaced();
     auto* strip = new brv::TMessageStrip(&window);
@@ -253,6 +266,7 @@ int main(int argc, char** argv) {
         window.activateWindow();
         fail(QStringLiteral("a second start on this folder: the window is brought to the front"));
     });
+    if (!files.isEmpty()) window.openShowFile(files.first());
     app.exec();
     return 0;
 }

@@ -33,6 +33,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,6 +49,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <cstdio>
 
 namespace brv {
 
@@ -206,10 +208,11 @@ void Tmainfich::buildSettingsTab() {
     pages->attachEffectPanel(*effectPanel_);
     TSwitchingDesk* desk = pages->desk();
     desk->useClock(loop_);
-    desk->unitName = [this](int unit) { return panelConfig_->name(unit); };
+    desk->unitName = [this](int unit) { return unitLabel(unit); };
     desk->followTakesOn(loop_);
     desk->setEffectKeysEnabled = [this](bool enabled) { effectPanel_->setEffectKeysEnabled(enabled); };
     effectPanel_->enableCut = [desk] { desk->cutButton()->setEnabled(true); };
+    effectPanel_->refusedForBusyLine = [desk](const QString& command) { return desk->refusedForBusyLine(command); };
     demoModes_ = std::make_unique<TDemoModes>(MultiLvx, *effectPanel_, loop_, [desk] { desk->BitBtn_TakeClick(); },
                                               settingsPage_);
     demoModes_->connectTo(wiring());
@@ -416,12 +419,13 @@ void Tmainfich::createUnits() {
     unitCount_ = ok && count >= 1 && count <= kMaxUnits ? count : kMaxUnits;
     panelConfig_->setLvxNbr(unitCount_);
     firstPort_ = firstPortFrom(paramList_, ports_.family);
-    portList_ = enumeratePorts(firstPort_, ports_.family, ports_.tryOpen);
+    portList_ = enumeratePorts(firstPort_, ports_.family, ports_.present);
     for (int i = 1; i <= unitCount_; ++i) {
         auto link = std::make_unique<Tlvx7340r>(loop_, std::make_unique<LedgerPort>(ports_.makePort(), ledger_, i));
         link->setTag(i);
         link->OnConnected = [this](Tlvx7340r* sender, int unit) { lvxConnectchange(sender, unit); };
         link->OnVERIchange = [this](Tlvx7340r* sender, int unit) { lvxIDchange(sender, unit); };
+        link->OnPortProblem = [this](Tlvx7340r* sender, int unit) { lvxPortProblem(sender, unit); };
         link->OnRefusal = [this](Tlvx7340r* sender, int unit) { lvxRefusalChange(sender, unit); };
         link->OnReady = [this](Tlvx7340r* sender, int unit) {
             if (sender->Ready()) lostUnits_->back(unit);
@@ -454,6 +458,12 @@ bool Tmainfich::writeLabelFile() {
     if (labels.saveToFile(labelFilePath(), &why)) return true;
     dialogs_.error(QStringLiteral("Cannot write ") + labelFilePath() + QStringLiteral(" (") + why + u')');
     return false;
+}
+
+// The operator's name of a unit for the alarms, "LVX03" when it has none.
+QString Tmainfich::unitLabel(int unit) const {
+    const QString name = panelConfig_->name(unit);
+    return name.isEmpty() ? QStringLiteral("LVX%1").arg(unit, 2, 10, QLatin1Char('0')) : name;
 }
 
 // A take, a cut or a preview change that a unit refused: the desk's alarm
@@ -543,7 +553,7 @@ void Tmainfich::applyFirstPort() {
     for (int i = 1; i <= unitCount_; ++i)
         if (portList_.size() >= i && units_[i]) units_[i]->setPortName({});
     portList_.clear();
-    portList_ = enumeratePorts(firstPort_, ports_.family, ports_.tryOpen);
+    portList_ = enumeratePorts(firstPort_, ports_.family, ports_.present);
     for (int i = 1; i <= unitCount_; ++i) {
         if (!units_[i]) continue;
         units_[i]->setTag(i);
@@ -562,9 +572,14 @@ void Tmainfich::refreshUnitRow(int i) {
     Tlvx7340r* link = units_[i].get();
     const QString port = link ? QString::fromLatin1(link->PortName()) : QString();
     panelConfig_->setPortText(i, displayPortName(port));
-    panelConfig_->setPortTarget(i, port.isEmpty() || !ports_.describe ? QString() : ports_.describe(port));
+    QString target = port.isEmpty() || !ports_.describe ? QString() : ports_.describe(port);
+    if (const std::string peer = link ? link->portPeer() : std::string(); !peer.empty() && !target.isEmpty())
+        target += QStringLiteral(" = ") + QString::fromStdString(peer);
+    panelConfig_->setPortTarget(i, target);
     panelConfig_->setName(i, paramList_.value(unitNameKey(i)));
     panelConfig_->setConnected(i, link && link->Connected());
+    const PortProblem problem = link ? link->portProblem() : PortProblem{};
+    panelConfig_->setProblem(i, QString::fromStdString(problem.brief), QString::fromStdString(problem.detail));
     if (unitValid_[i]) {
         panelConfig_->setValid(i, true);
         panelConfig_->enablePair(i);
@@ -634,7 +649,7 @@ void Tmainfich::lvxConnectchange(Tlvx7340r*, int unit) {
     // A selected unit that goes down is named on the strip until it is
     // selected again; the refresh below unticks it.
     if (!link->Connected() && selectionPanel_->checked(unit))
-        lostUnits_->lost(unit, panelConfig_->name(unit), displayPortName(QString::fromLatin1(link->PortName())));
+        lostUnits_->lost(unit, unitLabel(unit), displayPortName(QString::fromLatin1(link->PortName())));
     unitValid_[unit] = link->Connected();
     refreshUnitRow(unit);
 }
@@ -643,6 +658,33 @@ void Tmainfich::lvxIDchange(Tlvx7340r*, int unit) {
     if (!this->unit(unit)) return;
     unitValid_[unit] = units_[unit]->Connected();
     refreshUnitRow(unit);
+}
+
+bool Tmainfich::isShowFile(const QString& path) {
+    return path.endsWith(QStringLiteral(".hpl"), Qt::CaseInsensitive) ||
+           path.endsWith(QStringLiteral(".seq"), Qt::CaseInsensitive);
+}
+
+void Tmainfich::openShowFile(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable()) {
+        dialogs_.error(path + QStringLiteral(" cannot be read"));
+        return;
+    }
+    const bool playlist = path.endsWith(QStringLiteral(".hpl"), Qt::CaseInsensitive);
+    if (playlist) playSurface_->playlistPanel()->LoadPlayList(file.absoluteFilePath());
+    else sequenceEditor_->openSequenceFile(file.absoluteFilePath());
+    pageControl_->setCurrentIndex(playlist ? TabPlay : TabSequences);
+}
+
+void Tmainfich::lvxPortProblem(Tlvx7340r* link, int unit) {
+    if (!this->unit(unit)) return;
+    refreshUnitRow(unit);
+    // Told once per change; a port that was let go has nothing to tell.
+    const PortProblem& problem = link->portProblem();
+    if (link->PortName().empty()) return;
+    ledger_.note(unit, problem.empty() ? "port open" : "port: " + problem.detail);
+    std::fprintf(stderr, "brelvana: %s\n", problemLine(unit, link->PortName(), problem).c_str());
 }
 
 void Tmainfich::CBLumivexClick(int unit) {
@@ -710,7 +752,7 @@ void Tmainfich::MultiLvxQUERYALLchange(Tlvx7340r*, int unit) {
     updateForm_->setProgress(QStringLiteral("%1 of %2: %3")
                                  .arg(scanDone_ + 1)
                                  .arg(scanDone_ + loading)
-                                 .arg(panelConfig_->name(first)));
+                                 .arg(unitLabel(first)));
     updateForm_->showScan();
 }
 

@@ -151,6 +151,13 @@ public:
     // Shows the surface or "No Selected Lumivex" after a selection change.
     void quellvxestla();
 
+    // A show file named on the command line: a playlist (.hpl) is loaded
+    // on the "&Play" tab, a sequence (.seq) opened in the editor, and that
+    // tab shown. A file that cannot be read is reported.
+    void openShowFile(const QString& path);
+    // The file kinds openShowFile takes.
+    static bool isShowFile(const QString& path);
+
     // Closes as "&Exit" does but asks nothing: for SIGINT and SIGTERM. An
     // unsaved sequence stays in its recovery copy for the next start.
     void closeWithoutQuestions();
@@ -247,6 +254,7 @@ private:
     // Handlers.
     void lvxConnectchange(Tlvx7340r* sender, int unit);
     void lvxIDchange(Tlvx7340r* sender, int unit);
+    void lvxPortProblem(Tlvx7340r* sender, int unit);
     void PanelConfigLvxNameChange(int row, const QString& text);
     void PanelConfigLvxValidClick(int row);
     void PanelConfigLvxInvalidClick(int row);
@@ -255,6 +263,7 @@ private:
     void OngletSettingsShow();
     void MultiLvxQUERYALLchange(Tlvx7340r* sender, int unit);
     void lvxRefusalChange(Tlvx7340r* sender, int unit);
+    QString unitLabel(int unit) const;
     void HandleEndScan();
     void pageControlChange(int tab);
 };

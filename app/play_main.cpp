@@ -8,6 +8,7 @@
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
+#include "app/service_notify.h"
 #include "app/signal_close.h"
 #include "app/simulated_units.h"
 #include "device/line_poller.h"
@@ -112,6 +113,9 @@ QString unitNames(const std::vector<int>& units) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // --help names the program, not the path it was started by.
+    char programName[] = "brelvana-play";
+    argv[0] = programName;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brelvana-play"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BRV_VERSION));
@@ -229,16 +233,25 @@ int main(int argc, char** argv) {
     }
 
     brv::QtEventLoop loop(&app);
-    brv::TPortAccess ports = brv::comPortAccess(loop, brv::PortResolver(portsFolder));
+    const brv::PortResolver resolver(portsFolder);
+    brv::TPortAccess ports = brv::comPortAccess(loop, resolver);
     const QStringList portList =
-        brv::enumeratePorts(brv::firstPortFrom(params, ports.family), ports.family, ports.tryOpen);
-    // By default every configured unit bound to a port plays.
+        brv::enumeratePorts(brv::firstPortFrom(params, ports.family), ports.family, ports.present);
+    // By default every configured unit plays whose port is listed, even one
+    // whose adapter is not plugged in yet: it is waited for, told missing,
+    // and rejoins the show when its port opens.
     if (plays.empty())
-        for (int u = 1; u <= std::min<int>(unitCount, portList.size()); ++u) plays.push_back(u);
+        for (int u = 1; u <= std::min<int>(unitCount, portList.size()); ++u)
+            if (resolver.listed(portList[u - 1].toStdString())) plays.push_back(u);
     std::array<std::unique_ptr<brv::Tlvx7340r>, kMaxUnits + 1> links;
     for (int u : plays) {
         links[u] = std::make_unique<brv::Tlvx7340r>(loop, ports.makePort());
         links[u]->setTag(u);
+        // Why a port does not open, once per change, for the service's log.
+        links[u]->OnPortProblem = [](brv::Tlvx7340r* link, int unit) {
+            if (!link->PortName().empty())
+                fail(QString::fromStdString(brv::problemLine(unit, link->PortName(), link->portProblem())));
+        };
         if (portList.size() >= u) links[u]->setPortName(portList[u - 1].toLatin1().toStdString());
     }
 
@@ -275,12 +288,17 @@ int main(int argc, char** argv) {
     run.OnStarted = [&] {
         if (terminal) std::fputs("\r\033[K", stderr);
         const brv::TSequence& s = *run.player().sequence();
-        say(QStringLiteral("%1 \"%2\" (%3 s) on unit(s) %4")
-                .arg(timecode.chasing() ? QStringLiteral("chasing timecode with") : QStringLiteral("playing"))
-                .arg(QString::fromLocal8Bit(s.Name().c_str()))
-                .arg(s.Dur())
-                .arg(unitNames(plays)));
+        const QString playing = QStringLiteral("%1 \"%2\" (%3 s) on unit(s) %4")
+                                    .arg(timecode.chasing() ? QStringLiteral("chasing timecode with")
+                                                            : QStringLiteral("playing"))
+                                    .arg(QString::fromLocal8Bit(s.Name().c_str()))
+                                    .arg(s.Dur())
+                                    .arg(unitNames(plays));
+        say(playing);
         timecode.showStarted();
+        // A service of Type=notify is ready once the show runs: every unit
+        // is Ready, or the wait for them is over.
+        brv::notifyService("READY=1\nSTATUS=" + playing.toStdString());
         if (terminal) progress.start(250);
     };
     // Every line of the show clears the progress line first.

@@ -58,11 +58,13 @@ Outcome WindowRemoteSurface::select(int unit, bool on) {
 // Surface actions need the "&Settings" tab with at least one unit selected,
 // as a click does; a live command is refused while a selected unit's line
 // is too busy for it to leave in time.
-Outcome WindowRemoteSurface::onSurface(const std::function<Outcome()>& action) {
+// The desk shows that refusal too, as for its own buttons.
+Outcome WindowRemoteSurface::onSurface(const char* what, const std::function<Outcome()>& action) {
     if (window_.pageControl()->currentIndex() != Tmainfich::TabSettings)
         return Outcome::conflict("the live surface is not shown: open the Settings tab");
     if (!window_.selectionPanel()->anyChecked()) return Outcome::conflict("no unit is selected");
-    if (const std::string busy = window_.multiLvx().lineBusyReason(); !busy.empty()) return Outcome::lineBusy(busy);
+    if (auto* desk = window_.findChild<TSwitchingDesk*>(); desk && desk->refusedForBusyLine(QString::fromLatin1(what)))
+        return Outcome::lineBusy(window_.multiLvx().lineBusyReason());
     return action();
 }
 
@@ -76,14 +78,14 @@ Outcome WindowRemoteSurface::execute(const remote::RemoteCommand& command) {
     switch (command.kind) {
     case CommandKind::Select: return select(v, true);
     case CommandKind::Deselect: return select(v, false);
-    case CommandKind::Preview: return onSurface([&] { return click(desk->inputButton(v), "that input"); });
-    case CommandKind::Cut: return onSurface([&] { return click(desk->cutButton(), "CUT"); });
-    case CommandKind::Take: return onSurface([&] { return click(desk->takeButton(), "TAKE"); });
-    case CommandKind::FreezeMain: return onSurface([&] { return click(desk->freezeMainButton(), "FREEZE"); });
+    case CommandKind::Preview: return onSurface("Preview", [&] { return click(desk->inputButton(v), "that input"); });
+    case CommandKind::Cut: return onSurface("CUT", [&] { return click(desk->cutButton(), "CUT"); });
+    case CommandKind::Take: return onSurface("TAKE", [&] { return click(desk->takeButton(), "TAKE"); });
+    case CommandKind::FreezeMain: return onSurface("FREEZE", [&] { return click(desk->freezeMainButton(), "FREEZE"); });
     case CommandKind::FreezePreview:
-        return onSurface([&] { return click(desk->freezePreviewButton(), "FREEZE preview"); });
+        return onSurface("FREEZE preview", [&] { return click(desk->freezePreviewButton(), "FREEZE preview"); });
     case CommandKind::TBar:
-        return onSurface([&] {
+        return onSurface("T-bar", [&] {
             QSlider* bar = desk->tbar();
             if (!bar->isEnabled()) return Outcome::conflict("the T-bar is disabled now");
             // As a drag: the bar moves and reports the operator's action.
@@ -91,7 +93,7 @@ Outcome WindowRemoteSurface::execute(const remote::RemoteCommand& command) {
             return Outcome::done();
         });
     case CommandKind::EffectKey:
-        return onSurface([&] {
+        return onSurface("Effect key", [&] {
             const QString name = v == 5 ? QStringLiteral("SpeedButton_extended")
                                         : QStringLiteral("SpeedButton_Effet%1").arg(v);
             return click(effects->findChild<QToolButton*>(name), "that effect key");

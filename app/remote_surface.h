@@ -40,7 +40,7 @@ public:
 private:
     Tmainfich& window_;
     remote::Outcome select(int unit, bool on);
-    remote::Outcome onSurface(const std::function<remote::Outcome()>& action);
+    remote::Outcome onSurface(const char* what, const std::function<remote::Outcome()>& action);
 };
 
 } // namespace brv

@@ -114,7 +114,6 @@ void TEffectPanel::buildKeys() {
         k.button = makeKey(QStringLiteral("SpeedButton_Effet%1").arg(n), QStringLiteral("Effect %1").arg(n));
         k.button->setToolTip(QStringLiteral("Push TAKE to Validate"));
         keyGroup_->addButton(k.button, n);
-        connect(k.button, &QToolButton::clicked, this, [this, n] { SpeedButton_EffetClick(n); });
         grid->addWidget(k.button, 0, n - 1);
 
         k.combo = new QComboBox(this);
@@ -132,7 +131,9 @@ void TEffectPanel::buildKeys() {
     }
     extended_ = makeKey(QStringLiteral("SpeedButton_extended"), QStringLiteral("Extended Effect"));
     keyGroup_->addButton(extended_, 0);
-    connect(extended_, &QToolButton::clicked, this, [this] { SpeedButton_extendedClick(); });
+    // A key is down from its press, before its click is known to go out.
+    connect(keyGroup_, &QButtonGroup::idPressed, this, [this] { keyBeforePress_ = keyGroup_->checkedId(); });
+    connect(keyGroup_, &QButtonGroup::idClicked, this, [this](int n) { keyClicked(n); });
     grid->addWidget(extended_, 0, kKeys);
     grid->setColumnStretch(kKeys + 1, 1);
 }
@@ -342,6 +343,18 @@ void TEffectPanel::SpeedButton_EffetClick(int n) {
             facade_.set(entry.barSpec->reg, static_cast<std::uint32_t>(entry.bar->value()));
     }
     pageOptionEffect_->setCurrentWidget(k->sheet);
+}
+
+// An effect number is a live command: while a unit's line is too busy for
+// it to leave in time it is refused, and the key that was down stays down.
+void TEffectPanel::keyClicked(int n) {
+    const QString what = n == 0 ? QStringLiteral("Extended effect key") : QStringLiteral("Effect key %1").arg(n);
+    if (refusedForBusyLine && refusedForBusyLine(what)) {
+        if (QAbstractButton* before = keyGroup_->button(keyBeforePress_)) before->setChecked(true);
+        return;
+    }
+    if (n == 0) SpeedButton_extendedClick();
+    else SpeedButton_EffetClick(n);
 }
 
 void TEffectPanel::SpeedButton_extendedClick() {

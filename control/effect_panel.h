@@ -50,6 +50,9 @@ public:
     std::function<void()> enableCut;
     // The Extended key's own action (the multi-screen page).
     std::function<void()> OnExtendedClick;
+    // Whether a live command must not go out now because a unit's line is
+    // busy (the switching desk says so on its alarm line).
+    std::function<bool(const QString& command)> refusedForBusyLine;
     // The extended effect prepared for a unit, or null (the multi-screen
     // page); the Extended key's caption compares it with the unit's report.
     std::function<const TEffect*(int unit)> extendedEffectOf;
@@ -135,6 +138,7 @@ private:
     std::vector<QToolButton*> sizeLinks_;
     bool keysEnabled_ = true;
     bool clickHeld_ = false;
+    int keyBeforePress_ = -1;
 
     Key* keyAt(int n);
     const Key* keyAt(int n) const;
@@ -148,6 +152,7 @@ private:
     void addOptionBar(int n, int item, const TOptionBarSpec& barSpec, OptionGroup& group, QWidget* parent,
                       QGridLayout* grid, int row);
     void clickDownKey();
+    void keyClicked(int n);
     void DurationChange(int n, int item);
     void OptionBarScroll(Reg r, QScrollBar* moved);
     void showGroup(int n, int item);

@@ -231,6 +231,7 @@ QGroupBox* TSwitchingDesk::buildInputStatus() {
     labelICHP_ = addRow(kInputStatusPreviewRow, QStringLiteral("PREVIEW:"), QStringLiteral("Label_ICHP"));
     unitsDiffer_ = new QLabel(inputStatus_);
     unitsDiffer_->setObjectName(QStringLiteral("Label_units_differ"));
+    unitsDiffer_->setWordWrap(true); // the box keeps its width; the list grows down
     setTextColour(unitsDiffer_, kMixed);
     unitsDiffer_->hide();
     inputStatusGrid_->addWidget(unitsDiffer_, kInputStatusUnitsRow, 0, 1, 2);

@@ -105,6 +105,11 @@ public:
     // Shows what the selected units refused now; the window runs it when a
     // unit records or clears a refusal and when the selection changes.
     void showRefusals();
+    // Refuses a live command (named as the alarm line names it) while a
+    // selected unit's line is too busy for it to leave in time, and says so
+    // on the alarm line. Every live command checks here, whether it comes
+    // from the desk, an effect key, a key or the remote layer.
+    bool refusedForBusyLine(const QString& command);
 
     bool takePending() const { return takePending_; }
     bool cutPending() const { return cutPending_; }
@@ -171,9 +176,6 @@ private:
     // is settling after a preview change.
     bool unitsReady() const;
     void releasePending();
-    // Refuses a live command while a selected unit's line is too busy for
-    // it to leave in time, and says so on the alarm line.
-    bool refusedForBusyLine(const QString& command);
     void showAlarm();
     void showDisagreement(bool agree);
     void showFrozen();

@@ -73,7 +73,10 @@ TPlayPage::TPlayPage(Context context, QWidget* parent) : QWidget(parent), ctx_(s
     layout->addLayout(body, 1);
     // Where the show is, under the top bar, in a row of its own that other
     // indications of the show's time may join.
-    progress_ = new TShowProgress(*player_, ctx_.inputLabels, [this](int unit) { return grid_->unitName(unit); }, this);
+    progress_ = new TShowProgress(*player_, ctx_.inputLabels, [this](int unit) {
+        const QString name = grid_->unitName(unit);
+        return name.isEmpty() ? QStringLiteral("unit %1").arg(unit) : name;
+    }, this);
     auto* progressRow = new QHBoxLayout;
     progressRow->setObjectName(QStringLiteral("ShowProgressRow"));
     progressRow->addWidget(progress_, 1);

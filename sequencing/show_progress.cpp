@@ -134,7 +134,10 @@ QString TShowProgress::nextRecordText() const {
         return QStringLiteral("Next record: %1 releases its hold %2").arg(unit, when);
     const int input = due->PrevC();
     const QString label = input >= 0 && input < kInputs ? inputLabels_[static_cast<std::size_t>(input)] : QString();
-    return QStringLiteral("Next record: %1 takes %2 (%3) %4").arg(unit, label, QString::number(input), when);
+    const std::string_view kind = kindName(*due);
+    return QStringLiteral("Next record: %1 takes %2 (%3) by %4 %5")
+        .arg(unit, label, QString::number(input),
+             QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size())), when);
 }
 
 QString TShowProgress::statusText() const {

@@ -16,9 +16,9 @@ class TSequencePlayer;
 
 // Where the show is, on the "&Play" tab: the loaded sequence's elapsed and
 // remaining time in large type (mm:ss.t), the playlist entry loaded and the
-// one Auto load plays next, the next record due (unit, input, in how many
-// seconds), and, after Stop, what the stop still waits for; otherwise the
-// last record a unit missed while the show followed timecode.
+// one Auto load plays next, the next record due (unit, input, kind, in how
+// many seconds), and, after Stop, what the stop still waits for; otherwise
+// the last record a unit missed while the show followed timecode.
 class TShowProgress final : public QWidget {
 public:
     static constexpr int kInputs = 22;

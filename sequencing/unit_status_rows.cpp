@@ -2,6 +2,7 @@
 
 #include "device/unit_link.h"
 #include "model/effect_kinds.h"
+#include "ui/eliding_label.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -17,8 +18,9 @@ namespace {
 
 const char* const kHeaders[] = {"Name", "Main", "Freeze Main", "Prev", "Freeze Prev", "Take", "Effect", "Stop Holding"};
 
+// A long name is shortened in its field, never cut inside a number.
 QLabel* field(const QString& name, int minWidth, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = new TElidingLabel(minWidth, parent);
     label->setObjectName(name);
     label->setMinimumWidth(minWidth);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -239,31 +239,54 @@ TEST(LiveTake, ARefusedTakeIsSeenOnTheDeskInTheLedgerAndByRemoteClients) {
 }
 
 // A unit whose line is still busy with earlier bytes: a live command would
-// leave seconds late, so it is refused at once, with the reason.
+// leave seconds late, so it is refused at once and the desk says so,
+// wherever the command comes from.
 TEST(LiveBusyLine, ALiveCommandThatWouldLeaveLateIsRefused) {
-    LiveBench b;
-    Tlvx7340r& link = *b.window->unit(2);
-    for (int i = 0; i < 150; ++i) {
-        link.setParamChan(static_cast<std::uint32_t>(i % 22));
-        link.setPEnableChan(true);
+    struct Case {
+        const char* what;
+        std::function<void(LiveBench&)> give;
+        const char* shown; // on the desk's alarm line
+    } cases[] = {
+        {"TAKE clicked on the desk", [](LiveBench& b) { b.desk().takeButton()->click(); }, "TAKE not sent"},
+        {"Space with focus on the desk",
+         [](LiveBench& b) {
+             b.desk().cutButton()->setFocus();
+             QApplication::processEvents();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+         },
+         "CUT not sent"},
+        {"an effect key clicked", [](LiveBench& b) { b.window->findChild<QToolButton*>("SpeedButton_Effet2")->click(); },
+         "Effect key 2 not sent"},
+        {"CUT from the remote layer",
+         [](LiveBench& b) {
+             const remote::Outcome cut = b.hub->runJson("cut", "");
+             EXPECT_EQ(cut.status, 429);
+             EXPECT_NE(cut.message.find("unit 2"), std::string::npos) << cut.message;
+         },
+         "CUT not sent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LiveBench b;
+        Tlvx7340r& link = *b.window->unit(2);
+        for (int i = 0; i < 150; ++i) {
+            link.setParamChan(static_cast<std::uint32_t>(i % 22));
+            link.setPEnableChan(true);
+        }
+        ASSERT_TRUE(link.lineBusy());
+        b.ports.sent.clear();
+        c.give(b);
+        EXPECT_NE(b.desk().alarmLine()->text().indexOf(c.shown), -1) << b.desk().alarmLine()->text().toStdString();
+        EXPECT_TRUE(b.window->findChild<QToolButton*>("SpeedButton_Effet1")->isChecked()) << "the key down stays down";
+        b.loop.advance(5000);
+        const std::string wire = b.wire();
+        for (const char* live : {"L", "G", "0l"}) EXPECT_EQ(wire.find(live), std::string::npos) << live << " " << wire;
+        // Once the line has caught up, the desk works again.
+        ASSERT_FALSE(link.lineBusy());
+        b.desk().cutButton()->click();
+        b.loop.advance(10);
+        EXPECT_TRUE(b.desk().alarmLine()->isHidden());
     }
-    ASSERT_TRUE(link.lineBusy());
-    b.ports.sent.clear();
-    const remote::Outcome cut = b.hub->runJson("cut", "");
-    EXPECT_EQ(cut.status, 429);
-    EXPECT_NE(cut.message.find("unit 2"), std::string::npos) << cut.message;
-    b.desk().takeButton()->click();
-    EXPECT_NE(b.desk().alarmLine()->text().indexOf("TAKE not sent"), -1)
-        << b.desk().alarmLine()->text().toStdString();
-    b.loop.advance(5000);
-    const std::string wire = b.wire();
-    EXPECT_EQ(wire.find('L'), std::string::npos) << wire;
-    EXPECT_EQ(wire.find('G'), std::string::npos) << wire;
-    // Once the line has caught up, the desk works again.
-    ASSERT_FALSE(link.lineBusy());
-    b.desk().cutButton()->click();
-    b.loop.advance(10);
-    EXPECT_TRUE(b.desk().alarmLine()->isHidden());
 }
 
 // An operator's label is text: "&" is no Alt key.

@@ -6,6 +6,7 @@
 #include "sim/unit_host.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -140,6 +141,33 @@ TEST_F(PlayCommandTest, AUnitLostDuringTheShowIsToldAndGivesStatusThreeUnlessAll
         EXPECT_TRUE(out.contains("not played as planned: unit(s) 2 lost during the show")) << out.toStdString();
         host->comeBack(1);
     }
+}
+
+TEST_F(PlayCommandTest, AUnitWhoseAdapterIsPluggedInLateIsWaitedForToldAndRejoins) {
+    // Unit 2's link names an adapter that is not there yet (a service that
+    // starts before the adapter's name appears); it comes during the show.
+    const QString link = folder.filePath(QStringLiteral("ports/com6"));
+    const std::string device = host->slavePath(1);
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("absent-adapter")), link));
+    // Its record at 6 s leaves time for the reopen (2 s) and the reading.
+    run({"--wait", "3", show(8, 2, 60)});
+    QString out;
+    while (!out.contains("take unit 1")) {
+        ASSERT_TRUE(process.waitForReadyRead(10000)) << out.toStdString();
+        out += QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(device), link));
+    ASSERT_TRUE(process.waitForFinished(20000));
+    out += QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_TRUE(out.startsWith("playing \"Short\" (8 s) on unit(s) 1, 2")) << out.toStdString();
+    EXPECT_EQ(err.count("unit 2 (COM6): no such device"), 1) << err.toStdString();
+    EXPECT_TRUE(out.contains("back unit 2")) << out.toStdString();
+    EXPECT_TRUE(out.contains("take unit 2 tick 60")) << out.toStdString();
+    EXPECT_TRUE(out.contains("unit(s) 2 missing at the start")) << out.toStdString();
+    EXPECT_EQ(process.exitCode(), 3);
 }
 
 TEST_F(PlayCommandTest, AnUnreadableShowIsNamedOnOneLine) {

@@ -5,6 +5,7 @@
 // remote servers answer meanwhile.
 #include "app/window_raiser.h"
 #include "tests/gui_support/program_process.h"
+#include "tests/support/small_filesystem.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,7 +18,10 @@
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <fcntl.h>
@@ -154,20 +158,41 @@ int httpStatus(quint16 port, const QByteArray& path) {
 
 TEST(StartupProblems, TheServersAnswerWhileTheProblemIsShown) {
     if (!QFileInfo(programPath()).isExecutable()) GTEST_SKIP() << "the program is not built";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    QTemporaryDir withFifo;
+    ASSERT_TRUE(withFifo.isValid());
     // A parameter file that cannot be read: it is moved aside, and the
     // operator is told.
-    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("BRV7340r.ini")).constData(), 0644), 0);
-    const quint16 port = freePortPair();
-    ASSERT_NE(port, 0);
-    auto program = start({"--config-dir", dir.path(), "--remote-listen", QStringLiteral("127.0.0.1:%1").arg(port)});
-    ASSERT_TRUE(program->waitForStarted(5000));
-    EXPECT_TRUE(waitFor([&] { return httpStatus(port, "/api/state") == 200; }, 10000))
-        << "the remote servers do not answer";
-    program->waitForReadyRead(100);
-    EXPECT_TRUE(program->peek(1 << 16).contains("It was moved to")) << "the problem is not on standard error";
-    stop(*program);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(withFifo.filePath("BRV7340r.ini")).constData(), 0644), 0);
+    // A full disk: the defaults cannot be written.
+    brv::test::SmallFilesystem fullDisk;
+    if (fullDisk.mounted()) fullDisk.fill();
+    struct Case {
+        const char* what;
+        QString folder;
+        QByteArray told;
+    };
+    const Case cases[] = {
+        {"an unreadable parameter file", withFifo.path(), "It was moved to"},
+        {"a full disk", QString::fromStdString(fullDisk.path().string()),
+         "BRV7340r.ini (" + QByteArray(std::strerror(ENOSPC)) + ")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.folder == QString::fromStdString(fullDisk.path().string()) && !fullDisk.mounted()) {
+            std::printf("skipped %s: needs root to mount a small file system\n", c.what);
+            continue;
+        }
+        const quint16 port = freePortPair();
+        ASSERT_NE(port, 0);
+        auto program = start({"--config-dir", c.folder, "--remote-listen", QStringLiteral("127.0.0.1:%1").arg(port)});
+        ASSERT_TRUE(program->waitForStarted(5000));
+        EXPECT_TRUE(waitFor([&] { return httpStatus(port, "/api/state") == 200; }, 10000))
+            << "the remote servers do not answer";
+        program->waitForReadyRead(100);
+        EXPECT_TRUE(program->peek(1 << 16).contains(c.told)) << program->peek(1 << 16).constData();
+        ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+        ASSERT_TRUE(program->waitForFinished(5000));
+    }
 }
 
 } // namespace

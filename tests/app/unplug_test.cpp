@@ -30,7 +30,7 @@ TEST_F(ShellTest, AnUnpluggedUnitShowsNotConnectedAndComesBackWithoutTheOperator
     EXPECT_EQ(rows.connectionText(1), "connected");
 
     advance(10000);
-    EXPECT_EQ(rows.connectionText(2), "not connected");
+    EXPECT_EQ(rows.connectionText(2), "no device") << "the reopen tells why";
     ports.addUnit(QStringLiteral("COM6"));
     // The next probe period finds the port; probe, identification and dump follow.
     advance(2000 + 1600);
@@ -53,7 +53,8 @@ TEST_F(ShellTest, ALostSelectedUnitIsNamedUntilTheOperatorSelectsItAgain) {
 
     ports.removePort(QStringLiteral("COM6"));
     advance(1);
-    const QString name = window->panelConfig()->name(2);
+    // Named as the operator named it, or by number.
+    const QString name = window->panelConfig()->name(2).isEmpty() ? QStringLiteral("LVX02") : window->panelConfig()->name(2);
     EXPECT_EQ(strip.entryText(2), name + QString::fromUtf8(" lost \u2014 COM6"));
     EXPECT_FALSE(strip.lists(1));
     for (int tab : {Tmainfich::TabConfiguration, Tmainfich::TabSequences, Tmainfich::TabSettings}) {

@@ -57,7 +57,11 @@ TEST_F(DeskTest, MainAndPreviewAreFramedAndTheMainCaptionStaysReadable) {
 }
 
 TEST_F(DeskTest, UnitsThatDisagreeAreListedWithTheirInputs) {
-    const QString one = window->panelConfig()->name(1), two = window->panelConfig()->name(2);
+    auto nameOf = [this](int n) {
+        const QString name = window->panelConfig()->name(n);
+        return name.isEmpty() ? QStringLiteral("LVX0%1").arg(n) : name;
+    };
+    const QString one = nameOf(1), two = nameOf(2);
     reportSelected("CH3");
     reportSelected("ch4");
     EXPECT_TRUE(desk->unitsDiffer()->isHidden());

@@ -266,13 +266,14 @@ TEST_F(LinkTest, AnEmptyPortNameClosesThePortForGood) {
     EXPECT_EQ(loop.nextDue(), -1);
 }
 
-TEST_F(LinkTest, APortThatCannotOpenLeavesTheNameEmpty) {
+TEST_F(LinkTest, APortThatCannotOpenKeepsItsNameAndSendsNothing) {
     h.port->failOpen = true;
     EXPECT_NO_THROW(h.link->setPortName("COM9"));
-    EXPECT_EQ(h.link->PortName(), "");
-    EXPECT_EQ(h.port->Port(), "");
+    EXPECT_EQ(h.link->PortName(), "COM9");
+    EXPECT_EQ(h.port->Port(), "COM9");
     EXPECT_TRUE(h.run(5000).empty());
     EXPECT_TRUE(takeEvents().empty());
+    EXPECT_EQ(h.port->openAttempts, 3) << "at 0, 2000 and 4000 ms";
 }
 
 TEST_F(LinkTest, QueriesAndSetsAreRecordedEvenWithThePortClosed) {
