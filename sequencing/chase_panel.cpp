@@ -50,6 +50,7 @@ TChasePanel::TChasePanel(EventLoop& loop, TSequencePlayer& player, QWidget* pare
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
     auto* caption = new QHBoxLayout;
+    caption->setSpacing(8);
     caption->addWidget(new QLabel(QStringLiteral("Timecode"), this));
     LChaseState_ = new QLabel(this);
     LChaseState_->setObjectName(QStringLiteral("LChaseState"));
@@ -74,7 +75,7 @@ TChasePanel::TChasePanel(EventLoop& loop, TSequencePlayer& player, QWidget* pare
     for (const char* s : kSources) CBChaseSource_->addItem(QString::fromLatin1(s));
     EChaseWhere_ = new QLineEdit(this);
     EChaseWhere_->setObjectName(QStringLiteral("EChaseWhere"));
-    EChaseWhere_->setFixedWidth(150);
+    EChaseWhere_->setFixedWidth(120);
     EChaseStart_ = new QLineEdit(QStringLiteral("00:00:00:00"), this);
     EChaseStart_->setObjectName(QStringLiteral("EChaseStart"));
     EChaseStart_->setFixedWidth(100);
@@ -152,6 +153,7 @@ void TChasePanel::chaseClicked(bool on) {
             failure_ = error;
             CBChase_->setChecked(false);
             showTimecode();
+            if (OnFailed) OnFailed(error);
             return;
         }
         input_ = std::make_unique<tc::TimecodeInput>(loop_, *clock_, rate());

@@ -45,6 +45,8 @@ public:
     // closeSource ends it.
     std::function<QString(Source, const QString& where, tc::FrameRate rate)> openSource;
     std::function<void()> closeSource;
+    // The chase could not begin: the reason, said to the operator at once.
+    std::function<void(const QString& reason)> OnFailed;
 
     // The player loaded another sequence (or none): its own start is shown.
     void sequenceLoaded(const TSequence* s);

@@ -83,6 +83,9 @@ TPlayPage::TPlayPage(Context context, QWidget* parent) : QWidget(parent), ctx_(s
     // The incoming timecode beside the show's own clocks.
     chasePanel_ = new TChasePanel(ctx_.loop, *player_, this);
     progress_->addBesideClocks(chasePanel_);
+    chasePanel_->OnFailed = [this](const QString& reason) {
+        ctx_.dialogs.error(QStringLiteral("Timecode cannot be followed: %1").arg(reason));
+    };
     layout->insertLayout(1, progressRow);
     QCoreApplication::instance()->installEventFilter(this);
 

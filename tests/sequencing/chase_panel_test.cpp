@@ -174,6 +174,7 @@ TEST_F(ChasePanelTest, ASourceThatCannotOpenLeavesTheChaseOffAndSaysWhy) {
     control<QCheckBox>("CBChase").click();
     EXPECT_FALSE(control<QCheckBox>("CBChase").isChecked());
     EXPECT_EQ(shownState(), sourceError);
+    EXPECT_EQ(dialogs.texts().back(), "Timecode cannot be followed: " + sourceError);
     EXPECT_FALSE(page().player().chasing());
     typeStart("10:00:65:00");
     sourceError.clear();
