@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -141,6 +142,45 @@ TEST_F(PlayCommandTest, AUnitLostDuringTheShowIsToldAndGivesStatusThreeUnlessAll
         EXPECT_TRUE(out.contains("not played as planned: unit(s) 2 lost during the show")) << out.toStdString();
         host->comeBack(1);
     }
+}
+
+TEST_F(PlayCommandTest, AUnitMissingAtTheStartGivesStatusThreeUnlessAllowed) {
+    // Unit 3 has no emulated unit behind its port: the show starts without
+    // it after the wait, and its record is not played.
+    struct Case {
+        bool allowMissing;
+        int status;
+    };
+    int input = 3;
+    for (const Case& c : {Case{false, 3}, Case{true, 0}}) {
+        SCOPED_TRACE(c.allowMissing);
+        QStringList arguments{"--units", "1,3", "--wait", "3", show(1, 3, 5, 5, input += 2)};
+        if (c.allowMissing) arguments.prepend(QStringLiteral("--allow-missing"));
+        run(arguments);
+        ASSERT_TRUE(process.waitForFinished(15000));
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        EXPECT_EQ(process.exitCode(), c.status) << out.toStdString();
+        EXPECT_TRUE(out.contains("skip unit 3 tick 5 (record 2): the unit is not there")) << out.toStdString();
+        EXPECT_TRUE(out.contains("not played as planned: unit(s) 3 missing at the start")) << out.toStdString();
+    }
+}
+
+TEST_F(PlayCommandTest, EverySequenceOfAPlaylistIsAnnounced) {
+    const QString first = folder.filePath(QStringLiteral("first.seq"));
+    const QString second = folder.filePath(QStringLiteral("second.seq"));
+    ASSERT_TRUE(QFile::rename(show(1, 2, 5, 5, 7), first));
+    ASSERT_TRUE(QFile::rename(show(1, 2, 5, 5, 9), second));
+    QFile list(folder.filePath(QStringLiteral("show.hpl")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(QStringLiteral("nbr sequence=2\r\nSequence File 1=%1\r\nSequence File 2=%2\r\n").arg(first, second).toLocal8Bit());
+    list.close();
+    run({"--auto-load", list.fileName()});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    const QStringList out = lines();
+    EXPECT_EQ(process.exitCode(), 0) << out.join('\n').toStdString();
+    EXPECT_EQ(out.filter(QRegularExpression(QStringLiteral("^playing \"Short\" \\(1 s\\)"))).size(), 2)
+        << out.join('\n').toStdString();
+    EXPECT_TRUE(out.last().startsWith("4 takes in ")) << out.join('\n').toStdString();
 }
 
 TEST_F(PlayCommandTest, AUnitWhoseAdapterIsPluggedInLateIsWaitedForToldAndRejoins) {

@@ -447,6 +447,47 @@ TEST_F(RemoteServersTest, UpgradesArrivingTogetherStayUnderTheCap) {
     EXPECT_LE(http.webSocketCount(), RemoteHttpServer::kMaxWebSockets);
 }
 
+// A tablet whose network drops leaves its WebSocket open on this side: the
+// program hears nothing more from it. Such dead connections from the
+// tablet's address must not keep its next connection out, and they end
+// when they answer no ping.
+TEST_F(RemoteServersTest, DeadWebSocketsOfATabletMakeRoomForItsNextOne) {
+    RemoteAccess strict(bench.folder.path(), true, false); // this machine as the tablet
+    RemoteHttpServer guarded(*bench.hub, strict);
+    ASSERT_TRUE(guarded.listen(QHostAddress::LocalHost, 0));
+    const std::string token = strict.token().toStdString();
+    std::vector<std::unique_ptr<QTcpSocket>> dead; // upgraded, then never read again
+    for (int i = 0; i < RemoteHttpServer::kWebSocketsPerAddress; ++i) {
+        dead.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket* s = dead.back().get();
+        s->connectToHost(QHostAddress::LocalHost, guarded.port());
+        s->write(("GET /ws?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                  "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                  "Sec-WebSocket-Version: 13\r\n\r\n").c_str());
+        QByteArray answer;
+        ASSERT_TRUE(pumpUntil([&] { return (answer += s->readAll()).contains("\r\n\r\n"); })) << i;
+        ASSERT_TRUE(answer.startsWith("HTTP/1.1 101")) << i;
+    }
+    QWebSocket tablet;
+    std::vector<std::string> messages;
+    QObject::connect(&tablet, &QWebSocket::textMessageReceived,
+                     [&](const QString& text) { messages.push_back(text.toStdString()); });
+    tablet.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?token=%2").arg(guarded.port()).arg(strict.token())));
+    ASSERT_TRUE(pumpUntil([&] { return !messages.empty(); }));
+    EXPECT_NE(messages.front().find("\"event\":\"state\""), std::string::npos);
+    EXPECT_LE(guarded.webSocketCount(), RemoteHttpServer::kWebSocketsPerAddress);
+    // The pings: the dead ones stay silent, the tablet answers.
+    for (int ms = 0; ms <= RemoteHttpServer::kSilenceLimitMs + RemoteHttpServer::kPingPeriodMs;
+         ms += RemoteHttpServer::kPingPeriodMs) {
+        bench.loop.advance(RemoteHttpServer::kPingPeriodMs);
+        QElapsedTimer real; // the answers come in real time
+        real.start();
+        while (real.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(guarded.webSocketCount(), 1);
+    EXPECT_EQ(tablet.state(), QAbstractSocket::ConnectedState);
+}
+
 namespace {
 
 // Replies and feedback an OSC client hears on its own socket.
@@ -586,7 +627,14 @@ TEST_F(RemoteServersTest, TheOperatorKeepsHoldOfRemoteControl) {
     };
     QAction* enabled = menu.findChild<QAction*>(QStringLiteral("RemoteEnabledAction"));
     ASSERT_TRUE(enabled);
+    // The panel hears it at once, not only at its next press.
+    QWebSocket panel;
+    std::string heard;
+    QObject::connect(&panel, &QWebSocket::textMessageReceived, [&](const QString& text) { heard += text.toStdString(); });
+    panel.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(control.httpPort())));
+    ASSERT_TRUE(pumpUntil([&] { return !heard.empty(); }));
     enabled->trigger(); // off
+    EXPECT_TRUE(pumpUntil([&] { return heard.find(R"({"path":"enabled","value":false})") != std::string::npos; }));
     const Reply off = post("preview");
     EXPECT_EQ(off.status, 503);
     EXPECT_NE(off.body.find("switched off"), std::string::npos);

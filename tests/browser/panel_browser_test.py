@@ -6,8 +6,10 @@ phone-sized page and checks that the units follow and the page's colours
 follow them.
 
 With --other-machine the program runs in a network namespace of its own,
-listening on a veth address, and the browser opens the panel from outside
-it with the token in the address, as a tablet on the show network does.
+listening on all its addresses, and the browser opens the panel from
+outside it with the token in the address, as a tablet on the show network
+does. The namespace's address on the show network is given only after the
+program has started, as when the show network comes up late.
 
 usage: panel_browser_test.py BRELVANA [SCREENSHOT.png] [--other-machine]
 Exit 77 (skipped) when Chromium or its driver is not installed, or when no
@@ -62,9 +64,15 @@ class Namespace:
                  ["ip", "link", "set", self.inner, "netns", self.name],
                  ["ip", "addr", "add", self.host + "/30", "dev", self.outer],
                  ["ip", "link", "set", self.outer, "up"],
-                 ["ip", "netns", "exec", self.name, "ip", "addr", "add", self.address + "/30", "dev", self.inner],
-                 ["ip", "netns", "exec", self.name, "ip", "link", "set", self.inner, "up"],
                  ["ip", "netns", "exec", self.name, "ip", "link", "set", "lo", "up"]]
+        return self._steps(steps)
+
+    def connect(self):
+        """Gives the other side its address: its network comes up."""
+        return self._steps([self.run(["ip", "addr", "add", self.address + "/30", "dev", self.inner]),
+                            self.run(["ip", "link", "set", self.inner, "up"])])
+
+    def _steps(self, steps):
         for step in steps:
             if subprocess.run(step, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
                 self.remove()
@@ -99,7 +107,8 @@ def main():
 
     folder = tempfile.mkdtemp(prefix="brelvana-panel-")
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    command = [program, "--simulate", "2", "--config-dir", folder, "--remote-listen", host + ":0"]
+    listen = "0.0.0.0:0" if namespace else host + ":0"
+    command = [program, "--simulate", "2", "--config-dir", folder, "--remote-listen", listen]
     app = subprocess.Popen(namespace.run(command) if namespace else command,
                            stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, env=env, text=True)
     chrome = None
@@ -111,6 +120,8 @@ def main():
                 port = int(m.group(1))
                 break
         assert port, "the program did not say its port"
+        if namespace:
+            assert namespace.connect(), "the namespace's address could not be set"
         api = "http://%s:%d/api/" % (host, port)
         token = ""
         if namespace:  # from outside, as another machine: the token is needed
