@@ -27,6 +27,10 @@ namespace brv {
 
 namespace {
 
+// Records refused at a load that the box lists; a damaged file may hold
+// thousands, and a box taller than the screen helps nobody.
+constexpr std::size_t kRefusalsListed = 20;
+
 QLineEdit* readOnlyEdit(const char* name, int width, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -289,7 +293,7 @@ void TPlayPage::tellUnplayable() {
     const TSequence& s = *player_->sequence();
     ctx_.dialogs.warning(QString::fromLocal8Bit(s.Name().c_str()) +
                          QStringLiteral(": these records cannot be played and are left out; the rest plays.\n") +
-                         QString::fromLocal8Bit(describeUnplayable(s, player_->refusedRecords()).c_str()).trimmed());
+                         QString::fromLocal8Bit(describeUnplayable(s, player_->refusedRecords(), kRefusalsListed).c_str()).trimmed());
 }
 
 void TPlayPage::unitReport(Reg r, int unit) {
