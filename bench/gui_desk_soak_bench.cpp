@@ -86,7 +86,20 @@ void BM_DeskTakeSoak(benchmark::State& state) {
     };
     if (!bench::runEventLoopUntil(connected, 30'000)) return state.SkipWithError("the units did not connect");
     window.pageControl()->setCurrentIndex(Tmainfich::TabSettings);
-    for (int unit = 1; unit <= kUnits; ++unit) hub.runJson("select", "{\"unit\": " + std::to_string(unit) + "}");
+    // A selection waits while the units already selected are being read:
+    // ask again until all sixteen are ticked.
+    const auto allSelected = [&] {
+        int n = 0;
+        for (const auto& u : hub.state().units) n += u.selected;
+        return n >= kUnits;
+    };
+    QElapsedTimer selecting;
+    selecting.start();
+    while (!allSelected() && selecting.elapsed() < 60'000) {
+        for (int unit = 1; unit <= kUnits; ++unit) hub.runJson("select", "{\"unit\": " + std::to_string(unit) + "}");
+        bench::runEventLoopUntil(allSelected, 1000);
+    }
+    if (!allSelected()) return state.SkipWithError("the units were not all selected");
     bench::runEventLoopUntil([] { return false; }, 3000); // the dumps of the selection
 
     Sample warm, last;
