@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the sanitizer builds of the core, a
-# short fuzz run of every fuzz target, then the whole suite under CTest.
+# short fuzz run of every fuzz target, the whole suite under CTest, then the
+# Debian package: built hardened, checked by lintian and installed into a
+# clean Debian 12 root (skipped where the archive cannot be reached).
 # BRV_FUZZ_SECONDS sets the time of each fuzz run (default 20).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -40,3 +42,9 @@ echo "== all tests"
 configure build
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure
+
+echo "== the Debian package"
+deb=$(scripts/package.sh | tail -n 1)
+status=0
+scripts/check-package-install.sh "$deb" || status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"

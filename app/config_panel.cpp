@@ -152,6 +152,17 @@ QString TPanelConfig::connectionText(int row) const {
     return inRange(row) ? rows_[row].connection->text() : QString();
 }
 
+void TPanelConfig::setProblem(int row, const QString& brief, const QString& detail) {
+    if (!inRange(row)) return;
+    rows_[row].problem = brief;
+    rows_[row].problemDetail = detail;
+    showConnection(rows_[row]);
+}
+
+QString TPanelConfig::connectionTip(int row) const {
+    return inRange(row) ? rows_[row].connection->toolTip() : QString();
+}
+
 bool TPanelConfig::validChecked(int row) const {
     return inRange(row) && rows_[row].valid->validButton()->isChecked();
 }
@@ -175,7 +186,10 @@ void TPanelConfig::showConnection(Row& row) {
     QFont font = row.connection->font();
     font.setBold(!row.connected);
     row.connection->setFont(font);
-    row.connection->setText(row.connected ? QStringLiteral("connected") : QStringLiteral("not connected"));
+    const bool told = !row.connected && !row.problem.isEmpty();
+    row.connection->setText(row.connected ? QStringLiteral("connected")
+                                          : told ? row.problem : QStringLiteral("not connected"));
+    row.connection->setToolTip(told ? row.problemDetail : QString());
     // A status, not a control: it keeps its colour on a greyed page (the
     // show lock greys the whole tab).
     QPalette palette = row.connection->palette();

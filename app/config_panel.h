@@ -58,6 +58,11 @@ public:
     bool connected(int row) const;
     void setConnected(int row, bool connected);
     QString connectionText(int row) const;
+    // Why the row's port does not work (empty: nothing known): while not
+    // connected the connection text is the brief form, its tool tip the
+    // detail.
+    void setProblem(int row, const QString& brief, const QString& detail);
+    QString connectionTip(int row) const;
     bool validChecked(int row) const;
     void setValid(int row, bool valid);
     void enablePair(int row);
@@ -82,6 +87,8 @@ private:
         QLabel* connection = nullptr;
         TPanelValidRB* valid = nullptr;
         bool connected = false;
+        QString problem;
+        QString problemDetail;
     };
     std::array<Row, kRows + 1> rows_{}; // index 0 unused
     int lvxNbr_ = kRows;

@@ -104,6 +104,9 @@ int main(int argc, char** argv) {
     parser.addOption(remoteListen);
     parser.addOption(noRemote);
     parser.addOption(ledger);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A playlist (.hpl) or a sequence (.seq) to open."),
+                                 QStringLiteral("[FILE]"));
     if (!parser.parse(arguments)) {
         fail(parser.errorText());
         return 1;
@@ -145,8 +148,9 @@ int main(int argc, char** argv) {
         }
         listen = *parsed;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1 || (files.size() == 1 && !brv::Tmainfich::isShowFile(files.first()))) {
+        fail(QStringLiteral("unexpected argument %1 (one .seq or .hpl file may be opened)").arg(files.last()));
         return 1;
     }
 
@@ -238,18 +242,25 @@ int main(int argc, char** argv) {
         window.closeWithoutQuestions();
         return 0;
     }
-    // No line goes out before the event loop runs: the file hears them all.
-    if (ledgerFile)
-        window.commandLedger().addListener([&ledgerFile](const brv::LedgerLine& line) {
+    // No line goes out before the event loop runs; what the window noted
+    // while it was made (a port that did not open) is written first.
+    if (ledgerFile) {
+        auto record = [&ledgerFile](const brv::LedgerLine& line) {
             reportLedger(*ledgerFile, ledgerFile->write(brv::TCommandLedger::format(line)));
-        });
+        };
+        for (const brv::LedgerLine& line : window.commandLedger().lines()) record(line);
+        window.commandLedger().addListener(record);
+    }
     dialogs.setParent(&window);
     brv::ShowControls show(loop, window, dialogs, folder, listen);
     if (!parser.isSet(noRemote)) {
         const QString problem = show.remote().start();
         if (!problem.isEmpty()) fail(QStringLiteral("remote control: ") + problem);
-        std::fprintf(stderr, "brelvana: remote control: HTTP on port %u, OSC on port %u\n",
-                     show.remote().httpPort(), show.remote().oscPort());
+        // Only the servers that listen are told: a port that was taken is not "port 0".
+        QStringList listening;
+        if (const quint16 port = show.remote().httpPort()) listening << QStringLiteral("HTTP on port %1").arg(port);
+        if (const quint16 port = show.remote().oscPort()) listening << QStringLiteral("OSC on port %1").arg(port);
+        if (!listening.isEmpty()) fail(QStringLiteral("remote control: ") + listening.join(QStringLiteral(", ")));
     }
     window.showPlaced();
     auto* strip = new brv::TMessageStrip(&window);
@@ -263,6 +274,7 @@ int main(int argc, char** argv) {
         window.activateWindow();
         fail(QStringLiteral("a second start on this folder: the window is brought to the front"));
     });
+    if (!files.isEmpty()) window.openShowFile(files.first());
     app.exec();
     return 0;
 }

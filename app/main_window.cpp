@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/chase_sources.h"
+
 #include "app/config_panel.h"
 #include "app/demo_modes.h"
 #include "app/extended_editing.h"
@@ -31,6 +33,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,6 +49,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <cstdio>
 
 namespace brv {
 
@@ -278,6 +282,7 @@ void Tmainfich::buildPlayTab() {
                                [this](int unit, const std::string& text) { ledger_.note(unit, text); }};
     playSurface_ = new TPlayPage(std::move(context), playPage_);
     (new QVBoxLayout(playPage_))->addWidget(playSurface_);
+    chaseSources_ = std::make_unique<TChaseSources>(loop_, *playSurface_->chasePanel());
     onInputLabels([this] { playSurface_->applyInputLabels(); });
     TSequencePlayer& player = playSurface_->player();
     stopSequencePlayer = [&player] { player.unloadPlayer(); };
@@ -414,12 +419,13 @@ void Tmainfich::createUnits() {
     unitCount_ = ok && count >= 1 && count <= kMaxUnits ? count : kMaxUnits;
     panelConfig_->setLvxNbr(unitCount_);
     firstPort_ = firstPortFrom(paramList_, ports_.family);
-    portList_ = enumeratePorts(firstPort_, ports_.family, ports_.tryOpen);
+    portList_ = enumeratePorts(firstPort_, ports_.family, ports_.present);
     for (int i = 1; i <= unitCount_; ++i) {
         auto link = std::make_unique<Tlvx7340r>(loop_, std::make_unique<LedgerPort>(ports_.makePort(), ledger_, i));
         link->setTag(i);
         link->OnConnected = [this](Tlvx7340r* sender, int unit) { lvxConnectchange(sender, unit); };
         link->OnVERIchange = [this](Tlvx7340r* sender, int unit) { lvxIDchange(sender, unit); };
+        link->OnPortProblem = [this](Tlvx7340r* sender, int unit) { lvxPortProblem(sender, unit); };
         link->OnRefusal = [this](Tlvx7340r* sender, int unit) { lvxRefusalChange(sender, unit); };
         link->OnReady = [this](Tlvx7340r* sender, int unit) {
             if (sender->Ready()) lostUnits_->back(unit);
@@ -547,7 +553,7 @@ void Tmainfich::applyFirstPort() {
     for (int i = 1; i <= unitCount_; ++i)
         if (portList_.size() >= i && units_[i]) units_[i]->setPortName({});
     portList_.clear();
-    portList_ = enumeratePorts(firstPort_, ports_.family, ports_.tryOpen);
+    portList_ = enumeratePorts(firstPort_, ports_.family, ports_.present);
     for (int i = 1; i <= unitCount_; ++i) {
         if (!units_[i]) continue;
         units_[i]->setTag(i);
@@ -566,9 +572,14 @@ void Tmainfich::refreshUnitRow(int i) {
     Tlvx7340r* link = units_[i].get();
     const QString port = link ? QString::fromLatin1(link->PortName()) : QString();
     panelConfig_->setPortText(i, displayPortName(port));
-    panelConfig_->setPortTarget(i, port.isEmpty() || !ports_.describe ? QString() : ports_.describe(port));
+    QString target = port.isEmpty() || !ports_.describe ? QString() : ports_.describe(port);
+    if (const std::string peer = link ? link->portPeer() : std::string(); !peer.empty() && !target.isEmpty())
+        target += QStringLiteral(" = ") + QString::fromStdString(peer);
+    panelConfig_->setPortTarget(i, target);
     panelConfig_->setName(i, paramList_.value(unitNameKey(i)));
     panelConfig_->setConnected(i, link && link->Connected());
+    const PortProblem problem = link ? link->portProblem() : PortProblem{};
+    panelConfig_->setProblem(i, QString::fromStdString(problem.brief), QString::fromStdString(problem.detail));
     if (unitValid_[i]) {
         panelConfig_->setValid(i, true);
         panelConfig_->enablePair(i);
@@ -647,6 +658,33 @@ void Tmainfich::lvxIDchange(Tlvx7340r*, int unit) {
     if (!this->unit(unit)) return;
     unitValid_[unit] = units_[unit]->Connected();
     refreshUnitRow(unit);
+}
+
+bool Tmainfich::isShowFile(const QString& path) {
+    return path.endsWith(QStringLiteral(".hpl"), Qt::CaseInsensitive) ||
+           path.endsWith(QStringLiteral(".seq"), Qt::CaseInsensitive);
+}
+
+void Tmainfich::openShowFile(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable()) {
+        dialogs_.error(path + QStringLiteral(" cannot be read"));
+        return;
+    }
+    const bool playlist = path.endsWith(QStringLiteral(".hpl"), Qt::CaseInsensitive);
+    if (playlist) playSurface_->playlistPanel()->LoadPlayList(file.absoluteFilePath());
+    else sequenceEditor_->openSequenceFile(file.absoluteFilePath());
+    pageControl_->setCurrentIndex(playlist ? TabPlay : TabSequences);
+}
+
+void Tmainfich::lvxPortProblem(Tlvx7340r* link, int unit) {
+    if (!this->unit(unit)) return;
+    refreshUnitRow(unit);
+    // Told once per change; a port that was let go has nothing to tell.
+    const PortProblem& problem = link->portProblem();
+    if (link->PortName().empty()) return;
+    ledger_.note(unit, problem.empty() ? "port open" : "port: " + problem.detail);
+    std::fprintf(stderr, "brelvana: %s\n", problemLine(unit, link->PortName(), problem).c_str());
 }
 
 void Tmainfich::CBLumivexClick(int unit) {

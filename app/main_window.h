@@ -27,6 +27,7 @@ class QTabWidget;
 namespace brv {
 
 class Dialogs;
+class TChaseSources;
 class TPanelConfig;
 class TSelectionPanel;
 class TUpdateForm;
@@ -150,6 +151,13 @@ public:
     // Shows the surface or "No Selected Lumivex" after a selection change.
     void quellvxestla();
 
+    // A show file named on the command line: a playlist (.hpl) is loaded
+    // on the "&Play" tab, a sequence (.seq) opened in the editor, and that
+    // tab shown. A file that cannot be read is reported.
+    void openShowFile(const QString& path);
+    // The file kinds openShowFile takes.
+    static bool isShowFile(const QString& path);
+
     // Closes as "&Exit" does but asks nothing: for SIGINT and SIGTERM. An
     // unsaved sequence stays in its recovery copy for the next start.
     void closeWithoutQuestions();
@@ -218,6 +226,7 @@ private:
     TNameForm* nameForm_ = nullptr;
     TSequenceEditor* sequenceEditor_ = nullptr;
     TPlayPage* playSurface_ = nullptr;
+    std::unique_ptr<TChaseSources> chaseSources_;
     std::unique_ptr<TDemoModes> demoModes_;
     std::unique_ptr<TExtendedEditing> extendedEditing_;
     std::unique_ptr<TSettingsFile> settingsFile_;
@@ -245,6 +254,7 @@ private:
     // Handlers.
     void lvxConnectchange(Tlvx7340r* sender, int unit);
     void lvxIDchange(Tlvx7340r* sender, int unit);
+    void lvxPortProblem(Tlvx7340r* sender, int unit);
     void PanelConfigLvxNameChange(int row, const QString& text);
     void PanelConfigLvxValidClick(int row);
     void PanelConfigLvxInvalidClick(int row);

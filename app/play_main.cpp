@@ -4,9 +4,11 @@
 // against emulated units under virtual time instead, as a pre-flight check.
 #include "app/config_folder.h"
 #include "app/param_files.h"
+#include "app/play_timecode.h"
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
+#include "app/service_notify.h"
 #include "app/signal_close.h"
 #include "app/simulated_units.h"
 #include "device/line_poller.h"
@@ -111,6 +113,9 @@ QString unitNames(const std::vector<int>& units) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // --help names the program, not the path it was started by.
+    char programName[] = "brelvana-play";
+    argv[0] = programName;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brelvana-play"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BRV_VERSION));
@@ -149,9 +154,16 @@ int main(int argc, char** argv) {
     for (const auto& o :
          {configDir, simulate, repeat, autoLoad, units, wait, timestamps, check, allowMissing, normalPriority})
         parser.addOption(o);
+    brv::TPlayTimecode::addOptions(parser);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The .seq or .hpl file to play."));
     parser.process(app);
-    if (parser.positionalArguments().size() != 1) {
+    brv::TPlayTimecode timecode;
+    QStringList files = parser.positionalArguments();
+    if (const QString error = timecode.configure(parser, files); !error.isEmpty()) {
+        fail(error);
+        return 2;
+    }
+    if (files.size() != 1) {
         fail(QStringLiteral("give one .seq or .hpl file (see --help)"));
         return kBadArguments;
     }
@@ -182,7 +194,7 @@ int main(int argc, char** argv) {
     }
 
     brv::TPlaylist playlist;
-    if (const QString error = readShow(parser.positionalArguments().first(), playlist); !error.isEmpty()) {
+    if (const QString error = readShow(files.first(), playlist); !error.isEmpty()) {
         fail(error);
         return kBadArguments;
     }
@@ -221,16 +233,25 @@ int main(int argc, char** argv) {
     }
 
     brv::QtEventLoop loop(&app);
-    brv::TPortAccess ports = brv::comPortAccess(loop, brv::PortResolver(portsFolder));
+    const brv::PortResolver resolver(portsFolder);
+    brv::TPortAccess ports = brv::comPortAccess(loop, resolver);
     const QStringList portList =
-        brv::enumeratePorts(brv::firstPortFrom(params, ports.family), ports.family, ports.tryOpen);
-    // By default every configured unit bound to a port plays.
+        brv::enumeratePorts(brv::firstPortFrom(params, ports.family), ports.family, ports.present);
+    // By default every configured unit plays whose port is listed, even one
+    // whose adapter is not plugged in yet: it is waited for, told missing,
+    // and rejoins the show when its port opens.
     if (plays.empty())
-        for (int u = 1; u <= std::min<int>(unitCount, portList.size()); ++u) plays.push_back(u);
+        for (int u = 1; u <= std::min<int>(unitCount, portList.size()); ++u)
+            if (resolver.listed(portList[u - 1].toStdString())) plays.push_back(u);
     std::array<std::unique_ptr<brv::Tlvx7340r>, kMaxUnits + 1> links;
     for (int u : plays) {
         links[u] = std::make_unique<brv::Tlvx7340r>(loop, ports.makePort());
         links[u]->setTag(u);
+        // Why a port does not open, once per change, for the service's log.
+        links[u]->OnPortProblem = [](brv::Tlvx7340r* link, int unit) {
+            if (!link->PortName().empty())
+                fail(QString::fromStdString(brv::problemLine(unit, link->PortName(), link->portProblem())));
+        };
         if (portList.size() >= u) links[u]->setPortName(portList[u - 1].toLatin1().toStdString());
     }
 
@@ -267,10 +288,17 @@ int main(int argc, char** argv) {
     run.OnStarted = [&] {
         if (terminal) std::fputs("\r\033[K", stderr);
         const brv::TSequence& s = *run.player().sequence();
-        say(QStringLiteral("playing \"%1\" (%2 s) on unit(s) %3")
-                .arg(QString::fromLocal8Bit(s.Name().c_str()))
-                .arg(s.Dur())
-                .arg(unitNames(plays)));
+        const QString playing = QStringLiteral("%1 \"%2\" (%3 s) on unit(s) %4")
+                                    .arg(timecode.chasing() ? QStringLiteral("chasing timecode with")
+                                                            : QStringLiteral("playing"))
+                                    .arg(QString::fromLocal8Bit(s.Name().c_str()))
+                                    .arg(s.Dur())
+                                    .arg(unitNames(plays));
+        say(playing);
+        timecode.showStarted();
+        // A service of Type=notify is ready once the show runs: every unit
+        // is Ready, or the wait for them is over.
+        brv::notifyService("READY=1\nSTATUS=" + playing.toStdString());
         if (terminal) progress.start(250);
     };
     // Every line of the show clears the progress line first.
@@ -346,6 +374,10 @@ int main(int argc, char** argv) {
                 .arg(s.latestTakeMs));
         QCoreApplication::quit();
     };
+    if (const QString error = timecode.start(loop, run, say); !error.isEmpty()) {
+        fail(error);
+        return kBadArguments;
+    }
     // SIGINT, SIGTERM and SIGHUP stop as the Stop button does: no new take,
     // the takes in flight end first. The wait is bounded by the longest of
     // them plus a second; a second signal ends the program at once.

@@ -72,22 +72,38 @@ QString displayPortName(const QString& name) {
 }
 
 QStringList enumeratePorts(const QString& firstPort, PlatformFamily family,
-                           const std::function<bool(const QString& name)>& tryOpen) {
+                           const std::function<bool(const QString& name)>& present) {
     QStringList found;
     const int upper = upperPortNumber(family);
     for (int n = enumerationStart(firstPort); n <= upper; ++n) {
         QString name = enumerationName(n, family);
-        if (tryOpen(name)) found << name;
+        if (present(name)) found << name;
     }
     return found;
+}
+
+bool PortResolver::mapped() const {
+    std::error_code ec;
+    return !portsFolder_.empty() && std::filesystem::is_directory(portsFolder_, ec);
+}
+
+bool PortResolver::exists(const std::string& name) const {
+    const PortTarget target = targetFor(name);
+    struct stat node{};
+    return target.net || (!target.path.empty() && ::stat(target.path.c_str(), &node) == 0);
+}
+
+bool PortResolver::listed(const std::string& name) const {
+    if (!mapped()) return exists(name);
+    const std::string entry = pathFor(name);
+    struct stat link{};
+    return !entry.empty() && ::lstat(entry.c_str(), &link) == 0;
 }
 
 std::string PortResolver::pathFor(const std::string& name) const {
     const int n = portNumberOf(QString::fromLatin1(name));
     if (n < 0) return {};
-    std::error_code ec;
-    if (!portsFolder_.empty() && std::filesystem::is_directory(portsFolder_, ec))
-        return portsFolder_ + "/com" + std::to_string(n);
+    if (mapped()) return portsFolder_ + "/com" + std::to_string(n);
     if (n < 1) return {};
     return "/dev/ttyS" + std::to_string(n - 1);
 }

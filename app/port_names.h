@@ -37,11 +37,13 @@ int enumerationStart(const QString& firstPort);
 // The name as the configuration panel shows it: without a leading "\\.\".
 QString displayPortName(const QString& name);
 
-// The ports that exist and are free now, in ascending number from the first
-// port up to the family's upper number. tryOpen opens a port exclusively and
-// closes it at once; it is false when the port is missing or busy.
+// The ports present now, in ascending number from the first port up to the
+// family's upper number; unit n is bound to the n-th of them. present tells
+// whether a name leads to a port at all, whether or not it opens now: a
+// busy or forbidden port keeps its place, so the units after it stay on
+// their own ports.
 QStringList enumeratePorts(const QString& firstPort, PlatformFamily family,
-                           const std::function<bool(const QString& name)>& tryOpen);
+                           const std::function<bool(const QString& name)>& present);
 
 // Name to device: when portsFolder exists it is the whole port map (COMn
 // opens portsFolder/comN); otherwise COMn opens /dev/ttyS(n-1). A name that
@@ -58,6 +60,15 @@ public:
 
     explicit PortResolver(std::string portsFolder) : portsFolder_(std::move(portsFolder)) {}
     std::string pathFor(const std::string& name) const;
+    // The ports folder exists: every port name is one of its entries.
+    bool mapped() const;
+    // The name leads to something now: a network server's entry, or a
+    // device node (through the map's link, if any).
+    bool exists(const std::string& name) const;
+    // The name has its place in the installation: an entry of the ports
+    // folder, even a link to an adapter that is not plugged in yet; without
+    // a ports folder, a device node that exists.
+    bool listed(const std::string& name) const;
     // Read afresh at every call, so that an edited map applies at the next open.
     PortTarget targetFor(const std::string& name) const;
     const std::string& portsFolder() const { return portsFolder_; }

@@ -4,12 +4,15 @@
 #include "remote/json.h"
 
 #include <QFile>
-#include <QNetworkInterface>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
+
+#include <algorithm>
 
 namespace brv {
 
@@ -52,12 +55,32 @@ const PanelFile* panelFile(const HttpRequest& request) {
     return nullptr;
 }
 
+// Every connection as a TLS-capable socket that starts in plain text: the
+// first byte a client sends says whether it speaks TLS.
+class TlsCapableServer final : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QSslSocket(this);
+        if (socket->setSocketDescriptor(descriptor)) addPendingConnection(socket);
+        else delete socket;
+    }
+};
+
+// A TLS connection starts with a handshake record; no HTTP request does.
+constexpr char kTlsHandshakeRecord = 0x16;
+
 std::uint64_t idOf(QTcpSocket* socket) { return reinterpret_cast<std::uintptr_t>(socket); }
 
-// An address as a Host header names it: without the interface of an IPv6
-// link-local address, in small letters.
+// An address as a Host header names it: an IPv4 address as such (also when
+// it reached a socket of both families), an IPv6 one without its interface,
+// in small letters.
 std::string hostText(const QHostAddress& address) {
-    QHostAddress plain(address);
+    bool v4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&v4);
+    QHostAddress plain = v4 ? QHostAddress(ipv4) : address;
     plain.setScopeId(QString());
     return plain.toString().toLower().toStdString();
 }
@@ -65,26 +88,28 @@ std::string hostText(const QHostAddress& address) {
 } // namespace
 
 RemoteHttpServer::RemoteHttpServer(remote::RemoteHub& hub, RemoteAccess& access, QObject* parent)
-    : QObject(parent), hub_(hub), access_(access), server_(new QTcpServer(this)),
+    : QObject(parent), hub_(hub), access_(access), server_(new TlsCapableServer(this)),
       webSockets_(new QWebSocketServer(QStringLiteral("Brelvana"), QWebSocketServer::NonSecureMode, this)),
-      slots_({kMaxConnections, kReservedConnections, kConnectionsPerAddress}) {
+      slots_({kMaxConnections, kReservedConnections, kConnectionsPerAddress}),
+      webSocketSlots_({kMaxWebSockets, kReservedWebSockets, kWebSocketsPerAddress}),
+      pingTimer_(hub.loop().createTimer([this] { pingWebSockets(); })) {
     connect(server_, &QTcpServer::newConnection, this, &RemoteHttpServer::accept);
     connect(webSockets_, &QWebSocketServer::newConnection, this, &RemoteHttpServer::adoptWebSocket);
+    pingTimer_->setInterval(kPingPeriodMs);
 }
 
 RemoteHttpServer::~RemoteHttpServer() {
-    for (const auto& [socket, id] : sockets_) hub_.unsubscribe(id);
+    for (const auto& [socket, open] : sockets_) hub_.unsubscribe(open.listener);
 }
 
 bool RemoteHttpServer::listen(const QHostAddress& address, quint16 port) {
-    // The names a request may give as its Host: what it connects to.
     hosts_.hosts = access_.httpHosts();
-    const bool everywhere =
-        address == QHostAddress::Any || address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6;
-    if (everywhere)
-        for (const QHostAddress& local : QNetworkInterface::allAddresses()) hosts_.hosts.push_back(hostText(local));
-    else
-        hosts_.hosts.push_back(hostText(address));
+    if (const auto& identity = access_.tls()) {
+        tls_ = std::make_unique<QSslConfiguration>(QSslConfiguration::defaultConfiguration());
+        tls_->setLocalCertificate(identity->certificate);
+        tls_->setPrivateKey(identity->key);
+        tls_->setPeerVerifyMode(QSslSocket::VerifyNone); // clients show no certificate
+    }
     return server_->listen(address, port);
 }
 QString RemoteHttpServer::errorString() const { return server_->errorString(); }
@@ -118,11 +143,28 @@ void RemoteHttpServer::accept() {
     }
 }
 
+// A client that opens with a TLS handshake gets one; what it sends then
+// arrives decrypted, as a plain request does.
+bool RemoteHttpServer::startsTls(QTcpSocket* socket) {
+    auto* ssl = static_cast<QSslSocket*>(socket); // every socket of the server is one
+    if (!tls_ || ssl->mode() != QSslSocket::UnencryptedMode || socket->property("plain").toBool()) return false;
+    char first = 0;
+    if (socket->peek(&first, 1) != 1) return true; // nothing to look at yet
+    if (first != kTlsHandshakeRecord) {
+        socket->setProperty("plain", true);
+        return false;
+    }
+    ssl->setSslConfiguration(*tls_);
+    ssl->startServerEncryption();
+    return true;
+}
+
 void RemoteHttpServer::readRequest(QTcpSocket* socket) {
     if (socket->property("answered").toBool()) {
         socket->readAll(); // one request per connection: the rest is dropped
         return;
     }
+    if (startsTls(socket)) return;
     // The request stays in the socket until it is whole, so that a WebSocket
     // upgrade can be handed over with its handshake unread.
     const QByteArray bytes = socket->peek(remote::kMaxRequestHead + remote::kMaxRequestBody);
@@ -131,7 +173,7 @@ void RemoteHttpServer::readRequest(QTcpSocket* socket) {
     if (head.kind == HeadResult::Incomplete) return;
     socket->setProperty("answered", true);
     if (head.kind == HeadResult::Refused) return sendError(socket, head.status, head.message);
-    if (const auto refusal = remote::refuseForeignRequest(request, hosts_))
+    if (const auto refusal = remote::refuseForeignRequest(request, hosts_, hostText(socket->localAddress())))
         return sendError(socket, refusal->status, refusal->message);
     const QString token = QString::fromStdString(remote::presentedToken(request));
     const bool trusted = access_.trusted(socket->peerAddress()) || access_.tokenMatches(token);
@@ -153,28 +195,52 @@ void RemoteHttpServer::readRequest(QTcpSocket* socket) {
     serve(socket, request);
 }
 
-int RemoteHttpServer::webSocketsFrom(const QHostAddress& peer) {
-    int n = 0;
-    for (const auto& [socket, id] : sockets_) n += socket->peerAddress() == peer;
-    for (const QPointer<QTcpSocket>& socket : handshakes_) n += socket->peerAddress() == peer;
-    return n;
+void RemoteHttpServer::forgetFailedHandshakes() {
+    std::erase_if(handshakes_, [this](const Handshake& h) {
+        if (h.socket && h.socket->state() == QAbstractSocket::ConnectedState) return false;
+        webSocketSlots_.remove(h.slot);
+        return true;
+    });
+}
+
+// The connection of a WebSocket slot, open or still in its handshake, is
+// closed (its slot is already given to another).
+void RemoteHttpServer::closeWebSocketSlot(std::uint64_t slot) {
+    for (const auto& [socket, open] : sockets_)
+        if (open.slot == slot) return socket->abort();
+    std::erase_if(handshakes_, [slot](const Handshake& h) {
+        if (h.slot != slot) return false;
+        if (h.socket) h.socket->abort();
+        return true;
+    });
 }
 
 void RemoteHttpServer::upgrade(QTcpSocket* socket, const HttpRequest& request) {
     if (request.path != "/ws") return sendError(socket, 404, "WebSocket only on /ws");
-    // A handshake that failed or timed out is no longer under way.
-    std::erase_if(handshakes_, [](const QPointer<QTcpSocket>& s) {
-        return !s || s->state() != QAbstractSocket::ConnectedState;
-    });
-    if (static_cast<int>(sockets_.size() + handshakes_.size()) >= kMaxWebSockets)
-        return sendError(socket, 503, "too many WebSocket clients");
-    if (!access_.trusted(socket->peerAddress()) && webSocketsFrom(socket->peerAddress()) >= kWebSocketsPerAddress)
-        return sendError(socket, 503, "too many WebSocket clients from this address");
+    forgetFailedHandshakes();
+    // When the slots are taken, the quietest connection (a tablet gone
+    // without a word answers no ping) makes room for the new one.
+    const std::uint64_t slot = nextWebSocketSlot_++;
+    const QHostAddress peer = socket->peerAddress();
+    const remote::ConnectionSlots::Admission admission =
+        webSocketSlots_.admit(slot, peer.toString().toStdString(), access_.trusted(peer), hub_.loop().nowMs());
+    if (!admission.admitted) return sendError(socket, 503, "too many WebSocket clients");
+    if (admission.evicted) closeWebSocketSlot(*admission.evicted);
     disconnect(socket, nullptr, this, nullptr);
     delete socket->findChild<QTimer*>(QStringLiteral("readTimeout"));
     slots_.remove(idOf(socket));
-    handshakes_.emplace_back(socket);
+    handshakes_.push_back({socket, slot});
     webSockets_->handleConnection(socket);
+}
+
+void RemoteHttpServer::pingWebSockets() {
+    const std::int64_t now = hub_.loop().nowMs();
+    std::vector<QWebSocket*> silent;
+    for (const auto& [socket, open] : sockets_) {
+        if (now - webSocketSlots_.lastActive(open.slot).value_or(now) >= kSilenceLimitMs) silent.push_back(socket);
+        else socket->ping();
+    }
+    for (QWebSocket* socket : silent) socket->abort(); // its disconnected signal lets go of it
 }
 
 void RemoteHttpServer::serve(QTcpSocket* socket, const HttpRequest& request) {
@@ -203,9 +269,18 @@ void RemoteHttpServer::serve(QTcpSocket* socket, const HttpRequest& request) {
 
 void RemoteHttpServer::adoptWebSocket() {
     while (QWebSocket* socket = webSockets_->nextPendingConnection()) {
-        std::erase_if(handshakes_, [socket](const QPointer<QTcpSocket>& s) {
-            return !s || (s->peerAddress() == socket->peerAddress() && s->peerPort() == socket->peerPort());
+        // The handshake's slot goes on with the open socket.
+        const auto handshake = std::find_if(handshakes_.begin(), handshakes_.end(), [socket](const Handshake& h) {
+            return h.socket && h.socket->peerAddress() == socket->peerAddress() &&
+                   h.socket->peerPort() == socket->peerPort();
         });
+        if (handshake == handshakes_.end()) { // its slot was given to another meanwhile
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        const std::uint64_t slot = handshake->slot;
+        handshakes_.erase(handshake);
         socket->setParent(this);
         socket->setMaxAllowedIncomingMessageSize(4096);
         socket->setMaxAllowedIncomingFrameSize(4096);
@@ -216,12 +291,20 @@ void RemoteHttpServer::adoptWebSocket() {
             const std::string text = Json(Json::Object{{"event", "changes"}, {"changes", std::move(list)}}).dump();
             socket->sendTextMessage(QString::fromStdString(text));
         });
-        sockets_.emplace(socket, id);
+        sockets_.emplace(socket, OpenSocket{id, slot});
+        webSocketSlots_.touch(slot, hub_.loop().nowMs());
+        pingTimer_->setEnabled(true);
+        const auto heard = [this, slot] { webSocketSlots_.touch(slot, hub_.loop().nowMs()); };
+        connect(socket, &QWebSocket::pong, this, heard);
+        connect(socket, &QWebSocket::textMessageReceived, this, heard);
+        connect(socket, &QWebSocket::binaryMessageReceived, this, heard);
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
             if (const auto it = sockets_.find(socket); it != sockets_.end()) {
-                hub_.unsubscribe(it->second);
+                hub_.unsubscribe(it->second.listener);
+                webSocketSlots_.remove(it->second.slot);
                 sockets_.erase(it);
             }
+            if (sockets_.empty()) pingTimer_->setEnabled(false);
             socket->deleteLater();
         });
         const std::string hello = Json(Json::Object{{"event", "state"}, {"state", toJson(hub_.state())}}).dump();

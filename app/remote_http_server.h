@@ -11,8 +11,10 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <vector>
 
+class QSslConfiguration;
 class QTcpServer;
 class QTcpSocket;
 class QWebSocket;
@@ -28,12 +30,17 @@ class RemoteAccess;
 //   GET  /ws                 a WebSocket that pushes every state change
 //   GET  /, /panel.css, /panel.js   the tablet panel (no secret in them:
 //                            served without the token)
+// Listening wider, a client that opens with a TLS handshake speaks HTTPS
+// (and WSS) with the program's own certificate; plain HTTP stays for
+// controllers that cannot check one.
 // Requests are read within fixed bounds (head, body); one request per
 // connection. A connection whose head is not whole within the head timeout,
 // or whose request is not whole within the read timeout, is dropped. When
 // every slot is taken the quietest connection makes room (see
-// remote::ConnectionSlots); WebSocket handshakes under way count against
-// the WebSocket cap.
+// remote::ConnectionSlots). WebSockets have slots of their own, handshakes
+// under way included; each is pinged every ping period and one that has
+// not answered for the silence limit is closed, so that a tablet that lost
+// its network leaves no dead connection to keep its next one out.
 class RemoteHttpServer final : public QObject {
 public:
     static constexpr int kHeadTimeoutMs = 2000;
@@ -42,7 +49,10 @@ public:
     static constexpr int kReservedConnections = 16;
     static constexpr int kConnectionsPerAddress = 8;
     static constexpr int kMaxWebSockets = 32;
+    static constexpr int kReservedWebSockets = 8;
     static constexpr int kWebSocketsPerAddress = 8;
+    static constexpr int kPingPeriodMs = 5000;
+    static constexpr int kSilenceLimitMs = 15000;
 
     RemoteHttpServer(remote::RemoteHub& hub, RemoteAccess& access, QObject* parent = nullptr);
     ~RemoteHttpServer() override;
@@ -59,16 +69,32 @@ private:
     QTcpServer* server_;
     QWebSocketServer* webSockets_;
     remote::HostPolicy hosts_;
+    std::unique_ptr<QSslConfiguration> tls_; // listening wider: TLS for clients that speak it
     remote::ConnectionSlots slots_;
-    std::map<QWebSocket*, int> sockets_; // each with its hub listener
-    std::vector<QPointer<QTcpSocket>> handshakes_; // handed to the WebSocket server, not yet open
+    struct OpenSocket {
+        int listener;      // its hub listener
+        std::uint64_t slot; // its WebSocket slot
+    };
+    std::map<QWebSocket*, OpenSocket> sockets_;
+    struct Handshake {
+        QPointer<QTcpSocket> socket; // handed to the WebSocket server, not yet open
+        std::uint64_t slot;
+    };
+    std::vector<Handshake> handshakes_;
+    remote::ConnectionSlots webSocketSlots_;
+    std::uint64_t nextWebSocketSlot_ = 1;
+    std::unique_ptr<Timer> pingTimer_;
 
     void accept();
+    bool startsTls(QTcpSocket* socket);
     void readRequest(QTcpSocket* socket);
     void serve(QTcpSocket* socket, const remote::HttpRequest& request);
     void upgrade(QTcpSocket* socket, const remote::HttpRequest& request);
     void adoptWebSocket();
-    int webSocketsFrom(const QHostAddress& peer);
+    // Lets go of the slots of handshakes that failed or timed out.
+    void forgetFailedHandshakes();
+    void closeWebSocketSlot(std::uint64_t slot);
+    void pingWebSockets();
 };
 
 } // namespace brv

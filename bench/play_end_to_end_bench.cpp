@@ -16,18 +16,15 @@
 // player as it starts by default (asking for real-time scheduling), rt:0
 // with --normal-priority.
 
+#include "bench/child_lines.h"
 #include "device/realtime.h"
 #include "model/sequence.h"
 #include "sim/unit_host.h"
 
 #include <benchmark/benchmark.h>
 
-#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -41,8 +38,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -81,52 +76,6 @@ std::unique_ptr<TSequence> show(const std::string& path) {
     }
     s->writeFile();
     return s;
-}
-
-// Runs the child with stdout on a pipe and hands every line over with the
-// moment it was read; waits in poll.
-int runChild(const std::vector<std::string>& args, const std::function<void(const std::string&, Clock::time_point)>& onLine) {
-    int out[2];
-    if (::pipe(out) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    // The player starts at normal priority whatever this thread runs at.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sched_param normal{};
-    posix_spawnattr_setschedpolicy(&attr, SCHED_OTHER);
-    posix_spawnattr_setschedparam(&attr, &normal);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSCHEDULER);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    ::close(out[1]);
-    if (spawned != 0) {
-        ::close(out[0]);
-        return -1;
-    }
-    std::string pending;
-    char buf[4096];
-    for (;;) {
-        pollfd p{out[0], POLLIN, 0};
-        if (::poll(&p, 1, -1) < 0) continue;
-        const auto n = ::read(out[0], buf, sizeof buf);
-        const auto now = Clock::now();
-        if (n <= 0) break;
-        pending.append(buf, static_cast<std::size_t>(n));
-        for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos; pending.erase(0, eol + 1))
-            onLine(pending.substr(0, eol), now);
-    }
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void BM_ShowEndToEnd(benchmark::State& state) {
@@ -182,14 +131,11 @@ void BM_ShowEndToEnd(benchmark::State& state) {
         std::vector<std::string> args{BRV_PLAY_PROGRAM, "--config-dir", dir.string(), "--wait", "30", "--timestamps"};
         if (!realtimePlayer) args.push_back("--normal-priority");
         args.push_back((dir / "bench.seq").string());
-        const int status = runChild(args,
+        const int status = bench::runChild(args,
                                     [&](const std::string& line, Clock::time_point) {
-                                        // "[seconds] text"
-                                        const auto close = line.find("] ");
-                                        if (line.empty() || line[0] != '[' || close == std::string::npos) return;
-                                        const Clock::time_point at{std::chrono::duration_cast<Clock::duration>(
-                                            std::chrono::duration<double>(std::stod(line.substr(1, close - 1))))};
-                                        const std::string text = line.substr(close + 2);
+                                        const auto s = bench::stamped(line);
+                                        if (!s) return;
+                                        const auto& [at, text] = *s;
                                         if (text.rfind("playing", 0) == 0) playAt = at;
                                         if (text.rfind("take", 0) == 0) {
                                             ++reported;

@@ -64,11 +64,12 @@ TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk:
 
     // The desk and the page tabs stay in view; a page scrolls inside when
     // the window is too short for it (a laptop screen), every page added
-    // later included.
+    // later included. Height beyond what both need goes a third to the desk,
+    // whose input cells and CUT and TAKE grow with it, the rest to the pages.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(desk_);
-    layout->addWidget(pageControl1_, 1);
+    layout->addWidget(desk_, 1);
+    layout->addWidget(pageControl1_, 2);
 }
 
 TSettingsSurface::~TSettingsSurface() = default;

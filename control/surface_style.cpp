@@ -1,6 +1,7 @@
 #include "control/surface_style.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QPalette>
 #include <QWidget>
 
@@ -8,14 +9,34 @@ namespace brv {
 
 QColor normalColour() { return QApplication::palette().color(QPalette::WindowText); }
 
+namespace {
+
+constexpr QPalette::ColorGroup kEnabledGroups[] = {QPalette::Active, QPalette::Inactive};
+constexpr QPalette::ColorRole kTextRoles[] = {QPalette::WindowText, QPalette::ButtonText, QPalette::Text};
+
+// Reports repeat what the controls show already (every register of a dump,
+// from every selected unit): a palette or font handed to the widget is
+// resolved against its parents' even when nothing changes, so an unchanged
+// one is not handed over at all.
+void applyFont(QWidget* widget, const QFont& font) {
+    const QFont& now = widget->font();
+    if (font == now && font.resolveMask() == now.resolveMask()) return;
+    widget->setFont(font);
+}
+
+} // namespace
+
 void setTextColour(QWidget* widget, const QColor& colour) {
     // Only the groups of an enabled control: the disabled group stays the
     // one the widget inherits, so a disabled control looks disabled.
     QPalette palette = widget->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    bool same = true;
+    for (QPalette::ColorGroup group : kEnabledGroups)
+        for (QPalette::ColorRole role : kTextRoles) {
+            same = same && palette.isBrushSet(group, role) && palette.color(group, role) == colour;
             palette.setColor(group, role, colour);
-    widget->setPalette(palette);
+        }
+    if (!same) widget->setPalette(palette);
 }
 
 QColor textColour(const QWidget* widget) { return widget->palette().color(QPalette::Active, QPalette::WindowText); }
@@ -31,7 +52,7 @@ void setPlain(QWidget* widget) {
     f.setItalic(false);
     f.setUnderline(false);
     f.setStrikeOut(false);
-    widget->setFont(f);
+    applyFont(widget, f);
 }
 
 void setBold(QWidget* widget, bool bold) {
@@ -41,7 +62,7 @@ void setBold(QWidget* widget, bool bold) {
     }
     QFont f = widget->font();
     f.setBold(true);
-    widget->setFont(f);
+    applyFont(widget, f);
 }
 
 void toggleBold(QWidget* widget) { setBold(widget, isPlain(widget)); }
@@ -53,7 +74,7 @@ void setEmphasis(QWidget* widget, int pointSize, bool boldAndUnderlined) {
     f.setUnderline(boldAndUnderlined);
     f.setItalic(false);
     f.setStrikeOut(false);
-    widget->setFont(f);
+    applyFont(widget, f);
 }
 
 } // namespace brv

@@ -128,6 +128,11 @@ TSwitchingDesk::~TSwitchingDesk() = default;
 
 void TSwitchingDesk::useClock(EventLoop& loop) {
     readiness_ = std::make_unique<TTakeReadiness>(loop, [this] { releasePending(); });
+    heldRefresh_ = loop.createTimer([this] {
+        heldRefresh_->setEnabled(false);
+        if (inputsHeld_) refreshInputButtons();
+    });
+    heldRefresh_->setInterval(kHeldRefreshMs);
 }
 
 QWidget* TSwitchingDesk::buildInputPanel() {
@@ -250,6 +255,7 @@ void TSwitchingDesk::connectTo(const PageWiring& wiring) {
         {Reg::IFRZM, &TSwitchingDesk::MultiLvxIFRZMchange},
         {Reg::IFRZP, &TSwitchingDesk::MultiLvxIFRZPchange},
         {Reg::TBARPO, &TSwitchingDesk::MultiLvxTBARPOchange},
+        {Reg::QUERYALL, &TSwitchingDesk::MultiLvxQUERYALLchange},
     };
     for (const auto& [reg, handler] : handlers)
         wiring.onFacadeChange(reg, [this, handler](Tlvx7340r* sender, int unit) { (this->*handler)(sender, unit); });
@@ -358,7 +364,31 @@ void TSwitchingDesk::BitBtn_Freeze_preview_raClick() {
 
 // ------------------------------------------------------------ reports
 
+bool TSwitchingDesk::dumping() const {
+    for (const Tlvx7340r* link : facade_.Units())
+        if (link->queryall()) return true;
+    return false;
+}
+
+// A dump repeats every register of a unit, and with the whole selection
+// dumping at once each unit's main and preview reports would redraw all
+// the input buttons: the refresh waits for the end of the dumps instead.
+void TSwitchingDesk::showInputs() {
+    if (!heldRefresh_ || !dumping()) {
+        refreshInputButtons();
+        return;
+    }
+    inputsHeld_ = true;
+    if (!heldRefresh_->enabled()) heldRefresh_->setEnabled(true);
+}
+
+void TSwitchingDesk::MultiLvxQUERYALLchange(Tlvx7340r*, int) {
+    if (inputsHeld_ && !dumping()) refreshInputButtons();
+}
+
 void TSwitchingDesk::refreshInputButtons() {
+    inputsHeld_ = false;
+    if (heldRefresh_) heldRefresh_->setEnabled(false);
     const std::uint32_t prev = facade_.prevChannel();
     const bool samePrev = facade_.AllSame();
     const std::uint32_t main = facade_.mainChannel();
@@ -379,6 +409,8 @@ void TSwitchingDesk::refreshInputButtons() {
                                                                 : TLabelButton::Mark::None);
     }
     showDisagreement(sameMain && samePrev);
+    labelICHM_->setText(label(main));
+    labelICHP_->setText(label(prev));
 }
 
 QString TSwitchingDesk::nameOf(int unit) const {
@@ -412,15 +444,11 @@ void TSwitchingDesk::showDisagreement(bool agree) {
     unitsDiffer_->setVisible(!differing.isEmpty());
 }
 
-void TSwitchingDesk::MultiLvxICHMchange(Tlvx7340r*, int) {
-    refreshInputButtons();
-    labelICHM_->setText(label(facade_.mainChannel()));
-}
+void TSwitchingDesk::MultiLvxICHMchange(Tlvx7340r*, int) { showInputs(); }
 
 void TSwitchingDesk::MultiLvxICHPchange(Tlvx7340r*, int) {
     if (facade_.prevChannel() == 0 && hidePreviewPolarity) hidePreviewPolarity();
-    refreshInputButtons();
-    labelICHP_->setText(label(facade_.prevChannel()));
+    showInputs();
     if (repaintScreenGrid) repaintScreenGrid();
 }
 

@@ -55,8 +55,13 @@ public:
     // Gives the desk the window's clock: from then on a unit whose preview
     // the desk changed is not asked to take before it has settled
     // (TTakeReadiness); a TAKE or CUT meanwhile waits as while the units
-    // are busy.
+    // are busy; and while a selected unit reads out its registers (from its
+    // "#1" to its "#0") the input buttons and names are refreshed once at
+    // the end of the last such dump, and meanwhile at most every
+    // kHeldRefreshMs, so that a dump whose end is lost leaves them stale
+    // for no longer.
     void useClock(EventLoop& loop);
+    static constexpr int kHeldRefreshMs = 250;
     // The operator's name of a unit, for the desk's alarm line.
     std::function<QString(int unit)> unitName;
 
@@ -133,6 +138,8 @@ public:
     void MultiLvxIFRZPchange(Tlvx7340r* sender, int unit);
     // Units that report the bar's position move it.
     void MultiLvxTBARPOchange(Tlvx7340r* sender, int unit);
+    // A selected unit began or ended its dump.
+    void MultiLvxQUERYALLchange(Tlvx7340r* sender, int unit);
 
     // The T-bar follows every take the selected units run, from 0 at the
     // take to the end of the bar after the effect's duration, and returns
@@ -171,6 +178,8 @@ private:
     QLabel* unitsDiffer_ = nullptr;
     QString busyText_;
     std::unique_ptr<TTakeReadiness> readiness_;
+    std::unique_ptr<Timer> heldRefresh_; // single shot while a dump holds the inputs
+    bool inputsHeld_ = false;            // a refresh waits for the end of a dump
 
     // The units can take now: they agree that they can, and none of them
     // is settling after a preview change.
@@ -184,6 +193,10 @@ private:
     QWidget* buildInputPanel();
     QWidget* buildTbarPanel();
     QGroupBox* buildInputStatus();
+    // Shows the main and preview inputs on the buttons and the input names,
+    // at once or, during a dump, later (useClock).
+    void showInputs();
+    bool dumping() const;
     void refreshInputButtons();
     void showFreeze(QPushButton* button, const QString& caption, bool on);
     void showTbar(int position);

@@ -3,6 +3,7 @@
 #include "device/com_error.h"
 
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace brv {
 
@@ -38,8 +39,17 @@ TComPort::~TComPort() {
 void TComPort::Open() {
     if (opened_) return;
     const std::string path = pathForName_ ? pathForName_(port_) : port_;
+    // A device another serial program has locked is left alone, and this
+    // port takes the lock while open where the lock folder can be written.
+    const std::string lockFile = UucpLock::fileFor(lockFolder_, path);
+    const auto refuseHeld = [&] {
+        const PortProblem held = heldBy(UucpLock::holder(lockFile));
+        throw EComError("TCOMPORT : cannot open " + port_ + "\r" + held.detail, held);
+    };
+    if (const pid_t holder = UucpLock::holder(lockFile); holder != 0 && holder != ::getpid()) refuseHeld();
     auto thread = std::make_unique<TCommThread>(loop_, path, port_);
     thread->applyLine(line_, true); // a refusal destroys the thread: nothing stays open
+    if (lock_.take(lockFile) == UucpLock::Outcome::Held) refuseHeld();
     thread->connect([this](std::string&& data) { dataReceived(std::move(data)); },
                     [this](unsigned mask, int modemStatus) { statusChanged(mask, modemStatus); });
     thread->setWatchLines(OnCTSChanged || OnDSRChanged || OnRingChanged || OnRLSDChanged || OnError);
@@ -58,6 +68,7 @@ void TComPort::Close() {
     thread_->disconnect();
     thread_->stop();
     thread_.reset(); // closes the descriptor
+    lock_.release();
     pending_.clear();
     if (auto fn = OnPortClose) fn(*this);
 }

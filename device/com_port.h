@@ -3,6 +3,7 @@
 #include "device/comm_thread.h"
 #include "device/event_loop.h"
 #include "device/serial_port.h"
+#include "device/uucp_lock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,8 +33,12 @@ public:
     bool Opened() const override { return opened_; }
 
     // Does nothing when open. Throws EComError ("TCOMPORT : cannot open "
-    // + name + CR + the system's text) and stays closed on failure.
+    // + name + CR + the system's text, and the problem in the operator's
+    // words) and stays closed on failure. A device whose lock file names a
+    // live process is not opened; an open port holds the lock.
     void Open() override;
+    // Where the lock files are (the system's folder unless a test says).
+    void setLockFolder(std::string folder) { lockFolder_ = std::move(folder); }
     // Does nothing when closed; afterwards no callback of this port runs.
     void Close() override;
     // Never blocks; bytes go out in the order of the calls; ignored closed.
@@ -103,6 +108,8 @@ private:
     std::string terminator_ = "\r\n";
     std::string pending_;
     std::unique_ptr<TCommThread> thread_;
+    std::string lockFolder_ = UucpLock::kSystemFolder;
+    UucpLock lock_;
     bool lost_ = false; // OnLineLost raised for this open
     // False once destroyed, for a handler that destroys its own port.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

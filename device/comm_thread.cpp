@@ -337,7 +337,7 @@ TCommThread::TCommThread(EventLoop& loop, const std::string& path, const std::st
     auto fail = [&] {
         const int err = errno;
         closeAll();
-        throw EComError("TCOMPORT : cannot open " + name + "\r" + systemText(err));
+        throw EComError("TCOMPORT : cannot open " + name + "\r" + systemText(err), deviceProblem(err, path));
     };
 
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -9,6 +9,7 @@ LedgerPort::LedgerPort(std::unique_ptr<SerialPort> inner, TCommandLedger& ledger
     };
     inner_->ReceiveCallBack = [this](const std::string& data) {
         ledger_.received(unit_, data);
+        lossNoted_ = false;
         if (auto fn = ReceiveCallBack) fn(data);
     };
     inner_->OnPortClose = [this](SerialPort&) {
@@ -17,7 +18,10 @@ LedgerPort::LedgerPort(std::unique_ptr<SerialPort> inner, TCommandLedger& ledger
     };
     inner_->OnLineLost = [this](SerialPort&) {
         ledger_.cutLine(unit_);
-        ledger_.note(unit_, "line lost");
+        // A server that stays away loses every retry's line: the loss is
+        // noted once until the line carries something again.
+        if (!lossNoted_) ledger_.note(unit_, "line lost");
+        lossNoted_ = true;
         if (auto fn = OnLineLost) fn(*this);
     };
 }

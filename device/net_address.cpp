@@ -33,6 +33,29 @@ bool numericHost(const std::string& host, bool v6) {
     return ::inet_pton(v6 ? AF_INET6 : AF_INET, host.c_str(), buf) == 1;
 }
 
+// A host name: dot-separated labels of letters, digits and inner hyphens,
+// at most 253 characters, and not digits alone (a mistyped IPv4 address).
+bool hostName(const std::string& host) {
+    if (host.empty() || host.size() > 253) return false;
+    bool letter = false;
+    std::size_t label = 0;
+    for (std::size_t i = 0; i < host.size(); ++i) {
+        const char c = host[i];
+        const bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (c == '.') {
+            if (label == 0 || host[i - 1] == '-') return false;
+            label = 0;
+            continue;
+        }
+        if (!alpha && !digit && c != '-') return false;
+        if (c == '-' && label == 0) return false;
+        if (++label > 63) return false;
+        letter = letter || alpha;
+    }
+    return letter && host.back() != '-';
+}
+
 } // namespace
 
 std::string NetAddress::text() const {
@@ -59,7 +82,7 @@ std::optional<NetAddress> parseNetAddress(std::string_view text) {
     if (v6) host = host.substr(1, host.size() - 2);
     const auto port = portNumber(text.substr(colon + 1));
     a.host = std::string(host);
-    if (!port || a.host.empty() || !numericHost(a.host, v6)) return std::nullopt;
+    if (!port || a.host.empty() || !(numericHost(a.host, v6) || (!v6 && hostName(a.host)))) return std::nullopt;
     a.port = *port;
     return a;
 }

@@ -10,12 +10,12 @@ namespace brv {
 // Where a network serial server listens, in the text form of the port map:
 // "tcp://HOST:PORT" (the server passes the bytes through) or
 // "rfc2217://HOST:PORT" (Telnet with Com Port Control). HOST is a numeric
-// IPv4 address or an IPv6 address in brackets; names are not looked up, so
-// that opening a port never waits for a name server.
+// IPv4 address, an IPv6 address in brackets or a host name, which the
+// port's connection thread looks up (the window never waits for it).
 struct NetAddress {
     enum class Transport { Raw, Rfc2217 };
     Transport transport = Transport::Raw;
-    std::string host; // numeric, without brackets
+    std::string host; // a name or numeric, without brackets
     std::uint16_t port = 0;
 
     // The text form again.

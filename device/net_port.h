@@ -16,7 +16,8 @@ namespace brv {
 
 // A serial line behind a network device server, raw TCP or Telnet with Com
 // Port Control, seen through the same interface as the local port. Open
-// starts a non-blocking connect and returns at once; the event loop's line
+// starts a non-blocking connect and returns at once (a host given by name
+// is looked up and reached on a thread of its own); the event loop's line
 // thread (LinePoller), which serves the local ports as well, waits for it
 // (at most kConnectTimeoutMs), then for bytes. It gathers what arrives in
 // the port's own receive buffer for the hand-over of all lines, never
@@ -33,6 +34,7 @@ namespace brv {
 class TNetPort final : public SerialPort {
 public:
     static constexpr int kConnectTimeoutMs = 1500;
+    static constexpr int kLookupTimeoutMs = 2000;
     // Bytes waiting to be sent beyond this are dropped (a server that never
     // reads must not grow memory for ever).
     static constexpr std::size_t kMaxQueued = 1u << 20;
@@ -47,7 +49,7 @@ public:
     const std::string& Port() const override { return port_; }
     bool Opened() const override { return opened_; }
     // Throws EComError ("TCOMPORT : cannot open " + name + CR + the
-    // system's text) only when no socket can be made.
+    // system's text) only when no socket can be made for a numeric host.
     void Open() override;
     void Close() override;
     void SendString(std::string_view data) override;
@@ -58,12 +60,29 @@ public:
 
     // Why the line of this open was lost ("" while it is not).
     const std::string& lostReason() const { return lostReason_; }
+    // While the server is not reached: why the last attempt failed (set
+    // here, or handed over from the port of the previous attempt), so that
+    // a server that stays away reads the same; empty once connected.
+    PortProblem Problem() const override;
+    void setProblem(PortProblem problem) { problem_ = std::move(problem); }
+    // The numeric address a host name resolved to ("" for a numeric host,
+    // and before the look-up).
+    std::string Peer() const override;
 
 private:
     struct Connection;
+    struct Lookup;
+    static constexpr int kLookupTickMs = 20;
 
     void deliver(const std::string& data);
-    void lineLost(const std::string& why);
+    void lineLost(const std::string& why, const PortProblem& problem);
+    void lookupTick();
+    // Connects to the numeric address; throws EComError when no socket can
+    // be made.
+    void connect();
+    // The server, for the operator: "host:port", and the address a name
+    // resolved to.
+    std::string serverText() const;
 
     EventLoop& loop_;
     NetAddress address_;
@@ -74,6 +93,11 @@ private:
     std::string lostReason_;
     std::shared_ptr<Connection> connection_;
     std::shared_ptr<LinePoller> poller_;
+    PortProblem problem_;
+    std::string peer_;
+    std::shared_ptr<Lookup> lookup_;
+    std::unique_ptr<Timer> lookupTimer_;
+    int lookupWaitedMs_ = 0;
 };
 
 } // namespace brv

@@ -39,7 +39,10 @@ void RoutedPort::Open() {
     PortTarget target = resolve_(port_);
     std::unique_ptr<SerialPort> next;
     if (target.net) {
-        next = std::make_unique<TNetPort>(loop_, *target.net);
+        auto net = std::make_unique<TNetPort>(loop_, *target.net);
+        // A server that stays away reads the same through every attempt.
+        if (inner_) net->setProblem(inner_->Problem());
+        next = std::move(net);
     } else {
         next = std::make_unique<TComPort>(loop_, [path = target.path](const std::string&) { return path; });
     }

@@ -35,6 +35,8 @@ public:
     void Close() override;
     void SendString(std::string_view data) override;
     void setReceiveMode(TReceiveMode mode) override;
+    PortProblem Problem() const override { return inner_ ? inner_->Problem() : PortProblem{}; }
+    std::string Peer() const override { return inner_ ? inner_->Peer() : std::string(); }
 
 private:
     EventLoop& loop_;

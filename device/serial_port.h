@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/port_problem.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,12 @@ public:
     // Queues the bytes and returns at once; dropped when the port is closed.
     virtual void SendString(std::string_view data) = 0;
     virtual void setReceiveMode(TReceiveMode mode) = 0;
+    // Why the open port does not carry the line now, for the operator (a
+    // network server not reached yet); empty while it does, or when the
+    // port cannot tell. A failed Open says why in its EComError instead.
+    virtual PortProblem Problem() const { return {}; }
+    // The address a network port reaches, resolved ("" for a local port).
+    virtual std::string Peer() const { return {}; }
 
     std::function<void(const std::string& data)> ReceiveCallBack;
     std::function<void(SerialPort& sender)> OnPortOpen;

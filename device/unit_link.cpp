@@ -13,6 +13,15 @@ constexpr int kFirstTick = 1;
 constexpr int kSettle = 500;   // probe after reset, identification, end of dump
 constexpr int kPoll = 2000;    // probe period, keep-alive and its timeout
 
+// Why an open failed; a failure the port put in no words of its own is
+// told with the line of its message after the port's name.
+PortProblem openProblem(const EComError& e) {
+    if (!e.problem().empty()) return e.problem();
+    const std::string message = e.what();
+    const auto cr = message.find('\r');
+    return {"cannot open", cr == std::string::npos ? message : message.substr(cr + 1)};
+}
+
 using EventMember = TLvxNotifyEvent Tlvx7340r::*;
 constexpr std::array<EventMember, kRegisterCount> kChangeEvents{{
 #define BRV_REGISTER(index, command, prefix, name, property, setter, facade, kind, access) \
@@ -50,17 +59,27 @@ void Tlvx7340r::setPortName(const std::string& name) {
         reopening_ = false;
         SetTimersEnabled(false);
     }
-    try {
-        if (port_->Opened()) port_->Close();
-        portName_ = name;
-        port_->setPort(name);
-        if (!name.empty()) port_->Open();
-    } catch (const EComError&) {
-        // Callers see the failure as an empty name and a link that never
-        // connects; the configuration panel shows it.
-        portName_.clear();
-        port_->setPort(std::string());
+    if (port_->Opened()) port_->Close();
+    portName_ = name;
+    port_->setPort(name);
+    if (name.empty()) {
+        SetProblem({});
+        return;
     }
+    try {
+        port_->Open();
+    } catch (const EComError& e) {
+        // The unit stays on its port: the port is looked for again on the
+        // probe period, and the configuration row says why it is not open.
+        SetProblem(openProblem(e));
+        StartReopening();
+    }
+}
+
+void Tlvx7340r::SetProblem(const PortProblem& problem) {
+    if (problem == problem_) return;
+    problem_ = problem;
+    raise(OnPortProblem);
 }
 
 void Tlvx7340r::raise(const TLvxNotifyEvent& event) {
@@ -147,6 +166,7 @@ void Tlvx7340r::SetTimersEnabled(bool enabled) {
 
 void Tlvx7340r::PortOpened() {
     reopening_ = false;
+    SetProblem(port_->Problem());
     // Bytes left over from before the reopen belong to no line of the new session.
     framer_.clear();
     state_ = lsRESET;
@@ -168,7 +188,13 @@ void Tlvx7340r::PortClosed() {
 void Tlvx7340r::LineLost() {
     // The descriptor is dead: let it go (the link-down events fire), then
     // look for the port again on the probe period.
+    const PortProblem problem = port_->Problem();
     port_->Close();
+    if (!problem.empty()) SetProblem(problem);
+    StartReopening();
+}
+
+void Tlvx7340r::StartReopening() {
     reopening_ = true;
     RestartTimer(kPoll);
     timer_.setEnabled(true);
@@ -180,7 +206,8 @@ void Tlvx7340r::TryReopen() {
     // from the reset; a failure waits for the next period.
     try {
         port_->Open();
-    } catch (const EComError&) {
+    } catch (const EComError& e) {
+        SetProblem(openProblem(e));
     }
 }
 
@@ -189,6 +216,8 @@ void Tlvx7340r::TimerTick() {
         TryReopen();
         return;
     }
+    // A network port tells here when its server is reached again.
+    SetProblem(port_->Problem());
     switch (state_) {
     case lsRESET:
         ready_ = false;
@@ -224,7 +253,9 @@ void Tlvx7340r::TimerTick() {
         state_ = lsIDLE;
         break;
     case lsIDLE:
-        framer_.clear();
+        // The buffer is kept: on a unit in use it may hold the start of the
+        // answer to a command that has just left (an identification after
+        // noise still counts, see trailingIdentification).
         SendQuery(Reg::DEV);
         RestartTimer(kPoll);
         state_ = lsPOLLING;

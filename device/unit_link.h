@@ -46,12 +46,19 @@ public:
     void setTag(int tag) { tag_ = tag; }
 
     // Writing closes the port, stores the name and opens it again unless the
-    // name is empty; a port that cannot be opened leaves the name empty.
-    // When an open port loses its line (unplugged), the link closes it and
-    // tries to open the same name again on every probe period, silently,
-    // until it opens or the name is written; the name stays meanwhile.
+    // name is empty. A port that cannot be opened keeps its name: the link
+    // tries to open it again on every probe period until it opens or the
+    // name is written. So does a port that loses its line (unplugged): the
+    // link closes it and looks for the same name again.
     const std::string& PortName() const { return portName_; }
     void setPortName(const std::string& name);
+
+    // Why the port does not carry the line (it did not open, or its network
+    // server is not reached); empty while it does. OnPortProblem fires when
+    // it changes.
+    const PortProblem& portProblem() const { return problem_; }
+    // The resolved address of a network port ("" for a local one).
+    std::string portPeer() const { return port_->Peer(); }
 
     bool Connected() const { return connected_; }
     bool Ready() const { return ready_; }
@@ -130,6 +137,7 @@ public:
     TLvxNotifyEvent OnSentString;
     TLvxNotifyEvent OnReady;
     TLvxNotifyEvent OnConnected;
+    TLvxNotifyEvent OnPortProblem;
 
     // One change event per register: OnDEVchange, OnICHPchange, ...
 #define BRV_REGISTER(index, command, prefix, name, property, setter, facade, kind, access) \
@@ -154,6 +162,7 @@ private:
     bool connected_ = false;
     bool ready_ = false;
     bool reopening_ = false;
+    PortProblem problem_;
     TLinkState state_ = lsRESET;
     ReplyFramer framer_;
     std::string receivedString_;
@@ -176,6 +185,8 @@ private:
     void PortClosed();
     void LineLost();
     void TryReopen();
+    void StartReopening();
+    void SetProblem(const PortProblem& problem);
     void RestartTimer(int ms);
     void ProcessLine(const std::string& line);
     void Report(Reg r, std::uint32_t value);

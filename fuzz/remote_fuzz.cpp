@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         check(head.kind != HeadResult::Refused || head.status >= 400, "a refusal without an error status");
         if (head.kind == HeadResult::Complete) {
-            const auto refusal = refuseForeignRequest(request, HostPolicy{{"show.local"}});
+            const auto refusal = refuseForeignRequest(request, HostPolicy{{"show.local"}}, "192.168.1.10");
             check(!refusal || refusal->status == 400 || refusal->status == 403 || refusal->status == 415 ||
                       refusal->status == 421,
                   "a foreign request refused with an unexpected status");

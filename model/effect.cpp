@@ -33,4 +33,6 @@ std::string_view kindShortName(const TEffect& e) {
     return effectKindRow(deviceEffectNumber(e.EffType())).shortName;
 }
 
+std::string_view kindName(const TEffect& e) { return kindName(deviceEffectNumber(e.EffType())); }
+
 } // namespace brv

@@ -93,5 +93,6 @@ private:
 // kind outside the 21).
 TRgb kindColor(const TEffect& e);
 std::string_view kindShortName(const TEffect& e);
+std::string_view kindName(const TEffect& e);
 
 } // namespace brv

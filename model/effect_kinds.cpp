@@ -36,6 +36,32 @@ const std::array<TEffectKindRow, kDeviceEffectCount> kEffectKindRows{{
     {"Stop Holding", "Stop Holding", "", {176, 128, 176}},
 }};
 
+// The kind's name wherever no fixed text is asked for, as the desk's effect
+// choice writes it, so that one effect reads the same on every page.
+constexpr std::array<std::string_view, kDeviceEffectCount> kKindNames{
+    "Cut",
+    "Fading",
+    "Title",
+    "Holding Title",
+    "Shadow Title",
+    "Holding Shadow Title",
+    "Horizontal Wipe Left to Right",
+    "Horizontal Wipe Right to Left",
+    "Horizontal Wipe to Center",
+    "Horizontal Wipe from Center",
+    "Vertical Wipe Up",
+    "Vertical Wipe Down",
+    "Vertical Wipe to Center",
+    "Vertical Wipe from Center",
+    "Diamond Wipe to Center",
+    "Diamond Wipe from Center",
+    "PIP",
+    "Holding PIP",
+    "PIP Fade",
+    "Holding PIP Fade",
+    "Stop Holding",
+};
+
 int deviceEffectNumber(tEffType kind) {
     return isKind(kind) ? kDeviceNumberOfKind[static_cast<std::size_t>(kind)] : 0;
 }
@@ -72,6 +98,11 @@ bool isHoldingEffectNumber(std::int64_t number) {
 const TEffectKindRow& effectKindRow(std::int64_t number) {
     if (number < 0 || number >= kDeviceEffectCount) return kEffectKindRows[0];
     return kEffectKindRows[static_cast<std::size_t>(number)];
+}
+
+std::string_view kindName(std::int64_t number) {
+    if (number < 0 || number >= kDeviceEffectCount) return kKindNames[0];
+    return kKindNames[static_cast<std::size_t>(number)];
 }
 
 void nameeffect(std::int64_t number, std::string& text) {

@@ -67,6 +67,12 @@ extern const std::array<TEffectKindRow, kDeviceEffectCount> kEffectKindRows;
 // The row of a device effect number; the CUT row for a number outside 0 to 20.
 const TEffectKindRow& effectKindRow(std::int64_t number);
 
+// The name of the kind of device effect number 0 to 20 as the desk's effect
+// choice writes it ("Horizontal Wipe Left to Right", "Stop Holding"), for
+// every text that names a kind where no other wording is fixed; "Cut" for a
+// number outside 0 to 20.
+std::string_view kindName(std::int64_t number);
+
 // Sets text to the status name of device effect number 0 to 19; any other
 // number leaves text as it was.
 void nameeffect(std::int64_t number, std::string& text);

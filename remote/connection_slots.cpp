@@ -51,6 +51,12 @@ void ConnectionSlots::trust(std::uint64_t id) {
     if (Slot* s = find(id)) s->trusted = true;
 }
 
+std::optional<std::int64_t> ConnectionSlots::lastActive(std::uint64_t id) const {
+    for (const Slot& s : slots_)
+        if (s.id == id) return s.lastActive;
+    return std::nullopt;
+}
+
 void ConnectionSlots::remove(std::uint64_t id) {
     std::erase_if(slots_, [id](const Slot& s) { return s.id == id; });
 }

@@ -32,6 +32,8 @@ public:
     void touch(std::uint64_t id, std::int64_t nowMs);
     void trust(std::uint64_t id);
     void remove(std::uint64_t id);
+    // When the connection was last heard from (admitted or touched).
+    std::optional<std::int64_t> lastActive(std::uint64_t id) const;
     std::size_t size() const { return slots_.size(); }
 
 private:

@@ -25,9 +25,20 @@ Outcome RemoteHub::runOsc(const OscMessage& message, std::string_view who) {
     return run(commandFromOsc(message.address, message.args), who);
 }
 
+void RemoteHub::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    watch();
+}
+
+RemoteState RemoteHub::state() const {
+    RemoteState s = surface_.state();
+    s.enabled = enabled_;
+    return s;
+}
+
 int RemoteHub::subscribe(Listener listener) {
     if (listeners_.empty()) {
-        last_ = surface_.state();
+        last_ = state();
         watchTimer_->setEnabled(true);
     }
     listeners_.emplace(nextId_, std::move(listener));
@@ -52,7 +63,7 @@ void RemoteHub::changed() {
 
 void RemoteHub::watch() {
     if (listeners_.empty()) return;
-    RemoteState now = surface_.state();
+    RemoteState now = state();
     const std::vector<StateChange> changes = changesBetween(last_, now);
     last_ = std::move(now);
     if (changes.empty()) return;

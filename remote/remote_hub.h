@@ -43,13 +43,14 @@ public:
     Outcome run(const Parsed& parsed, std::string_view who = {});
 
     // Off, every command is refused (503) before it is read further: the
-    // operator has taken remote control away.
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    // operator has taken remote control away. The state says so, and the
+    // listeners hear it at once.
+    void setEnabled(bool enabled);
     bool enabled() const { return enabled_; }
     void setRecorder(Recorder recorder) { recorder_ = std::move(recorder); }
     EventLoop& loop() const { return loop_; }
 
-    RemoteState state() const { return surface_.state(); }
+    RemoteState state() const;
 
     // A listener hears every change from now on; the id takes it back.
     int subscribe(Listener listener);

@@ -40,6 +40,7 @@ std::vector<StateChange> stateValues(const RemoteState& state) {
     for (std::size_t i = 0; i < state.inputNames.size(); ++i)
         out.push_back({"input/" + std::to_string(i), state.inputNames[i]});
     out.push_back({"scanning", state.scanning});
+    out.push_back({"enabled", state.enabled});
     return out;
 }
 
@@ -55,7 +56,8 @@ Json toJson(const RemoteState& state) {
     return Json::Object{{"units", std::move(units)},
                         {"player", std::move(player)},
                         {"inputs", Json::Array(state.inputNames.begin(), state.inputNames.end())},
-                        {"scanning", state.scanning}};
+                        {"scanning", state.scanning},
+                        {"enabled", state.enabled}};
 }
 
 std::vector<StateChange> changesBetween(const RemoteState& before, const RemoteState& after) {

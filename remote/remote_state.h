@@ -41,14 +41,15 @@ struct RemoteState {
     PlayerState player;
     std::array<std::string, 22> inputNames;
     bool scanning = false; // the selected units are being read: the surface waits
+    bool enabled = true;   // remote control is on: commands are taken
     bool operator==(const RemoteState&) const = default;
 };
 
-// {"units":[...],"player":{...},"inputs":[...],"scanning":false}
+// {"units":[...],"player":{...},"inputs":[...],"scanning":false,"enabled":true}
 Json toJson(const RemoteState& state);
 
 // One changed value, named by its path: "unit/3/main", "unit/3/tally/2",
-// "player/playing", "player/playlist", "input/5", "scanning".
+// "player/playing", "player/playlist", "input/5", "scanning", "enabled".
 struct StateChange {
     std::string path;
     Json value;

@@ -10,9 +10,8 @@
 namespace brv::remote {
 
 // The names a request may address the server by, besides the loopback
-// names and addresses: the listening address (or this machine's addresses
-// when it listens on all of them) and the names the operator listed.
-// Small letters, without port or brackets.
+// names and addresses and the address its connection came in on: the names
+// the operator listed. Small letters, without port or brackets.
 struct HostPolicy {
     std::vector<std::string> hosts;
 };
@@ -28,8 +27,12 @@ struct Refusal {
 // choose the Host it names (a DNS name rebound to this address is not in
 // the list), it cannot hide its Origin, and it cannot send JSON without a
 // preflight, which is refused. No answer carries CORS headers, so a
-// foreign page reads nothing either.
-std::optional<Refusal> refuseForeignRequest(const HttpRequest& request, const HostPolicy& policy);
+// foreign page reads nothing either. arrivedAt is the address of this
+// machine the connection came in on, as hostOfHeader gives it: a client
+// that names the address it reached is let through whatever addresses the
+// machine had when the server started (the show network may come up later).
+std::optional<Refusal> refuseForeignRequest(const HttpRequest& request, const HostPolicy& policy,
+                                            std::string_view arrivedAt);
 
 // The host of a Host header, in small letters, without port or brackets.
 std::string hostOfHeader(std::string_view hostHeader);

@@ -26,8 +26,8 @@ TPlayGrid::TPlayGrid(TEditEffectForm& editForm, const std::array<QString, kInput
         viewport()->update();
     };
     onMouseMove = [this](QMouseEvent&, const GridCell& cell) {
-        const bool over = loaded_ && cell.valid() && recordAt(cell.unit, cell.tick()) != 0;
-        viewport()->setCursor(over ? Qt::WhatsThisCursor : Qt::ArrowCursor);
+        const int record = loaded_ && cell.valid() ? recordAt(cell.unit, cell.tick()) : 0;
+        viewport()->setCursor(record != 0 ? Qt::WhatsThisCursor : Qt::ArrowCursor);
     };
     onDoubleClick = [this](QMouseEvent&, const GridCell&) { showFirstSelected(); };
     paintOverlay = [this](QPainter& painter) {
@@ -49,6 +49,11 @@ void TPlayGrid::setLoaded(TSequence* sequence) {
 void TPlayGrid::markSkipped(int position, bool skipped) {
     if (!loaded_ || !loaded_->effect(position)) return;
     if (skipped ? skipped_.insert(position).second : skipped_.erase(position) != 0) viewport()->update();
+}
+
+QString TPlayGrid::recordToolTip(int position) const {
+    const QString text = SequenceGrid::recordToolTip(position);
+    return skipped(position) ? text + QStringLiteral("\nSkipped: its input was already on main") : text;
 }
 
 void TPlayGrid::paintSkipped(QPainter& painter) const {

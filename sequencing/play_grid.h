@@ -36,6 +36,8 @@ public:
     // input was already on main; the marks go with the loaded sequence.
     void markSkipped(int position, bool skipped);
     bool skipped(int position) const { return skipped_.count(position) != 0; }
+    // The record's tool tip, and why it was skipped when it was.
+    QString recordToolTip(int position) const override;
 
 private:
     TEditEffectForm& editForm_;

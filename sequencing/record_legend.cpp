@@ -14,7 +14,7 @@ namespace brv {
 namespace {
 
 constexpr int kColumns = 3;
-constexpr int kCaptionWidth = 110;
+constexpr int kCaptionWidth = 130;
 
 // A swatch: a record's fill with its caption colour, or a frame.
 QLabel* swatch(const QColor& fill, const QColor& frame, QWidget* parent) {
@@ -35,9 +35,11 @@ struct Entry {
 std::vector<Entry> entries() {
     std::vector<Entry> out;
     const QColor plainFrame(0, 255, 255);
-    for (const TEffectKindRow& row : kEffectKindRows) {
-        const QColor fill(row.colour.r, row.colour.g, row.colour.b);
-        const QString name = QString::fromLatin1(row.shortName.data(), static_cast<qsizetype>(row.shortName.size()));
+    for (int number = 0; number < kDeviceEffectCount; ++number) {
+        const TRgb colour = effectKindRow(number).colour;
+        const QColor fill(colour.r, colour.g, colour.b);
+        const std::string_view kind = kindName(number);
+        const QString name = QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size()));
         auto same = std::find_if(out.begin(), out.end(), [&](const Entry& e) { return e.fill == fill; });
         if (same == out.end())
             out.push_back({fill, plainFrame, name});

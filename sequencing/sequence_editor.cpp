@@ -265,18 +265,20 @@ namespace {
 QString seconds(std::int64_t ticks) { return QString::number(static_cast<double>(ticks) / 10.0, 'f', 1) + " s"; }
 } // namespace
 
+QString TSequenceEditor::unitText(int unit) const {
+    const QString name = grid_->unitName(unit);
+    return name.isEmpty() ? "unit " + QString::number(unit) : name;
+}
+
 void TSequenceEditor::showStatus() {
     QStringList parts;
     if (hoveredUnit_ >= 1 && hoveredTick_ >= 0)
-        parts << "at " + seconds(hoveredTick_) + ", " + grid_->unitName(hoveredUnit_);
+        parts << "at " + seconds(hoveredTick_) + ", " + unitText(hoveredUnit_);
     const auto& selection = sequence_.SelectionList();
     if (!selection.empty()) {
         const TEffect& e = *selection.front();
-        const QString input = e.EffType() == tEffType::STOP_HOLDING
-                                  ? QString("Stop Holding")
-                                  : ctx_.inputLabels[static_cast<std::size_t>(std::clamp(e.PrevC(), 0, kInputs - 1))];
-        parts << "selected: " + grid_->unitName(e.Device()) + " starts " + seconds(e.StartT()) + ", lasts " +
-                     seconds(e.Dur()) + ", " + input;
+        parts << "selected: " + unitText(e.Device()) + " starts " + seconds(e.StartT()) + ", lasts " +
+                     seconds(e.Dur()) + ", " + grid_->recordText(e);
     }
     status_->setText(parts.join("    "));
 }
@@ -631,6 +633,10 @@ void TSequenceEditor::TBSeqOpenClick() {
     if (!confirmDiscard()) return;
     const QString path = ctx_.dialogs.openFileName("Open", {}, kFilter);
     if (path.isEmpty()) return;
+    openSequenceFile(path);
+}
+
+void TSequenceEditor::openSequenceFile(const QString& path) {
     sequence_.clearSelection();
     clearAnchor();
     // A file that cannot be read leaves the sequence as it was, its file

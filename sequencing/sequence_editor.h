@@ -88,6 +88,9 @@ public:
     void BSeqSplitEffectClick();
     void TBSeqNewClick();
     void TBSeqOpenClick();
+    // Reads path into the editor, as Open does once the file is chosen; a
+    // file that is no sequence is reported and changes nothing.
+    void openSequenceFile(const QString& path);
     bool TBSeqSaveClick();
     bool TBSeqSaveAsClick();
     void TBSeqCopyClick();
@@ -131,6 +134,8 @@ private:
     int hoveredUnit_ = 0;
     std::int64_t hoveredTick_ = -1;
     void showStatus();
+    // A unit's configured name, or "unit N" when it has none.
+    QString unitText(int unit) const;
     bool skipNextPress_ = false;
     int nextIndex_ = 0;
     int previousIndex_ = 0;

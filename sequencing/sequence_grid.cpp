@@ -7,11 +7,13 @@
 #include "ui/elide_label.h"
 #include "ui/readable_text.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -160,6 +162,40 @@ QString SequenceGrid::shownCaption(int position) const {
     return recordCaption(*e, viewport()->fontMetrics(), captionRect(*e).width());
 }
 
+QString SequenceGrid::recordText(const TEffect& e) const {
+    const std::string_view kind = kindName(e);
+    const QString kindText = QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size()));
+    if (e.EffType() == tEffType::STOP_HOLDING) return kindText;
+    return QStringLiteral("%1 to %2 (%3)").arg(kindText, inputLabel(e.PrevC()), QString::number(e.PrevC()));
+}
+
+QString SequenceGrid::recordToolTip(int position) const {
+    const TEffect* e = sequence_ ? sequence_->effect(position) : nullptr;
+    if (!e) return {};
+    const auto seconds = [](std::int64_t ticks) {
+        return QString::number(static_cast<double>(ticks) / 10.0, 'f', 1);
+    };
+    const QString span = e->isHoldingEffect() ? QStringLiteral("from %1 s, held").arg(seconds(e->StartT()))
+                                              : QStringLiteral("%1 s to %2 s").arg(seconds(e->StartT()),
+                                                                                    seconds(e->endTick()));
+    const QString unit = unitName(e->Device()).isEmpty() ? QStringLiteral("unit %1").arg(e->Device())
+                                                          : unitName(e->Device());
+    return QStringLiteral("%1, %2\n%3").arg(unit, span, recordText(*e));
+}
+
+bool SequenceGrid::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const GridCell cell = cellAt(help->pos());
+    const int position = cell.valid() && cell.column >= 1 ? recordAt(cell.unit, cell.tick()) : 0;
+    const QString text = recordToolTip(position);
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, viewport(), cellRect(cell.unit, cell.column));
+    return true;
+}
+
 void SequenceGrid::scrollContentsBy(int dx, int dy) {
     QAbstractScrollArea::scrollContentsBy(dx, dy);
     ruler_->update();
@@ -202,7 +238,6 @@ void SequenceGrid::paintEvent(QPaintEvent* event) {
         for (int row = firstRow; row <= lastRow; ++row)
             for (int t = firstTick; t <= lastTick; ++t)
                 paintCell(painter, cellRect(row + 1, t + 1), row + 1, t);
-        for (int row = firstRow; row <= lastRow; ++row) paintCaptions(painter, row + 1, firstTick, lastTick);
 
         // One line a second and a line under every row.
         painter.setPen(QPen(Qt::black, 1));
@@ -215,6 +250,8 @@ void SequenceGrid::paintEvent(QPaintEvent* event) {
             const int y = (row + 1) * kRowHeight - vs - 1;
             painter.drawLine(tickX(firstTick), y, xEnd, y);
         }
+        // Captions over the lines, which would cross them.
+        for (int row = firstRow; row <= lastRow; ++row) paintCaptions(painter, row + 1, firstTick, lastTick);
         painter.setClipping(false);
     }
     if (area.left() < kFixedWidth) paintNameColumn(painter, area);

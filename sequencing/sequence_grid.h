@@ -82,6 +82,12 @@ public:
     int recordAt(int unit, std::int64_t tick) const;
     // The caption the record at a position shows now.
     QString shownCaption(int position) const;
+    // What a record does, in words: "Fading to Composite10 (10)", or
+    // "Stop Holding"; the kind as the desk names it, the input's whole label.
+    QString recordText(const TEffect& e) const;
+    // The tool tip of the record at a position: its unit, start and end,
+    // then recordText, so a caption shortened to a number can be read whole.
+    virtual QString recordToolTip(int position) const;
     // Where a record's caption is drawn: over its own duration, in its row.
     QRect captionRect(const TEffect& e) const;
     TTimeRuler* ruler() const { return ruler_; }
@@ -109,6 +115,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     const TSequence* sequence_ = nullptr;

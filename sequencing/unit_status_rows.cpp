@@ -2,6 +2,7 @@
 
 #include "device/unit_link.h"
 #include "model/effect_kinds.h"
+#include "ui/eliding_label.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -17,8 +18,9 @@ namespace {
 
 const char* const kHeaders[] = {"Name", "Main", "Freeze Main", "Prev", "Freeze Prev", "Take", "Effect", "Stop Holding"};
 
+// A long name is shortened in its field, never cut inside a number.
 QLabel* field(const QString& name, int minWidth, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = new TElidingLabel(minWidth, parent);
     label->setObjectName(name);
     label->setMinimumWidth(minWidth);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -87,8 +89,10 @@ void TUnitStatusRows::showReport(Reg r, int unit) {
     case Reg::ICHM: w.main->setText(inputLabel(link->mainChannel())); break;
     case Reg::ICHP: w.prev->setText(inputLabel(link->prevChannel())); break;
     case Reg::TAKE: {
+        // A unit away says nothing: what its mirror last held is no take.
+        const bool taking = link->takeCtrl() && w.take->isEnabled();
         QPalette p = w.take->palette();
-        p.setColor(QPalette::Window, link->takeCtrl() ? QColor(0, 128, 0) : palette().color(QPalette::Window));
+        p.setColor(QPalette::Window, taking ? QColor(0, 128, 0) : palette().color(QPalette::Window));
         w.take->setPalette(p);
         break;
     }
@@ -121,6 +125,7 @@ void TUnitStatusRows::setUsable(int unit, bool usable) {
     QWidget* const shown[] = {w.name, w.main, w.freezeM, w.prev, w.freezeP, w.take, w.effect};
     for (QWidget* c : shown) c->setEnabled(usable);
     if (!usable) w.stop->setEnabled(false);
+    showReport(Reg::TAKE, unit);
 }
 
 void TUnitStatusRows::setStopEnabled(int unit, bool enabled) { row(unit).stop->setEnabled(enabled); }

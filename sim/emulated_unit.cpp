@@ -650,7 +650,7 @@ void EmulatedUnit::send(const std::string& l) {
     ++linesSent_;
     if (f.dropProbability > 0 && std::uniform_real_distribution<double>(0, 1)(rng_) < f.dropProbability) return;
     if (!f.dropLine.empty() && l == f.dropLine) {
-        options_.faults.dropLine.clear();
+        if (--options_.faults.dropLineTimes <= 0) options_.faults.dropLine.clear();
         return;
     }
     std::string bytes = l + "\r\n";

@@ -24,7 +24,8 @@ struct Faults {
     bool splitLines = false;        // every line leaves in two chunks, cut mid-line
     std::uint32_t foreignDev = 0;   // answers "?" with DEV<this> (0 = the unit's own type)
     double dropProbability = 0.0;   // each reply line is lost with this probability
-    std::string dropLine;           // the next reply line that is exactly this is lost (once)
+    std::string dropLine;           // the next reply lines that are exactly this are lost,
+    int dropLineTimes = 1;          //   this many of them
     std::uint32_t seed = 1;         //   seed of the drop and noise generator
     int slowDumpGapMs = 0;          // pause between the lines of a register dump
     int hangUpAfterMs = -1;         // asks its host to hang the line up (-1 = never)

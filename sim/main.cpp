@@ -59,6 +59,7 @@ Faults (every unit, or only those of --fault-ports):
   --come-back-after MS   then bring a new line up behind the same link after MS ms
 
   --help                 this text
+  --version              the version of the program
 )";
 
 [[noreturn]] void usageError(const std::string& message) {
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
         };
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
+            return 0;
+        } else if (arg == "--version") {
+            std::cout << "lumivex-sim " << BRV_VERSION << "\n";
             return 0;
         } else if (arg == "--ports") {
             options.dir = value();

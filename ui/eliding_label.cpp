@@ -6,22 +6,29 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace brv {
 
-TElidingLabel::TElidingLabel(int width, QWidget* parent) : QLabel(parent), width_(width) {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-}
+TElidingLabel::TElidingLabel(int width, QWidget* parent) : QLabel(parent), width_(width) {}
 
 QSize TElidingLabel::sizeHint() const {
-    return {width_, QLabel::sizeHint().expandedTo(QSize(0, fontMetrics().height())).height()};
+    const int frame = 2 * frameWidth() + (frameWidth() > 0 ? 2 * kPadding : 0);
+    return {width_ + frame, std::max(QLabel::sizeHint().height(), fontMetrics().height() + frame)};
 }
 
-QString TElidingLabel::shownText() const { return elideLabel(text(), fontMetrics(), contentsRect().width()); }
+QRect TElidingLabel::textRect() const {
+    const int pad = frameWidth() > 0 ? kPadding : 0;
+    return contentsRect().adjusted(pad, 0, -pad, 0);
+}
+
+QString TElidingLabel::shownText() const { return elideLabel(text(), fontMetrics(), textRect().width()); }
 
 void TElidingLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    drawFrame(&painter);
     painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, shownText());
+    painter.drawText(textRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, shownText());
 }
 
 bool TElidingLabel::event(QEvent* event) {

@@ -4,12 +4,13 @@
 
 namespace brv {
 
-// A one-line label of a fixed width that shows its text shortened to fit
-// (elideLabel: numbers stay whole) and the whole text as its tool tip, so
-// that a long input name neither widens its box nor reads as another input.
+// A one-line label that asks for a given width whatever its text, shows the
+// text shortened to the width it gets (elideLabel: numbers stay whole) and
+// the whole text as its tool tip, so that a long input name neither widens
+// its box nor reads as another input.
 class TElidingLabel final : public QLabel {
 public:
-    TElidingLabel(int width, QWidget* parent = nullptr);
+    explicit TElidingLabel(int width, QWidget* parent = nullptr);
 
     // What the label draws now.
     QString shownText() const;
@@ -22,7 +23,11 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Room between a frame and the text.
+    static constexpr int kPadding = 3;
     int width_;
+
+    QRect textRect() const;
 };
 
 } // namespace brv

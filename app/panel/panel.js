@@ -46,6 +46,7 @@ function button(parent, id, onclick) {
 function render() {
   if (!state) return;
   document.body.classList.toggle("scanning", state.scanning);
+  document.body.classList.toggle("off", state.enabled === false);
   const lead = firstSelected();
   const units = document.getElementById("units");
   state.units.forEach(u => {
@@ -93,8 +94,8 @@ function apply(path, value) {
     state.player[parts[1]] = value;
   } else if (parts[0] === "input") {
     state.inputs[Number(parts[1])] = value;
-  } else if (parts[0] === "scanning") {
-    state.scanning = value;
+  } else if (parts[0] === "scanning" || parts[0] === "enabled") {
+    state[parts[0]] = value;
   }
 }
 

@@ -124,6 +124,7 @@ void TSequencePlayer::resetStates() {
         asked_[d] = false;
         holdingSince_[d] = -1;
         mainAskedAt_[d] = -1;
+        mainUnknown_[d] = false;
     }
 }
 
@@ -334,6 +335,7 @@ void TSequencePlayer::unitReport(Reg r, int unit) {
         else if (s == Armed && !l->takeEvalable() && e && !isStopHolding(*e)) setState(unit, Settling);
     } else if (r == Reg::ICHM) {
         mainAskedAt_[unit] = -1;
+        mainUnknown_[unit] = false;
     }
     if (OnUnitChange) OnUnitChange(r, unit);
 }
@@ -377,6 +379,7 @@ void TSequencePlayer::tick() {
         case Busy:
             if (Tlvx7340r* l = link(d); l && l->effectOn()) {
                 next_[d] = nextToRun(d);
+                requery(d, *l);
             } else {
                 setState(d, Idle);
             }
@@ -498,6 +501,13 @@ void TSequencePlayer::requery(int d, Tlvx7340r& l) {
     case Releasing:
         if (waited < effectMs_[d] + kEndRequeryMs) return;
         break;
+    case Busy:
+        // An effect the player did not time (there at the load, or one
+        // whose end report never came): asked past the length the unit
+        // gives it. A hold stays on until it is released: nothing to ask.
+        if (isHoldingEffectNumber(l.effect()) || waited < std::int64_t{l.effectDuration()} * TPlayClock::kTickMs + kEndRequeryMs)
+            return;
+        break;
     default: return;
     }
     askedAt_[d] = now;
@@ -543,9 +553,15 @@ void TSequencePlayer::lookForNext(int d, Tlvx7340r& l) {
                 askedAt_[d] = loop_.nowMs();
                 l.SendQuery(Reg::ICHM);
             }
+            // The record that ended is done with; only the next one, once
+            // due, holds the clock (and within its bound).
+            next_[d] = nextToRun(d);
             return;
         }
+        // No answer: the main input stays unknown, and no record is taken
+        // as already on main until the unit says what is.
         mainAskedAt_[d] = -1;
+        mainUnknown_[d] = true;
     }
     const int n = nextToRun(d);
     next_[d] = n;
@@ -563,7 +579,7 @@ void TSequencePlayer::lookForNext(int d, Tlvx7340r& l) {
     }
     if (isStopHolding(*e)) return;
     const auto input = static_cast<std::uint32_t>(e->PrevC());
-    if (l.mainChannel() == input) {
+    if (onMain(d, l, input)) {
         if (skipped_[d] != n && OnSkip) OnSkip(d, n, Skip::OnMain);
         skipped_[d] = n;
         return;
@@ -588,11 +604,15 @@ void TSequencePlayer::writePreview(int d, Tlvx7340r& l, std::uint32_t input) {
     l.setPrevChannel(input);
 }
 
+bool TSequencePlayer::onMain(int d, const Tlvx7340r& l, std::uint32_t input) const {
+    return !mainUnknown_[d] && l.mainChannel() == input;
+}
+
 bool TSequencePlayer::holdsClock(int d) const {
     const TEffect* e = record(next_[d]);
     if (!e || e->StartT() > playTime_ || isStopHolding(*e)) return false;
     Tlvx7340r* l = link(d);
-    if (!l || l->mainChannel() == static_cast<std::uint32_t>(e->PrevC())) return false;
+    if (!l || onMain(d, *l, static_cast<std::uint32_t>(e->PrevC()))) return false;
     switch (state_[d]) {
     case Unusable: case Busy: case Armed: case TakeSent: case Releasing: return false;
     default: return true;

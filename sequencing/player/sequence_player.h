@@ -234,6 +234,9 @@ private:
     // Loop ms the unit was asked for its main input, after a take whose new
     // main input it did not report (a lost line); -1 when not waiting.
     std::array<std::int64_t, kMaxUnits + 1> mainAskedAt_{};
+    // The unit never answered that question: its mirror's main input is
+    // not believed until it reports one.
+    std::array<bool, kMaxUnits + 1> mainUnknown_{};
     // The preview input the player last wrote to the unit, -1 for none.
     // While the unit's report shows another, the report of the write was
     // lost and the mirror cannot be trusted to skip a write.
@@ -258,6 +261,8 @@ private:
     void sweepPassed(int unit);
     void requery(int unit, Tlvx7340r& l);
     void lookForNext(int unit, Tlvx7340r& l);
+    // The input is on the unit's main, as far as the player knows.
+    bool onMain(int unit, const Tlvx7340r& l, std::uint32_t input) const;
     bool holdsClock(int unit) const;
     void boundHold(int unit);
     void takeEnded(int unit, Tlvx7340r& l);

@@ -18,6 +18,7 @@ namespace brv {
 namespace {
 
 constexpr std::int64_t kLateLimitTicks = 10; // one second
+constexpr std::size_t kKindWidth = 30;       // the longest kind name and a space
 // The longest show the check plays: a day of show time.
 constexpr std::int64_t kMaxShowTicks = std::int64_t{24} * 3600 * 10;
 
@@ -148,13 +149,13 @@ int runShowCheck(TPlaylist& playlist, const TShowCheckOptions& options, std::ost
             out << "refused, never sent to a unit:\n" << describeUnplayable(s, refused);
             failures += static_cast<int>(refused.size());
         }
-        out << "record unit kind                     planned   runs   late\n";
+        out << "record unit kind                           planned   runs   late\n";
         for (int r = 1; r <= s.count(); ++r) {
             const TEffect& e = *s.effect(r);
             const bool played = std::find(plays.begin(), plays.end(), e.Device()) != plays.end();
             if (!played || e.StartT() >= std::int64_t{s.Dur()} * 10 || !unplayableReason(e).empty()) continue;
-            std::string kind(effectKindRow(deviceEffectNumber(e.EffType())).selectorText);
-            kind.resize(24, ' ');
+            std::string kind(kindName(e));
+            kind.resize(kKindWidth, ' ');
             out << padded(std::to_string(r), 6) << padded(std::to_string(e.Device()), 5) << ' ' << kind
                 << padded(seconds(e.StartT()), 8);
             const Outcome o = outcomes[n][r];

@@ -66,7 +66,8 @@ TEST(NetworkPorts, ProgramDrivesUnitsBehindNetworkServersAndItsLedgerSurvivesAKi
         ASSERT_TRUE(text.endsWith('\n')) << mode << ": the last line was cut";
         const QList<QByteArray> lines = text.trimmed().split('\n');
         EXPECT_TRUE(lines.first().startsWith("# Brelvana ")) << lines.first().constData();
-        const QRegularExpression form(R"(^ +\d+ ms  unit  [12]  (->|<-)  \S.*$)");
+        // Lines of units 1 and 2; the other units' ports (absent) are notes.
+        const QRegularExpression form(R"(^ +\d+ ms  unit ( [12]  (->|<-)|[ \d]\d  --)  \S.*$)");
         for (qsizetype i = 1; i < lines.size(); ++i)
             EXPECT_TRUE(form.match(QString::fromLatin1(lines[i])).hasMatch()) << mode << ": " << lines[i].constData();
         if (serve == brv::sim::Serve::Rfc2217) {

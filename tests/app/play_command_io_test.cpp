@@ -6,7 +6,9 @@
 #include "sim/unit_host.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -140,6 +142,72 @@ TEST_F(PlayCommandTest, AUnitLostDuringTheShowIsToldAndGivesStatusThreeUnlessAll
         EXPECT_TRUE(out.contains("not played as planned: unit(s) 2 lost during the show")) << out.toStdString();
         host->comeBack(1);
     }
+}
+
+TEST_F(PlayCommandTest, AUnitMissingAtTheStartGivesStatusThreeUnlessAllowed) {
+    // Unit 3 has no emulated unit behind its port: the show starts without
+    // it after the wait, and its record is not played.
+    struct Case {
+        bool allowMissing;
+        int status;
+    };
+    int input = 3;
+    for (const Case& c : {Case{false, 3}, Case{true, 0}}) {
+        SCOPED_TRACE(c.allowMissing);
+        QStringList arguments{"--units", "1,3", "--wait", "3", show(1, 3, 5, 5, input += 2)};
+        if (c.allowMissing) arguments.prepend(QStringLiteral("--allow-missing"));
+        run(arguments);
+        ASSERT_TRUE(process.waitForFinished(15000));
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        EXPECT_EQ(process.exitCode(), c.status) << out.toStdString();
+        EXPECT_TRUE(out.contains("skip unit 3 tick 5 (record 2): the unit is not there")) << out.toStdString();
+        EXPECT_TRUE(out.contains("not played as planned: unit(s) 3 missing at the start")) << out.toStdString();
+    }
+}
+
+TEST_F(PlayCommandTest, EverySequenceOfAPlaylistIsAnnounced) {
+    const QString first = folder.filePath(QStringLiteral("first.seq"));
+    const QString second = folder.filePath(QStringLiteral("second.seq"));
+    ASSERT_TRUE(QFile::rename(show(1, 2, 5, 5, 7), first));
+    ASSERT_TRUE(QFile::rename(show(1, 2, 5, 5, 9), second));
+    QFile list(folder.filePath(QStringLiteral("show.hpl")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(QStringLiteral("nbr sequence=2\r\nSequence File 1=%1\r\nSequence File 2=%2\r\n").arg(first, second).toLocal8Bit());
+    list.close();
+    run({"--auto-load", list.fileName()});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    const QStringList out = lines();
+    EXPECT_EQ(process.exitCode(), 0) << out.join('\n').toStdString();
+    EXPECT_EQ(out.filter(QRegularExpression(QStringLiteral("^playing \"Short\" \\(1 s\\)"))).size(), 2)
+        << out.join('\n').toStdString();
+    EXPECT_TRUE(out.last().startsWith("4 takes in ")) << out.join('\n').toStdString();
+}
+
+TEST_F(PlayCommandTest, AUnitWhoseAdapterIsPluggedInLateIsWaitedForToldAndRejoins) {
+    // Unit 2's link names an adapter that is not there yet (a service that
+    // starts before the adapter's name appears); it comes during the show.
+    const QString link = folder.filePath(QStringLiteral("ports/com6"));
+    const std::string device = host->slavePath(1);
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("absent-adapter")), link));
+    // Its record at 6 s leaves time for the reopen (2 s) and the reading.
+    run({"--wait", "3", show(8, 2, 60)});
+    QString out;
+    while (!out.contains("take unit 1")) {
+        ASSERT_TRUE(process.waitForReadyRead(10000)) << out.toStdString();
+        out += QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(device), link));
+    ASSERT_TRUE(process.waitForFinished(20000));
+    out += QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_TRUE(out.startsWith("playing \"Short\" (8 s) on unit(s) 1, 2")) << out.toStdString();
+    EXPECT_EQ(err.count("unit 2 (COM6): no such device"), 1) << err.toStdString();
+    EXPECT_TRUE(out.contains("back unit 2")) << out.toStdString();
+    EXPECT_TRUE(out.contains("take unit 2 tick 60")) << out.toStdString();
+    EXPECT_TRUE(out.contains("unit(s) 2 missing at the start")) << out.toStdString();
+    EXPECT_EQ(process.exitCode(), 3);
 }
 
 TEST_F(PlayCommandTest, AnUnreadableShowIsNamedOnOneLine) {

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkDatagram>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <QWebSocket>
@@ -389,6 +390,50 @@ TEST_F(RemoteServersTest, FromAnotherMachineThePanelLoadsWithoutTheTokenAndComma
     EXPECT_EQ(request("GET /api/state?token=" + token + " HTTP/1.1\r\n" + own + "\r\n", guarded.port()).status, 200);
 }
 
+// Beyond loopback a client may speak TLS: the token then travels encrypted,
+// to the certificate whose fingerprint the operator reads, over HTTPS and
+// for the WebSocket; plain HTTP stays on the same port.
+TEST_F(RemoteServersTest, FromAnotherMachineTheTokenCanTravelEncrypted) {
+    RemoteAccess strict(bench.folder.path(), true, false);
+    RemoteHttpServer guarded(*bench.hub, strict);
+    ASSERT_TRUE(guarded.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(strict.tls());
+    const QString fingerprint = strict.tls()->fingerprint();
+    const std::string token = strict.token().toStdString();
+    // What a client checks before it trusts a certificate of the program's own.
+    auto acceptOnlyTheProgramsOwn = [&](auto& client) {
+        QObject::connect(&client, &std::remove_reference_t<decltype(client)>::sslErrors, [&] {
+            const TlsIdentity seen{client.sslConfiguration().peerCertificate(), {}};
+            if (seen.fingerprint() == fingerprint) client.ignoreSslErrors();
+        });
+    };
+
+    QSslSocket https;
+    acceptOnlyTheProgramsOwn(https);
+    https.connectToHostEncrypted(QStringLiteral("127.0.0.1"), guarded.port());
+    ASSERT_TRUE(pumpUntil([&] { return https.isEncrypted(); }));
+    https.write(("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token + "\r\n\r\n").c_str());
+    QByteArray answer;
+    pumpUntil([&] {
+        answer += https.readAll();
+        return https.state() == QAbstractSocket::UnconnectedState;
+    });
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(80).toStdString();
+    EXPECT_TRUE(answer.contains("\"units\""));
+
+    QWebSocket wss;
+    acceptOnlyTheProgramsOwn(wss);
+    std::vector<std::string> messages;
+    QObject::connect(&wss, &QWebSocket::textMessageReceived,
+                     [&](const QString& text) { messages.push_back(text.toStdString()); });
+    wss.open(QUrl(QStringLiteral("wss://127.0.0.1:%1/ws?token=%2").arg(guarded.port()).arg(strict.token())));
+    ASSERT_TRUE(pumpUntil([&] { return !messages.empty(); }));
+    EXPECT_NE(messages.front().find("\"event\":\"state\""), std::string::npos);
+
+    const std::string own = "Host: 127.0.0.1\r\n";
+    EXPECT_EQ(request("GET /api/state?token=" + token + " HTTP/1.1\r\n" + own + "\r\n", guarded.port()).status, 200);
+}
+
 // Connections that never finish their request: from this machine, and from
 // others (this machine treated like any other, without the token).
 TEST_F(RemoteServersTest, HeldConnectionsDoNotLockOutARequest) {
@@ -445,6 +490,47 @@ TEST_F(RemoteServersTest, UpgradesArrivingTogetherStayUnderTheCap) {
     std::erase_if(open, [&](QWebSocket* c) { return closed.count(c) > 0; });
     EXPECT_EQ(open.size(), static_cast<std::size_t>(RemoteHttpServer::kMaxWebSockets));
     EXPECT_LE(http.webSocketCount(), RemoteHttpServer::kMaxWebSockets);
+}
+
+// A tablet whose network drops leaves its WebSocket open on this side: the
+// program hears nothing more from it. Such dead connections from the
+// tablet's address must not keep its next connection out, and they end
+// when they answer no ping.
+TEST_F(RemoteServersTest, DeadWebSocketsOfATabletMakeRoomForItsNextOne) {
+    RemoteAccess strict(bench.folder.path(), true, false); // this machine as the tablet
+    RemoteHttpServer guarded(*bench.hub, strict);
+    ASSERT_TRUE(guarded.listen(QHostAddress::LocalHost, 0));
+    const std::string token = strict.token().toStdString();
+    std::vector<std::unique_ptr<QTcpSocket>> dead; // upgraded, then never read again
+    for (int i = 0; i < RemoteHttpServer::kWebSocketsPerAddress; ++i) {
+        dead.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket* s = dead.back().get();
+        s->connectToHost(QHostAddress::LocalHost, guarded.port());
+        s->write(("GET /ws?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                  "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                  "Sec-WebSocket-Version: 13\r\n\r\n").c_str());
+        QByteArray answer;
+        ASSERT_TRUE(pumpUntil([&] { return (answer += s->readAll()).contains("\r\n\r\n"); })) << i;
+        ASSERT_TRUE(answer.startsWith("HTTP/1.1 101")) << i;
+    }
+    QWebSocket tablet;
+    std::vector<std::string> messages;
+    QObject::connect(&tablet, &QWebSocket::textMessageReceived,
+                     [&](const QString& text) { messages.push_back(text.toStdString()); });
+    tablet.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?token=%2").arg(guarded.port()).arg(strict.token())));
+    ASSERT_TRUE(pumpUntil([&] { return !messages.empty(); }));
+    EXPECT_NE(messages.front().find("\"event\":\"state\""), std::string::npos);
+    EXPECT_LE(guarded.webSocketCount(), RemoteHttpServer::kWebSocketsPerAddress);
+    // The pings: the dead ones stay silent, the tablet answers.
+    for (int ms = 0; ms <= RemoteHttpServer::kSilenceLimitMs + RemoteHttpServer::kPingPeriodMs;
+         ms += RemoteHttpServer::kPingPeriodMs) {
+        bench.loop.advance(RemoteHttpServer::kPingPeriodMs);
+        QElapsedTimer real; // the answers come in real time
+        real.start();
+        while (real.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(guarded.webSocketCount(), 1);
+    EXPECT_EQ(tablet.state(), QAbstractSocket::ConnectedState);
 }
 
 namespace {
@@ -586,7 +672,14 @@ TEST_F(RemoteServersTest, TheOperatorKeepsHoldOfRemoteControl) {
     };
     QAction* enabled = menu.findChild<QAction*>(QStringLiteral("RemoteEnabledAction"));
     ASSERT_TRUE(enabled);
+    // The panel hears it at once, not only at its next press.
+    QWebSocket panel;
+    std::string heard;
+    QObject::connect(&panel, &QWebSocket::textMessageReceived, [&](const QString& text) { heard += text.toStdString(); });
+    panel.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(control.httpPort())));
+    ASSERT_TRUE(pumpUntil([&] { return !heard.empty(); }));
     enabled->trigger(); // off
+    EXPECT_TRUE(pumpUntil([&] { return heard.find(R"({"path":"enabled","value":false})") != std::string::npos; }));
     const Reply off = post("preview");
     EXPECT_EQ(off.status, 503);
     EXPECT_NE(off.body.find("switched off"), std::string::npos);

@@ -19,7 +19,7 @@ using brv::test::waitFor;
 
 TEST(Shutdown, ATerminationSignalWritesTheFilesAndExitsZero) {
     if (!QFileInfo(programPath()).isExecutable()) GTEST_SKIP() << "the program is not built: " << programPath().toStdString();
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         QProcess program;

@@ -116,19 +116,21 @@ TEST_F(ShellTest, WithoutInputIniTheDefaultLabelsAreUsedAndWrittenAtClose) {
     EXPECT_TRUE(ports.openPorts().isEmpty());
 }
 
-TEST_F(ShellTest, UnitsBindToThePortsFoundInOrderSkippingABusyOne) {
+TEST_F(ShellTest, UnitsBindToThePortsPresentInOrderABusyOneKeepingItsPlace) {
     ports.addPort("COM5");
     ports.addBusyPort("COM6");
-    ports.addPort("COM7");
     ports.addPort("COM8");
+    ports.addPort("COM9");
     start();
-    EXPECT_EQ(window->portList(), (QStringList{"COM5", "COM7", "COM8"}));
-    const char* expected[] = {"", "COM5", "COM7", "COM8", ""};
-    for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(window->portList(), (QStringList{"COM5", "COM6", "COM8", "COM9"}));
+    const char* expected[] = {"", "COM5", "COM6", "COM8", "COM9", ""};
+    for (int i = 1; i <= 5; ++i) {
         EXPECT_EQ(window->unit(i)->PortName(), expected[i]) << "unit " << i;
         EXPECT_EQ(window->panelConfig()->portText(i), expected[i]) << "row " << i;
     }
-    EXPECT_EQ(ports.openPorts(), (QStringList{"COM5", "COM7", "COM8"}));
+    EXPECT_EQ(ports.openPorts(), (QStringList{"COM5", "COM8", "COM9"}));
+    EXPECT_EQ(window->panelConfig()->connectionText(2), "in use");
+    EXPECT_EQ(window->panelConfig()->connectionTip(2), "in use by another program");
 }
 
 TEST_F(ShellTest, APortOpenedUnderTheLongFormShowsItsShortName) {

@@ -30,7 +30,7 @@ TEST_F(ShellTest, AnUnpluggedUnitShowsNotConnectedAndComesBackWithoutTheOperator
     EXPECT_EQ(rows.connectionText(1), "connected");
 
     advance(10000);
-    EXPECT_EQ(rows.connectionText(2), "not connected");
+    EXPECT_EQ(rows.connectionText(2), "no device") << "the reopen tells why";
     ports.addUnit(QStringLiteral("COM6"));
     // The next probe period finds the port; probe, identification and dump follow.
     advance(2000 + 1600);

@@ -181,7 +181,7 @@ private:
             ports.push_back(port.get());
             return port;
         };
-        access.tryOpen = [](const QString& name) {
+        access.present = [](const QString& name) {
             return name == QLatin1String("COM5") || name == QLatin1String("COM6") || name == QLatin1String("COM7");
         };
         return std::make_unique<Tmainfich>(loop, dialogs, folder.path(), std::move(access));

@@ -51,11 +51,13 @@ TEST_F(DeskTest, InputButtonsKeepEqualCellsAndTheirPlacesWhateverTheLabels) {
 }
 
 TEST_F(DeskTest, TheDeskAndItsTransitionKeysGrowWithTheWindow) {
-    std::vector<int> panelWidths;
+    std::vector<int> panelWidths, cellHeights, takeHeights;
     for (QSize screen : {QSize(1280, 680), QSize(1920, 1040)}) {
         window->resize(screen);
         QApplication::processEvents();
         panelWidths.push_back(desk->inputPanel()->width());
+        cellHeights.push_back(desk->inputButton(1)->height());
+        takeHeights.push_back(desk->takeButton()->height());
         for (QPushButton* key : {desk->cutButton(), desk->takeButton()}) {
             EXPECT_GE(key->width(), 100) << key->objectName().toStdString();
             EXPECT_GE(key->height(), 36) << key->objectName().toStdString();
@@ -64,6 +66,8 @@ TEST_F(DeskTest, TheDeskAndItsTransitionKeysGrowWithTheWindow) {
         EXPECT_GE(desk->width(), screen.width() - 60) << screen.width();
     }
     EXPECT_GT(panelWidths[1], panelWidths[0] + 400) << "the input cells widen";
+    EXPECT_GT(cellHeights[1], cellHeights[0] + 10) << "and grow taller";
+    EXPECT_GT(takeHeights[1], takeHeights[0] + 20) << "TAKE grows with the desk";
 }
 
 TEST_F(DeskTest, AShortenedLabelKeepsItsNumberAndTheToolTipTheWholeLabel) {

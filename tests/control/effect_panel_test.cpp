@@ -103,6 +103,17 @@ TEST_F(EffectPanelTest, EveryComboShowsItsWholeText) {
     }
 }
 
+TEST(EffectNames, EveryPageNamesAKindAsTheDeskDoes) {
+    // The desk's items 0 to 19 are the record kinds of the same device
+    // number; the grids, the editor's status line and the Play tab take
+    // their wording from kindName, so the two must not drift apart.
+    for (int number = 0; number < kHoldingPop; ++number) {
+        const std::string_view name = kindName(number);
+        EXPECT_EQ(QString::fromLatin1(kEffectItems[static_cast<std::size_t>(number)].comboText).trimmed(),
+                  QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    }
+}
+
 TEST_F(EffectPanelTest, AKeyClickWritesTheEffectAndItsRowsParametersInOrder) {
     struct Case {
         int key;

@@ -89,6 +89,48 @@ TEST_F(DeskTest, TheInputButtonsShowMainAndPreviewAndWhetherTheUnitsAgree) {
     }
 }
 
+// A dump repeats every register of a unit: while a selected unit's dump
+// runs ("#1" to "#0") the input buttons and names wait, and show what the
+// units reported once the last dump has ended, or at most kHeldRefreshMs
+// later when an end never comes.
+TEST_F(DeskTest, DumpsHoldTheInputButtonsUntilTheLastEnds) {
+    struct Line {
+        int unit; // 0: every selected unit
+        std::string text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        int waitMs;
+        bool shown;
+    };
+    const int held = TSwitchingDesk::kHeldRefreshMs;
+    const Case cases[] = {
+        {"no dump", {{0, "CH5"}, {0, "ch3"}}, 0, true},
+        {"during a dump", {{1, "#1"}, {0, "CH5"}, {0, "ch3"}}, 0, false},
+        {"at its end", {{1, "#1"}, {0, "CH5"}, {0, "ch3"}, {1, "#0"}}, 0, true},
+        {"one of two ended", {{0, "#1"}, {0, "CH5"}, {0, "ch3"}, {1, "#0"}}, 0, false},
+        {"both ended", {{0, "#1"}, {0, "CH5"}, {0, "ch3"}, {1, "#0"}, {2, "#0"}}, 0, true},
+        {"end lost, just before the limit", {{1, "#1"}, {0, "CH5"}, {0, "ch3"}}, held - 1, false},
+        {"end lost, at the limit", {{1, "#1"}, {0, "CH5"}, {0, "ch3"}}, held, true},
+        {"a unit outside the selection dumps", {{3, "#1"}, {0, "CH5"}, {0, "ch3"}}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* line : {"#0", "CH1", "ch2"}) reportSelected(line);
+        report(3, "#0");
+        for (const Line& l : c.lines)
+            if (l.unit == 0) reportSelected(l.text);
+            else report(l.unit, l.text);
+        advance(c.waitMs);
+        const int main = c.shown ? 5 : 1, preview = c.shown ? 3 : 2;
+        EXPECT_TRUE(desk->inputButton(main)->isChecked());
+        EXPECT_EQ(lookOf(desk->inputButton(preview)).colour, kGreen);
+        EXPECT_EQ(find<QLabel>("Label_ICHM")->text(), labels[static_cast<std::size_t>(main)]);
+        EXPECT_EQ(find<QLabel>("Label_ICHP")->text(), labels[static_cast<std::size_t>(preview)]);
+    }
+}
+
 TEST_F(DeskTest, RenamedInputsShowAtTheNextReport) {
     labels[4] = "Camera";
     reportSelected("ch4");

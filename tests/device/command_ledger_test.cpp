@@ -84,6 +84,26 @@ TEST(CommandLedger, TakeOnTwoUnitsShowsEveryLineOnceInOrder) {
     EXPECT_EQ(after.back(), "      1512 ms  unit  1  --  line lost");
 }
 
+TEST(CommandLedger, ALineLostAtEveryRetryIsNotedOnceUntilItCarriesAgain) {
+    // A network server that accepts nothing: each reopen's line is lost at once.
+    LedgerBench b;
+    b.links[0]->setPortName("COM1");
+    const auto losses = [&] {
+        int n = 0;
+        for (const auto& l : b.ledger.lines(1)) n += l.text == "line lost";
+        return n;
+    };
+    for (int retry = 0; retry < 3; ++retry) {
+        b.ports[0]->loseLine();
+        b.loop.advance(2001); // reopened on the probe period
+    }
+    EXPECT_EQ(b.ports[0]->openCount, 4);
+    EXPECT_EQ(losses(), 1);
+    b.ports[0]->receive("DEV12\r\n"); // the server is back, then goes again
+    b.ports[0]->loseLine();
+    EXPECT_EQ(losses(), 2);
+}
+
 TEST(CommandLedger, RingDropsTheOldestLinesOfItsUnitAtTheBound) {
     TCommandLedger ledger([] { return 0; }, 3);
     std::vector<std::string> heard;

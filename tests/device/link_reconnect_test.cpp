@@ -110,6 +110,36 @@ TEST_F(ReconnectTest, WritingTheNameEndsTheSearch) {
     }
 }
 
+TEST_F(ReconnectTest, APortThatDoesNotOpenIsTriedEveryProbePeriodAndTellsWhyOncePerChange) {
+    std::vector<std::string> told;
+    h.link->OnPortProblem = [&](Tlvx7340r* l, int unit) {
+        EXPECT_EQ(unit, 2);
+        told.push_back(std::to_string(loop.now()) + " " + (l->portProblem().empty() ? "-" : l->portProblem().brief));
+    };
+    const PortProblem denied{"no permission", "permission denied: add the user to the dialout group"};
+    const PortProblem held{"in use", "in use by another program"};
+    h.port->failOpen = true;
+    h.port->openProblem = denied;
+    h.link->setPortName("COM1");
+    EXPECT_EQ(h.link->PortName(), "COM1");
+    EXPECT_TRUE(h.link->Reopening());
+    EXPECT_EQ(h.link->portProblem(), denied);
+    loop.advance(4000); // two more attempts, the same problem
+    EXPECT_EQ(h.port->openAttempts, 3);
+    h.port->openProblem = held;
+    loop.advance(2000);
+    loop.advance(2000); // still held: nothing new to tell
+    h.port->failOpen = false;
+    loop.advance(2000);
+    EXPECT_TRUE(h.port->Opened());
+    EXPECT_TRUE(h.link->portProblem().empty());
+    EXPECT_EQ(told, (std::vector<std::string>{"0 no permission", "6000 in use", "10000 -"}));
+    const std::vector<Timed> wire = h.run(501);
+    EXPECT_EQ(wire, (std::vector<Timed>{{10501, "?"}})) << "the link starts over from the reset";
+    h.link->setPortName("");
+    EXPECT_EQ(told.size(), 3u) << "no problem, nothing to tell";
+}
+
 TEST_F(ReconnectTest, DestroyingAReopeningLinkRaisesNothing) {
     unplug();
     events.clear();

@@ -266,13 +266,14 @@ TEST_F(LinkTest, AnEmptyPortNameClosesThePortForGood) {
     EXPECT_EQ(loop.nextDue(), -1);
 }
 
-TEST_F(LinkTest, APortThatCannotOpenLeavesTheNameEmpty) {
+TEST_F(LinkTest, APortThatCannotOpenKeepsItsNameAndSendsNothing) {
     h.port->failOpen = true;
     EXPECT_NO_THROW(h.link->setPortName("COM9"));
-    EXPECT_EQ(h.link->PortName(), "");
-    EXPECT_EQ(h.port->Port(), "");
+    EXPECT_EQ(h.link->PortName(), "COM9");
+    EXPECT_EQ(h.port->Port(), "COM9");
     EXPECT_TRUE(h.run(5000).empty());
     EXPECT_TRUE(takeEvents().empty());
+    EXPECT_EQ(h.port->openAttempts, 3) << "at 0, 2000 and 4000 ms";
 }
 
 TEST_F(LinkTest, QueriesAndSetsAreRecordedEvenWithThePortClosed) {
@@ -337,6 +338,21 @@ TEST_F(LinkTest, ReplyLinesBecomeReportsWhateverTheChunking) {
             EXPECT_EQ(k.link->receiveBuffer(), "");
         }
     }
+}
+
+// The keep-alive can go out while the answer to a command is arriving: a
+// watch that no whole reply line has postponed sends it then. The start of
+// that answer, already received, is not thrown away with it.
+TEST_F(LinkTest, AKeepAliveSentDuringAReplyLeavesTheReplyWhole) {
+    h.bringUp();
+    h.run(98);                     // keep-alive "?" at 1503
+    h.port->receive("DEV12\r\n"); // at 1600: the next keep-alive is due at 3600
+    h.run(1999);
+    h.port->receive("ch"); // the answer to a preview change begins
+    std::vector<Timed> wire = h.run(1);
+    EXPECT_EQ(wire, (std::vector<Timed>{{3600, "?"}}));
+    h.port->receive("4\r\n");
+    EXPECT_EQ(h.link->prevChannel(), 4u);
 }
 
 TEST_F(LinkTest, AReplySplitOverChunksIsProcessedOnce) {

@@ -2,6 +2,8 @@
 
 #include "device/com_error.h"
 
+#include <cerrno>
+
 namespace brv::test {
 
 class EmulatedPorts::BenchPort final : public SerialPort {
@@ -19,8 +21,10 @@ public:
     void Open() override {
         if (opened_) return;
         Slot* slot = bench_.find(name_);
-        if (!slot || slot->busy || slot->openBy)
-            throw EComError("TCOMPORT : cannot open " + name_ + "\rDevice or resource busy");
+        if (!slot) throw EComError("TCOMPORT : cannot open " + name_ + "\rNo such file or directory",
+                                   deviceProblem(ENOENT, ""));
+        if (slot->busy || slot->openBy)
+            throw EComError("TCOMPORT : cannot open " + name_ + "\rDevice or resource busy", heldBy(0));
         slot->openBy = this;
         opened_ = true;
         ++generation_;
@@ -108,10 +112,9 @@ void EmulatedPorts::removePort(const QString& name) {
 TPortAccess EmulatedPorts::access() {
     TPortAccess access;
     access.makePort = [this] { return std::make_unique<BenchPort>(*this); };
-    access.tryOpen = [this](const QString& name) {
+    access.present = [this](const QString& name) {
         tried << name;
-        Slot* slot = find(name.toStdString());
-        return slot && !slot->busy && !slot->openBy;
+        return find(name.toStdString()) != nullptr;
     };
     return access;
 }

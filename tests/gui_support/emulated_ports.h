@@ -24,7 +24,7 @@ public:
 
     // A free port with nothing attached (the program sees silence).
     void addPort(const QString& name);
-    // A port held by someone else: enumeration and opening both fail.
+    // A port held by someone else: present, but it does not open.
     void addBusyPort(const QString& name);
     // A port with an emulated unit on it, returned for the test to steer.
     sim::EmulatedUnit& addUnit(const QString& name, sim::UnitOptions options = fastUnit());
@@ -35,7 +35,7 @@ public:
 
     // The names the program currently holds open.
     QStringList openPorts() const;
-    // Every name the enumeration tried, in order.
+    // Every name the enumeration looked for, in order.
     QStringList tried;
     // Every byte the program sent on each port, in order.
     std::map<QString, std::string> sent;

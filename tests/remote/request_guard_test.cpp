@@ -19,7 +19,8 @@ HttpRequest read(const std::string& head) {
 } // namespace
 
 TEST(RequestGuard, ForeignPagesAndNamesAreRefused) {
-    const HostPolicy policy{{"192.168.1.10", "show.local"}};
+    const HostPolicy policy{{"show.local"}};
+    const std::string arrivedAt = "192.168.1.10"; // the address the connection came in on
     const std::string json = "Content-Type: application/json\r\n";
     struct Case {
         std::string head;
@@ -30,6 +31,7 @@ TEST(RequestGuard, ForeignPagesAndNamesAreRefused) {
         {"GET /api/state HTTP/1.1\r\nHost: localhost:7340\r\n", 0},
         {"GET /api/state HTTP/1.1\r\nHost: [::1]:7340\r\n", 0},
         {"GET /api/state HTTP/1.1\r\nHost: 192.168.1.10:7340\r\n", 0},
+        {"GET /api/state HTTP/1.1\r\nHost: 192.168.1.11:7340\r\n", 421}, // not the address it came in on
         {"GET /api/state HTTP/1.1\r\nHost: SHOW.local\r\n", 0},
         {"GET /api/state HTTP/1.1\r\n", 400},
         // A name of the attacker's rebound to this address.
@@ -37,6 +39,8 @@ TEST(RequestGuard, ForeignPagesAndNamesAreRefused) {
         {"GET /api/state HTTP/1.1\r\nHost: 127.0.0.1.evil.example\r\n", 421},
         {"GET /api/state HTTP/1.1\r\nHost: 127.0.0.1.\r\n", 421},
         {"POST /api/cut HTTP/1.1\r\nHost: localhost:7340\r\nOrigin: http://localhost:7340\r\n" + json, 0},
+        {"POST /api/cut HTTP/1.1\r\nHost: localhost:7340\r\nOrigin: https://localhost:7340\r\n" + json, 0},
+        {"POST /api/cut HTTP/1.1\r\nHost: localhost:7340\r\nOrigin: https://evil.example\r\n" + json, 403},
         {"POST /api/cut HTTP/1.1\r\nHost: localhost:7340\r\nOrigin: http://evil.example\r\n" + json, 403},
         {"POST /api/cut HTTP/1.1\r\nHost: localhost:7340\r\nOrigin: null\r\n" + json, 403},
         {"POST /api/cut HTTP/1.1\r\nHost: localhost:7340\r\nOrigin: http://localhost:7341\r\n" + json, 403},
@@ -56,7 +60,7 @@ TEST(RequestGuard, ForeignPagesAndNamesAreRefused) {
         {"OPTIONS /api/cut HTTP/1.1\r\nHost: localhost:7340\r\n", 403},
     };
     for (const Case& c : cases) {
-        const auto refusal = refuseForeignRequest(read(c.head), policy);
+        const auto refusal = refuseForeignRequest(read(c.head), policy, arrivedAt);
         EXPECT_EQ(refusal ? refusal->status : 0, c.status) << c.head;
     }
 }

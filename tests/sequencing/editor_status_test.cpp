@@ -1,5 +1,5 @@
 // The status line under the editor's grid names the time and unit under the
-// mouse and the selected record's start, length and input, so that the
+// mouse and the selected record's start, length, kind and input, so that the
 // operator places a record at 10 s without counting lines.
 #include "sequencing/sequence_editor.h"
 #include "sequencing/sequence_grid.h"
@@ -31,8 +31,10 @@ TEST_F(ShellTest, TheEditorsStatusLineNamesTimeUnitAndTheSelectedRecord) {
     };
     const Step steps[] = {
         {"hover", 3, 25, false, "at 2.5 s, LVX03"},
-        {"place a record", 2, 20, true, "at 2.0 s, LVX02    selected: LVX02 starts 2.0 s, lasts 0.5 s, RGB/YUV1"},
-        {"hover elsewhere", 5, 42, false, "at 4.2 s, LVX05    selected: LVX02 starts 2.0 s, lasts 0.5 s, RGB/YUV1"},
+        {"place a record", 2, 20, true,
+         "at 2.0 s, LVX02    selected: LVX02 starts 2.0 s, lasts 0.5 s, Cut to RGB/YUV1 (1)"},
+        {"hover elsewhere", 5, 42, false,
+         "at 4.2 s, LVX05    selected: LVX02 starts 2.0 s, lasts 0.5 s, Cut to RGB/YUV1 (1)"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);

@@ -1,17 +1,21 @@
 // What the sequence grids write on their records and above them: the whole
 // input label, or its number when the label does not fit, never a text
-// that names another input; letters that read on every fill; a ruler of
-// seconds that follows the scrolling.
+// that names another input, and the whole of it in the tool tip; letters
+// that read on every fill; a ruler of seconds that follows the scrolling.
 #include "model/sequence.h"
 #include "sequencing/sequence_grid.h"
 #include "sequencing/time_ruler.h"
 #include "tests/sequencing/make_record.h"
 #include "ui/readable_text.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTest>
+#include <QToolTip>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -76,6 +80,38 @@ TEST_F(CaptionTest, ARecordShowsItsWholeLabelOrItsInputsNumber) {
     }
     EXPECT_EQ(grid.shownCaption(1), QStringLiteral("Composite10")) << "1 s is room enough for a whole label";
     EXPECT_EQ(grid.shownCaption(2), QStringLiteral("3")) << "0.5 s is too short for RGB/YUV3";
+}
+
+TEST_F(CaptionTest, ARecordsToolTipHoldsItsWholeLabelAndTheDesksNameOfItsKind) {
+    grid.setUnitName(3, QString()); // a unit the configuration leaves unnamed
+    struct Case {
+        int unit, start, dur, input;
+        tEffType kind;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {1, 10, 10, 10, tEffType::HOR_WIPE_LR,
+         "1, 1.0 s to 2.0 s\nHorizontal Wipe Left to Right to Composite10 (10)"},
+        {2, 30, 5, 2, tEffType::CUT, "2, 3.0 s to 3.5 s\nCut to LECTERN CAM2 (2)"},
+        {3, 0, 5, 7, tEffType::STOP_HOLDING, "unit 3, 0.0 s to 0.5 s\nStop Holding"},
+        {4, 20, 10, 3, tEffType::HOLDING_PIP, "4, from 2.0 s, held\nHolding PIP to RGB/YUV3 (3)"},
+    };
+    for (const Case& c : cases) add(c.unit, c.start, c.dur, c.input, c.kind);
+    grid.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip);
+        // Hover over the record's last tenth, where the caption does not reach.
+        const QPoint at = grid.cellRect(c.unit, c.start + c.dur).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &help);
+        EXPECT_EQ(QToolTip::text(), QString::fromLatin1(c.tip));
+    }
+    const QPoint empty = grid.cellRect(8, 100).center();
+    QHelpEvent help(QEvent::ToolTip, empty, grid.viewport()->mapToGlobal(empty));
+    QApplication::sendEvent(grid.viewport(), &help);
+    // A tip goes after a short fade.
+    for (int i = 0; i < 50 && QToolTip::isVisible(); ++i) QTest::qWait(20);
+    EXPECT_FALSE(QToolTip::isVisible()) << "no tip over an empty cell";
 }
 
 TEST_F(CaptionTest, TheLettersTakeTheColourThatReadsOnTheFill) {

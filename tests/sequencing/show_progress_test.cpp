@@ -99,8 +99,11 @@ TEST_F(ShowProgressTest, ElapsedAndRemainingAdvanceWithThePlayAndTheNextRecordIs
         EXPECT_EQ(elapsed, startedAt + played) << "one tenth per 100 ms of the clock";
         EXPECT_EQ(ticksOf(progress().remaining()->text()), 50 - elapsed);
         const int in = s.start - elapsed;
-        EXPECT_EQ(progress().nextRecord()->text(), QStringLiteral("Next record: %1 takes %2 in %3.%4 s")
-                                                       .arg(s.unit, s.input).arg(in / 10).arg(in % 10));
+        EXPECT_EQ(progress().nextRecord()->text(),
+                  QStringLiteral("Next record: %1 takes %2 by Fading in %3.%4 s")
+                      .arg(s.unit, s.input)
+                      .arg(in / 10)
+                      .arg(in % 10));
     }
 }
 
@@ -127,6 +130,9 @@ TEST_F(ShowProgressTest, ARecordWhoseInputIsAlreadyOnMainIsMarkedSkipped) {
     advance(2500);
     EXPECT_TRUE(page().grid()->skipped(1));
     EXPECT_FALSE(page().grid()->skipped(2));
+    EXPECT_TRUE(
+        page().grid()->recordToolTip(1).endsWith(QStringLiteral("\nSkipped: its input was already on main")));
+    EXPECT_FALSE(page().grid()->recordToolTip(2).contains(QStringLiteral("Skipped")));
 }
 
 TEST_F(ShowProgressTest, TheEntryPlayingAndTheNextOneAreNamed) {

@@ -5,7 +5,7 @@ namespace brv::test {
 void FakePort::Open() {
     if (opened_) return;
     ++openAttempts;
-    if (failOpen) throw EComError("TCOMPORT : cannot open " + port_ + "\rNo such file or directory");
+    if (failOpen) throw EComError("TCOMPORT : cannot open " + port_ + "\r" + openProblem.detail, openProblem);
     opened_ = true;
     ++openCount;
     if (OnPortOpen) OnPortOpen(*this);

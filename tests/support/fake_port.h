@@ -38,6 +38,7 @@ public:
     std::string sent;                    // every byte sent since the last takeSent()
     std::vector<std::string> sends;      // one entry per SendString call
     bool failOpen = false;               // the next Open throws, as a missing port does
+    PortProblem openProblem{"no device", "no such device"}; // what that Open says
     int openCount = 0;                   // opens that succeeded
     int openAttempts = 0;                // every Open of a closed port
     TReceiveMode mode_ = TReceiveMode::rmTERM;

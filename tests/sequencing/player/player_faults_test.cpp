@@ -259,6 +259,56 @@ TEST_F(PlayerFaultsTest, ALostReportOfAnInputNeverPutsTheWrongPictureOnAirNorSki
     }
 }
 
+TEST_F(PlayerFaultsTest, AnAnswerThatNeverComesNeitherHoldsTheShowNorCostsARecord) {
+    // Unit 1's report after a take is lost, and so are the answers to the
+    // questions asked for it, until the player gives up. The record that
+    // ran is done with, and the next one still runs on its tick.
+    struct Case {
+        const char* name;
+        const char* lostLine;
+        int times;
+        std::vector<Rec> records;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // The new main input 4 is never told: the mirror still shows 3, the
+        // input of the third record, which must not be taken as on main.
+        {"main input", "CH4", 20,
+         {{1, tEffType::FADDING, 3, 0, 5}, {1, tEffType::FADDING, 4, 20, 5}, {1, tEffType::FADDING, 3, 60, 5}},
+         {"0 take 1#1", "2000 take 1#2", "6000 take 1#3"}},
+        // The end of the first fade is never heard, nor the answers until it
+        // is taken as ended; the unit still shows the effect on, and is
+        // asked again until it says it is over.
+        {"effect end", "EON0", 6,
+         {{1, tEffType::FADDING, 3, 0, 5}, {1, tEffType::FADDING, 4, 50, 5}},
+         {"0 take 1#1", "2500 assumed end 1#1", "5000 take 1#2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        sim::Faults lossy;
+        lossy.dropLine = c.lostLine;
+        lossy.dropLineTimes = c.times;
+        bench.unit(1).setFaults(lossy);
+        play(8, c.records);
+        loop.advance(7500);
+        std::vector<std::string> seen = matching("take 1#");
+        for (const std::string& e : matching("assumed")) seen.insert(seen.begin() + 1, e);
+        EXPECT_EQ(seen, c.expected);
+        EXPECT_EQ(matching("skip"), std::vector<std::string>{});
+        EXPECT_EQ(matching("hold"), std::vector<std::string>{});
+        player.unloadPlayer();
+        bench.unit(1).setFaults({});
+        // Back to input 1 on main, 2 on preview.
+        bench.link(1).setPrevChannel(1);
+        loop.advance(500);
+        bench.link(1).setTakeCtrl(true);
+        loop.advance(1500);
+        bench.link(1).setPrevChannel(2);
+        loop.advance(1000);
+    }
+}
+
 TEST_F(PlayerFaultsTest, RecordsOutOfRangeAreListedAtTheLoadAndNeverSent) {
     std::vector<std::string> sent;
     for (int u : {1, 2})

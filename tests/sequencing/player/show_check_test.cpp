@@ -37,9 +37,11 @@ TEST(ShowCheck, ReportsAHoldBackAndASkippedRecordAndPassesWhenNothingRunsLate) {
                                          {1, tEffType::FADDING, 4, 8, 5},
                                          {2, tEffType::FADDING, 1, 5, 5}}));
     EXPECT_EQ(c.status, 0) << c.report;
-    EXPECT_TRUE(has(c.report, "     2    1 Fading                       0.8    1.1    0.3 s  (clock held back by unit 1)\n")) << c.report;
-    EXPECT_TRUE(has(c.report, "     3    2 Fading                       0.5      -  skipped: input 1 is already on main\n"))
-        << c.report;
+    const char* lines[] = {
+        "     2    1 Fading                             0.8    1.1    0.3 s  (clock held back by unit 1)\n",
+        "     3    2 Fading                             0.5      -  skipped: input 1 is already on main\n",
+    };
+    for (const char* line : lines) EXPECT_TRUE(has(c.report, line)) << c.report;
     EXPECT_TRUE(has(c.report, "held back at 0.8 s for 0.3 s by unit 1 (record 2): the preview input is settling"))
         << c.report;
     EXPECT_TRUE(has(c.report, "total run time: 3.3 s (clock held back 0.3 s)\n")) << c.report;
@@ -82,7 +84,7 @@ TEST(ShowCheck, WarnsAboutARecordReadyLessThanATickBeforeItRuns) {
     // The second fade's preview can only change once the first has ended
     // at 1.0 s; it settles in 0.4 s, just in time for 1.5 s.
     const Checked c = check(makeSequence(3, {{1, tEffType::FADDING, 3, 0, 10}, {1, tEffType::FADDING, 4, 16, 5}}));
-    EXPECT_TRUE(has(c.report, "     2    1 Fading                       1.6    1.6    0.0 s  warning: ready less than a tick before it runs\n")) << c.report;
+    EXPECT_TRUE(has(c.report, "     2    1 Fading                             1.6    1.6    0.0 s  warning: ready less than a tick before it runs\n")) << c.report;
 }
 
 TEST(ShowCheck, AnHourLongShowOnSixteenUnitsRunsThrough) {
