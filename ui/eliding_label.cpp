@@ -1,6 +1,7 @@
 #include "ui/eliding_label.h"
 
 #include "ui/elide_label.h"
+#include "ui/plain_tool_tip.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -37,11 +38,7 @@ void TElidingLabel::paintEvent(QPaintEvent*) {
 bool TElidingLabel::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         auto* help = static_cast<QHelpEvent*>(event);
-        // A tool tip reads text that looks like markup as markup: such a
-        // text goes as escaped rich text, to show as typed.
-        const QString tip =
-            Qt::mightBeRichText(text()) ? Qt::convertFromPlainText(text(), Qt::WhiteSpaceNoWrap) : text();
-        QToolTip::showText(help->globalPos(), tip, this);
+        QToolTip::showText(help->globalPos(), plainToolTip(text()), this);
         return true;
     }
     return QLabel::event(event);

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace brv {
@@ -194,6 +195,12 @@ TEST_F(InputLabelsTest, ALabelThatLooksLikeMarkupIsShownAsTyped) {
             << (label->parentWidget() ? label->parentWidget()->metaObject()->className() : "");
     }
     EXPECT_GE(showing, 2); // at least the desk's main and preview names
+    // The input button's tool tip too, read as Qt reads a tool tip.
+    const QString tip = desk->inputButton(9)->toolTip();
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip)) shown.setHtml(tip);
+    else shown.setPlainText(tip);
+    EXPECT_TRUE(shown.toPlainText().startsWith(typed)) << tip.toStdString();
 }
 
 TEST_F(InputLabelsTest, TheButtonPopUpRenamesOrRestoresTheInputItOpenedOn) {
