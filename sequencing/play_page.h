@@ -109,6 +109,7 @@ private:
     void refreshStops(int unit);
     void unitLost(int unit, bool lost);
     void refreshLostBanner();
+    // The operator's name of a unit, "unit 3" when it has none.
     QString unitName(int unit) const;
     void tellUnplayable();
 };
