@@ -10,7 +10,10 @@
 
 namespace brv {
 
-TElidingLabel::TElidingLabel(int width, QWidget* parent) : QLabel(parent), width_(width) {}
+// The text is a name as the operator typed it: never read as markup.
+TElidingLabel::TElidingLabel(int width, QWidget* parent) : QLabel(parent), width_(width) {
+    setTextFormat(Qt::PlainText);
+}
 
 QSize TElidingLabel::sizeHint() const {
     const int frame = 2 * frameWidth() + (frameWidth() > 0 ? 2 * kPadding : 0);
@@ -34,7 +37,11 @@ void TElidingLabel::paintEvent(QPaintEvent*) {
 bool TElidingLabel::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         auto* help = static_cast<QHelpEvent*>(event);
-        QToolTip::showText(help->globalPos(), text(), this);
+        // A tool tip reads text that looks like markup as markup: such a
+        // text goes as escaped rich text, to show as typed.
+        const QString tip =
+            Qt::mightBeRichText(text()) ? Qt::convertFromPlainText(text(), Qt::WhiteSpaceNoWrap) : text();
+        QToolTip::showText(help->globalPos(), tip, this);
         return true;
     }
     return QLabel::event(event);

@@ -173,6 +173,29 @@ TEST_F(InputLabelsTest, RenamingInput9ChangesEveryControlThatShowsIt) {
     EXPECT_EQ(window->inputLabels()[9], "Camera 9");
 }
 
+// A label that looks like markup is the operator's text: every label on
+// every page shows it as typed, not as bold "Cam".
+TEST_F(InputLabelsTest, ALabelThatLooksLikeMarkupIsShownAsTyped) {
+    unit1->setValue(Reg::ICHM, 9);
+    unit1->report(Reg::ICHM);
+    unit1->setValue(Reg::ICHP, 9);
+    unit1->report(Reg::ICHP);
+    advance(100);
+    const QString typed = QStringLiteral("<b>Cam</b> 9");
+    answerRename(typed);
+    editor->rename(9);
+    ASSERT_EQ(window->inputLabels()[9], typed);
+    int showing = 0;
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->text().contains(typed)) continue;
+        ++showing;
+        EXPECT_TRUE(label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text()))
+            << label->objectName().toStdString() << " in "
+            << (label->parentWidget() ? label->parentWidget()->metaObject()->className() : "");
+    }
+    EXPECT_GE(showing, 2); // at least the desk's main and preview names
+}
+
 TEST_F(InputLabelsTest, TheButtonPopUpRenamesOrRestoresTheInputItOpenedOn) {
     struct Case {
         int tag;
