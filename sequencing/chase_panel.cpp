@@ -3,6 +3,7 @@
 #include "model/line_file.h"
 #include "model/sequence.h"
 #include "sequencing/player/entry_start.h"
+#include "sequencing/player/show_timecode.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,7 @@ namespace {
 constexpr tc::FrameRate kRates[] = {tc::FrameRate::Fps24, tc::FrameRate::Fps25, tc::FrameRate::Fps2997Drop,
                                     tc::FrameRate::Fps30};
 constexpr const char* kSources[] = {"JACK MIDI", "JACK audio", "Art-Net", "File"};
+constexpr const char* kModes[] = {"Own clock", "Chase timecode", "Send timecode"};
 
 // The state as shown, and its colour.
 struct StateLook {
@@ -68,8 +70,11 @@ TChasePanel::TChasePanel(EventLoop& loop, TSequencePlayer& player, QWidget* pare
     LChaseTimecode_->setFont(big);
     grid->addWidget(LChaseTimecode_, 1, 0);
 
-    CBChase_ = new QCheckBox(QStringLiteral("Chase timecode"), this);
-    CBChase_->setObjectName(QStringLiteral("CBChase"));
+    CBTimecodeMode_ = new QComboBox(this);
+    CBTimecodeMode_->setObjectName(QStringLiteral("CBTimecodeMode"));
+    for (const char* m : kModes) CBTimecodeMode_->addItem(QString::fromLatin1(m));
+    CBTimecodeMode_->setToolTip(QStringLiteral("The show on its own clock, following the timecode of the source, "
+                                               "or on its own clock sending its timecode (JACK MIDI or Art-Net)"));
     CBChaseSource_ = new QComboBox(this);
     CBChaseSource_->setObjectName(QStringLiteral("CBChaseSource"));
     for (const char* s : kSources) CBChaseSource_->addItem(QString::fromLatin1(s));
@@ -90,7 +95,7 @@ TChasePanel::TChasePanel(EventLoop& loop, TSequencePlayer& player, QWidget* pare
     auto* start = new QHBoxLayout;
     start->addWidget(new QLabel(QStringLiteral("Start :"), this));
     start->addWidget(EChaseStart_);
-    grid->addWidget(CBChase_, 0, 1);
+    grid->addWidget(CBTimecodeMode_, 0, 1);
     grid->addWidget(CBChaseSource_, 0, 2);
     grid->addWidget(EChaseWhere_, 0, 3);
     grid->addLayout(start, 1, 1);
@@ -98,18 +103,19 @@ TChasePanel::TChasePanel(EventLoop& loop, TSequencePlayer& player, QWidget* pare
     grid->addWidget(CBChaseEntryStart_, 1, 3);
     sourceChosen();
 
-    connect(CBChase_, &QCheckBox::clicked, this, [this](bool on) { chaseClicked(on); });
+    connect(CBTimecodeMode_, &QComboBox::activated, this, [this] { modeChosen(); });
     connect(CBChaseSource_, &QComboBox::activated, this, [this] {
         sourceChosen();
-        if (CBChase_->isChecked()) chaseClicked(true);
+        if (mode() != Mode::Own) modeChosen();
     });
     connect(EChaseWhere_, &QLineEdit::editingFinished, this, [this] {
-        if (CBChase_->isChecked()) chaseClicked(true);
+        if (mode() != Mode::Own) modeChosen();
     });
     connect(EChaseStart_, &QLineEdit::editingFinished, this, [this] { startEdited(); });
     connect(CBChaseFps_, &QComboBox::activated, this, [this] { startEdited(); });
     connect(CBChaseEntryStart_, &QCheckBox::clicked, this, [this](bool on) { entryStartClicked(on); });
     follower_->startOf = [this](const TSequence&) { return entryStartUs_; };
+    send_ = loop.createTimer([this] { sendPosition(); });
     show_ = loop.createTimer([this] { showTimecode(); });
     show_->setInterval(100);
     show_->setEnabled(true);
@@ -118,8 +124,11 @@ TChasePanel::TChasePanel(EventLoop& loop, TSequencePlayer& player, QWidget* pare
 
 TChasePanel::~TChasePanel() {
     follower_->setEnabled(false);
+    send_->setEnabled(false);
     if (closeSource) closeSource();
 }
+
+TChasePanel::Mode TChasePanel::mode() const { return static_cast<Mode>(CBTimecodeMode_->currentIndex()); }
 
 TChasePanel::Source TChasePanel::source() const { return static_cast<Source>(CBChaseSource_->currentIndex()); }
 
@@ -129,8 +138,8 @@ void TChasePanel::sourceChosen() {
     EChaseWhere_->setVisible(s == Source::File || s == Source::ArtNet);
     EChaseWhere_->setPlaceholderText(s == Source::File ? QStringLiteral("LTC file (.wav)") : QStringLiteral("127.0.0.1"));
     EChaseWhere_->setToolTip(s == Source::File ? QStringLiteral("The WAV file of linear timecode to play")
-                                               : QStringLiteral("The address Art-Net timecode is heard on; "
-                                                                "empty for this machine only (127.0.0.1)"));
+                                               : QStringLiteral("The address Art-Net timecode is heard on or sent "
+                                                                "to; empty for this machine only (127.0.0.1)"));
 }
 
 tc::FrameRate TChasePanel::rate() const { return kRates[std::clamp(CBChaseFps_->currentIndex(), 0, 3)]; }
@@ -139,28 +148,47 @@ std::optional<tc::Timecode> TChasePanel::startTyped() const {
     return tc::parseTimecode(EChaseStart_->text().trimmed().toStdString(), rate());
 }
 
-void TChasePanel::chaseClicked(bool on) {
+void TChasePanel::modeChosen() {
     failure_.clear();
     follower_->setEnabled(false);
+    send_->setEnabled(false);
     if (closeSource) closeSource();
     clock_->reset();
-    if (on) {
+    const Mode m = mode();
+    if (m != Mode::Own) {
         const auto start = startTyped();
         QString error = start ? QString() : QStringLiteral("the start is not a timecode at this rate");
-        if (error.isEmpty() && openSource)
-            error = openSource(source(), EChaseWhere_->text().trimmed(), rate());
+        if (error.isEmpty() && m == Mode::Send && source() != Source::JackMidi && source() != Source::ArtNet)
+            error = QStringLiteral("timecode is sent on JACK MIDI or Art-Net");
+        const auto& open = m == Mode::Chase ? openSource : openOutput;
+        if (error.isEmpty() && open) error = open(source(), EChaseWhere_->text().trimmed(), rate());
         if (!error.isEmpty()) {
             failure_ = error;
-            CBChase_->setChecked(false);
+            CBTimecodeMode_->setCurrentIndex(static_cast<int>(Mode::Own));
             showTimecode();
             if (OnFailed) OnFailed(error);
             return;
         }
-        input_ = std::make_unique<tc::TimecodeInput>(loop_, *clock_, rate());
         follower_->setStartUs(tc::toMicroseconds(*start, rate()));
-        follower_->setEnabled(true);
+        if (m == Mode::Chase) {
+            input_ = std::make_unique<tc::TimecodeInput>(loop_, *clock_, rate());
+            follower_->setEnabled(true);
+        } else {
+            // Every frame, where the show is on its own clock.
+            send_->setInterval(static_cast<int>(tc::frameLengthUs(rate()) / 1000));
+            send_->setEnabled(true);
+            sendPosition();
+        }
     }
     showTimecode();
+}
+
+std::optional<std::int64_t> TChasePanel::sentUs() const {
+    return mode() == Mode::Send ? showTimecodeUs(player_, follower_->startUs(), loop_.nowMs()) : std::nullopt;
+}
+
+void TChasePanel::sendPosition() {
+    if (sendAt) sendAt(sentUs(), loop_.nowMs() * 1000);
 }
 
 void TChasePanel::startEdited() {
@@ -207,9 +235,11 @@ QString TChasePanel::timecodeText() const { return LChaseTimecode_->text(); }
 QString TChasePanel::stateText() const { return LChaseState_->text(); }
 
 void TChasePanel::showTimecode() {
-    const auto position = clock_->positionUs();
-    LChaseTimecode_->setText(position && CBChase_->isChecked()
-                                 ? QString::fromStdString(tc::formatTimecode(tc::fromMicroseconds(*position, clock_->rate()), clock_->rate()))
+    const Mode m = mode();
+    const auto position = m == Mode::Send ? sentUs() : clock_->positionUs();
+    const tc::FrameRate shownRate = m == Mode::Send ? rate() : clock_->rate();
+    LChaseTimecode_->setText(position && m != Mode::Own
+                                 ? QString::fromStdString(tc::formatTimecode(tc::fromMicroseconds(*position, shownRate), shownRate))
                                  : QStringLiteral("--:--:--:--"));
     if (!failure_.isEmpty()) {
         LChaseState_->setText(failure_);
@@ -217,7 +247,9 @@ void TChasePanel::showTimecode() {
         LChaseState_->setStyleSheet(QStringLiteral("color: #ff0000"));
         return;
     }
-    const StateLook look = CBChase_->isChecked() ? lookOf(clock_->state()) : StateLook{"off", "#808080"};
+    const StateLook look = m == Mode::Chase  ? lookOf(clock_->state())
+                           : m == Mode::Send ? StateLook{"sending", "#0050c0"}
+                                             : StateLook{"off", "#808080"};
     LChaseState_->setText(QString::fromLatin1(look.text));
     LChaseState_->setToolTip({});
     LChaseState_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold").arg(QLatin1String(look.colour)));

@@ -23,15 +23,19 @@ namespace brv {
 
 // The timecode block of the "&Play" tab, beside the show's clocks: the
 // incoming timecode shown large with its state (running, freewheeling,
-// stopped, no signal), the check box that makes the player follow it, the
-// source (JACK MIDI, JACK audio, Art-Net on an address, a WAV file), the
-// start time of the loaded sequence and the frame rate. "Keep with entry" gives the loaded playlist entry
+// stopped, no signal), the choice of the player's clock (its own, chasing
+// the timecode, or its own sending its timecode), the source (JACK MIDI,
+// JACK audio, Art-Net on an address, a WAV file), the start time of the
+// loaded sequence and the frame rate. "Keep with entry" gives the loaded playlist entry
 // its own start time, kept beside its sequence file. The panel owns the
 // chase clock and the follower; the window opens the sources (openSource)
 // and feeds what they hear to input().
 class TChasePanel final : public QWidget {
 public:
     enum class Source { JackMidi, JackAudio, ArtNet, File };
+    // The show on its own clock, following timecode, or on its own clock
+    // sending its timecode to the devices that follow the video.
+    enum class Mode { Own, Chase, Send };
 
     TChasePanel(EventLoop& loop, TSequencePlayer& player, QWidget* parent = nullptr);
     ~TChasePanel() override;
@@ -44,6 +48,12 @@ public:
     // is heard on, empty for loopback); the reason when it cannot.
     // closeSource ends it.
     std::function<QString(Source, const QString& where, tc::FrameRate rate)> openSource;
+    // Opens the output timecode is sent on (JACK MIDI, or Art-Net to `where`).
+    std::function<QString(Source, const QString& where, tc::FrameRate rate)> openOutput;
+    // Sending: where the show is on the timecode at `nowUs` of the event
+    // loop's clock, every frame; nothing while it does not play.
+    std::function<void(std::optional<std::int64_t> positionUs, std::int64_t nowUs)> sendAt;
+    // Closes the source or output that is open.
     std::function<void()> closeSource;
     // The chase could not begin: the reason, said to the operator at once.
     std::function<void(const QString& reason)> OnFailed;
@@ -60,7 +70,7 @@ private:
     std::unique_ptr<tc::ChaseClock> clock_;
     std::unique_ptr<tc::TimecodeInput> input_;
     std::unique_ptr<TChaseFollower> follower_;
-    QCheckBox* CBChase_ = nullptr;
+    QComboBox* CBTimecodeMode_ = nullptr;
     QComboBox* CBChaseSource_ = nullptr;
     QLineEdit* EChaseWhere_ = nullptr;
     QLineEdit* EChaseStart_ = nullptr;
@@ -69,6 +79,7 @@ private:
     QLabel* LChaseTimecode_ = nullptr;
     QLabel* LChaseState_ = nullptr;
     std::unique_ptr<Timer> show_; // the row is redrawn every 100 ms
+    std::unique_ptr<Timer> send_; // sending: every frame
     std::string loadedFile_;
     std::optional<std::int64_t> entryStartUs_;
     QString failure_;
@@ -77,7 +88,10 @@ private:
     void sourceChosen();
     tc::FrameRate rate() const;
     std::optional<tc::Timecode> startTyped() const;
-    void chaseClicked(bool on);
+    Mode mode() const;
+    void modeChosen();
+    std::optional<std::int64_t> sentUs() const;
+    void sendPosition();
     void startEdited();
     void entryStartClicked(bool on);
     void showTimecode();

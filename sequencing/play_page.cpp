@@ -77,10 +77,7 @@ TPlayPage::TPlayPage(Context context, QWidget* parent) : QWidget(parent), ctx_(s
     layout->addLayout(body, 1);
     // Where the show is, under the top bar, in a row of its own that other
     // indications of the show's time may join.
-    progress_ = new TShowProgress(*player_, ctx_.inputLabels, [this](int unit) {
-        const QString name = grid_->unitName(unit);
-        return name.isEmpty() ? QStringLiteral("unit %1").arg(unit) : name;
-    }, this);
+    progress_ = new TShowProgress(*player_, ctx_.inputLabels, [this](int unit) { return unitName(unit); }, this);
     auto* progressRow = new QHBoxLayout;
     progressRow->setObjectName(QStringLiteral("ShowProgressRow"));
     progressRow->addWidget(progress_, 1);
@@ -279,7 +276,7 @@ void TPlayPage::refreshStops(int unit) {
 
 QString TPlayPage::unitName(int unit) const {
     const QString name = rows_->unitName(unit);
-    return name.isEmpty() ? QStringLiteral("Lumivex %1").arg(unit) : name;
+    return name.isEmpty() ? QStringLiteral("unit %1").arg(unit) : name;
 }
 
 void TPlayPage::unitLost(int unit, bool lost) {

@@ -113,6 +113,7 @@ private:
     void unitLost(int unit, bool lost);
     void refreshLostBanner();
     void unitMissed(int unit, int record, std::string_view reason);
+    // The operator's name of a unit, "unit 3" when it has none.
     QString unitName(int unit) const;
     void tellUnplayable();
 };

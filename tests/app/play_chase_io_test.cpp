@@ -3,7 +3,8 @@
 // a WAV file of linear timecode, and linear timecode written into a real
 // JACK server (the dummy driver, started and stopped here; the test is
 // skipped where jackd is not installed). The timecode runs into the show,
-// locates back, and stops; the player says so line by line.
+// locates back, and stops; the player says so line by line. Playing on its
+// own clock, it sends its timecode as Art-Net.
 #include "model/sequence.h"
 #include "sim/unit_host.h"
 #include "timecode/artnet_timecode.h"
@@ -31,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace brv {
 namespace {
@@ -145,17 +147,22 @@ protected:
     QStringList seen;
 };
 
-TEST_F(PlayChaseTest, ArtNetTimecodeOnLoopbackRunsLocatesAndStopsTheShow) {
-    // A free port on loopback for this run.
+// A UDP socket bound to a free port on loopback, and that port.
+std::pair<int, int> loopbackSocket() {
     const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ASSERT_GE(sock, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    if (sock < 0 || ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return {-1, 0};
     socklen_t length = sizeof address;
     ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
-    const int port = ntohs(address.sin_port);
+    return {sock, ntohs(address.sin_port)};
+}
+
+TEST_F(PlayChaseTest, ArtNetTimecodeOnLoopbackRunsLocatesAndStopsTheShow) {
+    // A free port on loopback for this run.
+    const auto [sock, port] = loopbackSocket();
+    ASSERT_GE(sock, 0);
     ::close(sock);
 
     run({"--chase", "artnet", "--artnet-port", QString::number(port), show()});
@@ -179,6 +186,40 @@ TEST_F(PlayChaseTest, ArtNetTimecodeOnLoopbackRunsLocatesAndStopsTheShow) {
     });
     expectTheTimelineFollowed();
     generator.join();
+}
+
+TEST_F(PlayChaseTest, PlayingOnItsOwnClockItSendsItsTimecodeEveryFrame) {
+    const auto [sock, port] = loopbackSocket();
+    ASSERT_GE(sock, 0);
+    timeval wait{0, 200000};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    run({"--timecode-out", "artnet", "--artnet-port", QString::number(port), show()});
+    waitFor(QStringLiteral("playing"));
+    const auto began = steady_clock::now();
+    // Two seconds of what arrives: each packet's timecode against the
+    // show's time since it began to play.
+    std::vector<std::int64_t> offsetsUs;
+    while (steady_clock::now() - began < seconds(2)) {
+        std::uint8_t packet[600];
+        const auto got = ::recv(sock, packet, sizeof packet, 0);
+        if (got <= 0) continue;
+        const auto t = tc::readArtNetTimecode(packet, static_cast<std::size_t>(got));
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->rate, kRate);
+        const std::int64_t showUs = duration_cast<microseconds>(steady_clock::now() - began).count();
+        offsetsUs.push_back(tc::toMicroseconds(t->time, kRate) - tc::toMicroseconds(Timecode{1, 0, 0, 0}, kRate) -
+                            showUs);
+    }
+    ::close(sock);
+    EXPECT_GE(offsetsUs.size(), 45u) << "one a frame";
+    for (const std::int64_t off : offsetsUs) {
+        // The packet's frame began at most a frame before it left, and the
+        // line "playing" was read a little after the show began.
+        EXPECT_LE(off, 60000);
+        EXPECT_GE(off, -100000);
+    }
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000));
 }
 
 std::vector<float> timelineAudio(double sampleRate) {

@@ -1,7 +1,7 @@
 // The "Chase timecode" row of the "&Play" tab inside the main window, under
 // virtual time: the incoming timecode and its state as the operator sees
-// them, a record a unit was not ready for, a source that cannot open, and
-// an entry's own start time.
+// them, a record a unit was not ready for, the show's own timecode sent, a
+// source that cannot open, and an entry's own start time.
 #include "device/command_ledger.h"
 #include "model/sequence.h"
 #include "sequencing/chase_panel.h"
@@ -23,6 +23,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace brv {
 namespace {
@@ -82,6 +84,12 @@ protected:
             advance(40);
         }
     }
+    void choose(TChasePanel::Mode m) {
+        auto& box = control<QComboBox>("CBTimecodeMode");
+        box.setCurrentIndex(static_cast<int>(m));
+        emit box.activated(static_cast<int>(m));
+    }
+    TChasePanel::Mode mode() { return static_cast<TChasePanel::Mode>(control<QComboBox>("CBTimecodeMode").currentIndex()); }
     std::string shownTimecode() { return control<QLabel>("LChaseTimecode").text().toStdString(); }
     QString shownState() { return control<QLabel>("LChaseState").text(); }
 
@@ -93,7 +101,7 @@ TEST_F(ChasePanelTest, TheOperatorSeesTheIncomingTimecodeAndItsStateWhileTheShow
     load(1);
     typeStart("10:00:05:00");
     control<QComboBox>("CBChaseSource").setCurrentIndex(static_cast<int>(TChasePanel::Source::ArtNet));
-    control<QCheckBox>("CBChase").click();
+    choose(TChasePanel::Mode::Chase);
     advance(100);
     EXPECT_EQ(shownState(), "no signal");
     EXPECT_EQ(shownTimecode(), "--:--:--:--");
@@ -122,7 +130,7 @@ TEST_F(ChasePanelTest, TheOperatorSeesTheIncomingTimecodeAndItsStateWhileTheShow
         EXPECT_EQ(shownTimecode(), s.timecode);
         EXPECT_EQ(page().player().playing(), s.playing);
     }
-    control<QCheckBox>("CBChase").click();
+    choose(TChasePanel::Mode::Own);
     advance(100);
     EXPECT_EQ(shownState(), "off");
     EXPECT_TRUE(control<QPushButton>("BPlaySeq").isEnabled());
@@ -132,7 +140,7 @@ TEST_F(ChasePanelTest, ARecordTheUnitWasNotReadyForIsMissedAndTheOperatorIsTold)
     load(1);
     typeStart("10:00:05:00");
     control<QComboBox>("CBChaseSource").setCurrentIndex(static_cast<int>(TChasePanel::Source::ArtNet));
-    control<QCheckBox>("CBChase").click();
+    choose(TChasePanel::Mode::Chase);
     // The desk starts 0.2 s before the record at 1 s: too late to prepare it.
     send({10, 0, 5, 20}, 25);
     advance(0);
@@ -145,7 +153,7 @@ TEST_F(ChasePanelTest, ARecordTheUnitWasNotReadyForIsMissedAndTheOperatorIsTold)
     EXPECT_TRUE(std::any_of(ledger.begin(), ledger.end(), [](const LedgerLine& l) {
         return l.text.rfind("missed record 1: not ready at its start", 0) == 0;
     }));
-    control<QCheckBox>("CBChase").click();
+    choose(TChasePanel::Mode::Own);
     EXPECT_EQ(page().progress()->status()->text(), "") << "said while the show follows timecode";
 }
 
@@ -164,22 +172,57 @@ TEST_F(ChasePanelTest, ArtNetIsHeardOnTheAddressTypedAndAFileOnlyAsked) {
     control<QComboBox>("CBChaseSource").setCurrentIndex(static_cast<int>(TChasePanel::Source::ArtNet));
     emit control<QComboBox>("CBChaseSource").activated(static_cast<int>(TChasePanel::Source::ArtNet));
     where.setText(" 10.0.0.5 ");
-    control<QCheckBox>("CBChase").click();
+    choose(TChasePanel::Mode::Chase);
     EXPECT_EQ(opened, "10.0.0.5");
+}
+
+TEST_F(ChasePanelTest, SendingGivesTheShowsPositionOnItsOwnClockEveryFrame) {
+    std::vector<std::optional<std::int64_t>> sent;
+    chase().openOutput = [this](TChasePanel::Source, const QString& where, FrameRate) {
+        opened = where;
+        return sourceError;
+    };
+    chase().sendAt = [&sent](std::optional<std::int64_t> us, std::int64_t) { sent.push_back(us); };
+    load(1);
+    typeStart("10:00:05:00");
+    // Linear timecode and a file are heard, never sent.
+    for (TChasePanel::Source s : {TChasePanel::Source::JackAudio, TChasePanel::Source::File}) {
+        control<QComboBox>("CBChaseSource").setCurrentIndex(static_cast<int>(s));
+        choose(TChasePanel::Mode::Send);
+        EXPECT_EQ(mode(), TChasePanel::Mode::Own);
+        EXPECT_EQ(shownState(), "timecode is sent on JACK MIDI or Art-Net");
+    }
+    control<QComboBox>("CBChaseSource").setCurrentIndex(static_cast<int>(TChasePanel::Source::ArtNet));
+    choose(TChasePanel::Mode::Send);
+    EXPECT_EQ(shownState(), "sending");
+    EXPECT_TRUE(control<QPushButton>("BPlaySeq").isEnabled()) << "the show plays on its own clock";
+    advance(400);
+    EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [](const auto& us) { return !us; })) << "not playing yet";
+    sent.clear();
+    control<QPushButton>("BPlaySeq").click();
+    advance(2000);
+    ASSERT_GE(sent.size(), 45u) << "one a frame";
+    const std::int64_t start = tc::toMicroseconds(Timecode{10, 0, 5, 0}, FrameRate::Fps25);
+    ASSERT_TRUE(sent.back());
+    EXPECT_NEAR(static_cast<double>(*sent.back() - start), 2e6, 40000) << "where the show is, within a frame";
+    EXPECT_EQ(shownTimecode(), tc::formatTimecode(tc::fromMicroseconds(*sent.back(), FrameRate::Fps25), FrameRate::Fps25));
+    control<QPushButton>("BPlaySeq").click(); // Stop
+    advance(1000);
+    EXPECT_FALSE(sent.back()) << "a stopped show sends nothing";
 }
 
 TEST_F(ChasePanelTest, ASourceThatCannotOpenLeavesTheChaseOffAndSaysWhy) {
     load(1);
     sourceError = QStringLiteral("cannot join the JACK server (is it running?)");
-    control<QCheckBox>("CBChase").click();
-    EXPECT_FALSE(control<QCheckBox>("CBChase").isChecked());
+    choose(TChasePanel::Mode::Chase);
+    EXPECT_EQ(mode(), TChasePanel::Mode::Own);
     EXPECT_EQ(shownState(), sourceError);
     EXPECT_EQ(dialogs.texts().back(), "Timecode cannot be followed: " + sourceError);
     EXPECT_FALSE(page().player().chasing());
     typeStart("10:00:65:00");
     sourceError.clear();
-    control<QCheckBox>("CBChase").click();
-    EXPECT_FALSE(control<QCheckBox>("CBChase").isChecked()) << "not a timecode";
+    choose(TChasePanel::Mode::Chase);
+    EXPECT_EQ(mode(), TChasePanel::Mode::Own) << "not a timecode";
 }
 
 TEST_F(ChasePanelTest, AnEntryKeepsItsOwnStartBesideItsSequenceFile) {
