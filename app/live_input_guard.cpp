@@ -80,11 +80,10 @@ void TLiveInputGuard::guardWheel(QWidget* root) {
 bool TLiveInputGuard::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
+        // Accepted, the key is no shortcut; the control still sees the
+        // override, as an open combo's list picks its item on it (Return).
         auto* key = static_cast<QKeyEvent*>(event);
-        if (keepsKey(qobject_cast<QWidget*>(watched), *key)) {
-            key->accept();
-            return true;
-        }
+        if (keepsKey(qobject_cast<QWidget*>(watched), *key)) key->accept();
         return false;
     }
     case QEvent::Polish:

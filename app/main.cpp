@@ -44,16 +44,20 @@ std::string ledgerHeader() {
 }
 
 // The ledger file's trouble is told once when it begins and once when it
-// ends; the lines in between are counted in the file.
-void reportLedger(const brv::TLedgerFile& file, brv::LedgerWrite outcome) {
+// ends; the lines in between are counted in the file. Returns what was
+// told (empty when nothing was).
+QString reportLedger(const brv::TLedgerFile& file, brv::LedgerWrite outcome) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(file.path()));
+    QString text;
     if (outcome == brv::LedgerWrite::Failed)
-        fail(QStringLiteral("cannot write the ledger %1 (%2); the lines lost are counted until it can")
-                 .arg(path, QString::fromLocal8Bit(file.reason().c_str())));
+        text = QStringLiteral("cannot write the ledger %1 (%2); the lines lost are counted until it can")
+                   .arg(path, QString::fromLocal8Bit(file.reason().c_str()));
     else if (outcome == brv::LedgerWrite::Resumed)
-        fail(QStringLiteral("the ledger %1 is written again; %2 lines were lost")
-                 .arg(path)
-                 .arg(file.lostAtLastResume()));
+        text = QStringLiteral("the ledger %1 is written again; %2 lines were lost")
+                   .arg(path)
+                   .arg(file.lostAtLastResume());
+    if (!text.isEmpty()) fail(text);
+    return text;
 }
 
 } // namespace
@@ -150,6 +154,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    QStringList startupProblems;
     std::unique_ptr<brv::TLedgerFile> ledgerFile;
     if (parser.isSet(ledger)) {
         try {
@@ -159,7 +164,10 @@ int main(int argc, char** argv) {
             fail(QStringLiteral("cannot write the ledger: %1").arg(QString::fromLocal8Bit(e.what())));
             return 1;
         }
-        reportLedger(*ledgerFile, ledgerFile->begin());
+        // A ledger that cannot be written from the start is shown in the
+        // window too, with the other start-up problems.
+        if (const QString told = reportLedger(*ledgerFile, ledgerFile->begin()); !told.isEmpty())
+            startupProblems << told;
     }
 
     // The ports' line thread asks for real-time scheduling where the system
@@ -257,7 +265,7 @@ int main(int argc, char** argv) {
     window.showPlaced();
     auto* strip = new brv::TMessageStrip(&window);
     window.addToolBar(Qt::TopToolBarArea, strip);
-    strip->showMessages(dialogs.takeHeldMessages());
+    strip->showMessages(startupProblems + dialogs.takeHeldMessages());
     dialogs.holdMessages(false);
     const brv::TWindowRaiser raiser(folder, [&window] {
         window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

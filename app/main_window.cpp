@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/chase_sources.h"
+
 #include "app/config_panel.h"
 #include "app/demo_modes.h"
 #include "app/extended_editing.h"
@@ -280,6 +282,7 @@ void Tmainfich::buildPlayTab() {
                                [this](int unit, const std::string& text) { ledger_.note(unit, text); }};
     playSurface_ = new TPlayPage(std::move(context), playPage_);
     (new QVBoxLayout(playPage_))->addWidget(playSurface_);
+    chaseSources_ = std::make_unique<TChaseSources>(loop_, *playSurface_->chasePanel());
     onInputLabels([this] { playSurface_->applyInputLabels(); });
     TSequencePlayer& player = playSurface_->player();
     stopSequencePlayer = [&player] { player.unloadPlayer(); };

@@ -27,6 +27,7 @@ class QTabWidget;
 namespace brv {
 
 class Dialogs;
+class TChaseSources;
 class TPanelConfig;
 class TSelectionPanel;
 class TUpdateForm;
@@ -225,6 +226,7 @@ private:
     TNameForm* nameForm_ = nullptr;
     TSequenceEditor* sequenceEditor_ = nullptr;
     TPlayPage* playSurface_ = nullptr;
+    std::unique_ptr<TChaseSources> chaseSources_;
     std::unique_ptr<TDemoModes> demoModes_;
     std::unique_ptr<TExtendedEditing> extendedEditing_;
     std::unique_ptr<TSettingsFile> settingsFile_;

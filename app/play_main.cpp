@@ -4,6 +4,7 @@
 // against emulated units under virtual time instead, as a pre-flight check.
 #include "app/config_folder.h"
 #include "app/param_files.h"
+#include "app/play_timecode.h"
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
@@ -153,9 +154,16 @@ int main(int argc, char** argv) {
     for (const auto& o :
          {configDir, simulate, repeat, autoLoad, units, wait, timestamps, check, allowMissing, normalPriority})
         parser.addOption(o);
+    brv::TPlayTimecode::addOptions(parser);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The .seq or .hpl file to play."));
     parser.process(app);
-    if (parser.positionalArguments().size() != 1) {
+    brv::TPlayTimecode timecode;
+    QStringList files = parser.positionalArguments();
+    if (const QString error = timecode.configure(parser, files); !error.isEmpty()) {
+        fail(error);
+        return 2;
+    }
+    if (files.size() != 1) {
         fail(QStringLiteral("give one .seq or .hpl file (see --help)"));
         return kBadArguments;
     }
@@ -186,7 +194,7 @@ int main(int argc, char** argv) {
     }
 
     brv::TPlaylist playlist;
-    if (const QString error = readShow(parser.positionalArguments().first(), playlist); !error.isEmpty()) {
+    if (const QString error = readShow(files.first(), playlist); !error.isEmpty()) {
         fail(error);
         return kBadArguments;
     }
@@ -280,11 +288,14 @@ int main(int argc, char** argv) {
     run.OnStarted = [&] {
         if (terminal) std::fputs("\r\033[K", stderr);
         const brv::TSequence& s = *run.player().sequence();
-        const QString playing = QStringLiteral("playing \"%1\" (%2 s) on unit(s) %3")
+        const QString playing = QStringLiteral("%1 \"%2\" (%3 s) on unit(s) %4")
+                                    .arg(timecode.chasing() ? QStringLiteral("chasing timecode with")
+                                                            : QStringLiteral("playing"))
                                     .arg(QString::fromLocal8Bit(s.Name().c_str()))
                                     .arg(s.Dur())
                                     .arg(unitNames(plays));
         say(playing);
+        timecode.showStarted();
         // A service of Type=notify is ready once the show runs: every unit
         // is Ready, or the wait for them is over.
         brv::notifyService("READY=1\nSTATUS=" + playing.toStdString());
@@ -363,6 +374,10 @@ int main(int argc, char** argv) {
                 .arg(s.latestTakeMs));
         QCoreApplication::quit();
     };
+    if (const QString error = timecode.start(loop, run, say); !error.isEmpty()) {
+        fail(error);
+        return kBadArguments;
+    }
     // SIGINT, SIGTERM and SIGHUP stop as the Stop button does: no new take,
     // the takes in flight end first. The wait is bounded by the longest of
     // them plus a second; a second signal ends the program at once.

@@ -1,6 +1,7 @@
 #include "app/remote_access.h"
 
 #include "app/param_list.h"
+#include "app/self_signed_certificate.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@ namespace brv {
 
 const QString RemoteAccess::kTokenFileName = QStringLiteral("remote-token");
 const QString RemoteAccess::kSettingsFileName = QStringLiteral("remote.ini");
+const QString RemoteAccess::kTlsFileName = QStringLiteral("remote-tls.pem");
 
 namespace {
 
@@ -55,6 +57,34 @@ bool writePrivateFile(const QString& path, const QByteArray& bytes) {
     return false;
 }
 
+// A private file of the configuration folder, read through a file opened
+// without following a link, that must be a regular file of this user's; it
+// is made private through the open file. Missing says there is none;
+// anything else that keeps it from being read is an error, and the file is
+// left as it is for the operator to look at.
+enum class PrivateRead { Read, Missing, Refused };
+PrivateRead readPrivateFile(const QString& path, qsizetype maxBytes, QByteArray& out, QString& error) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return PrivateRead::Missing;
+        error = QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return PrivateRead::Refused;
+    }
+    struct stat info {};
+    out = QByteArray(maxBytes, '\0');
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = QStringLiteral("%1 is not a regular file").arg(path);
+    } else if (info.st_uid != ::geteuid()) {
+        error = QStringLiteral("%1 belongs to another user").arg(path);
+    } else {
+        if (info.st_mode & 077) ::fchmod(fd, 0600); // readable by the owner only, even if someone widened it
+        const ssize_t n = ::read(fd, out.data(), static_cast<size_t>(out.size()));
+        out.resize(n > 0 ? n : 0);
+    }
+    ::close(fd);
+    return error.isEmpty() ? PrivateRead::Read : PrivateRead::Refused;
+}
+
 } // namespace
 
 bool isLoopback(const QHostAddress& address) {
@@ -88,32 +118,13 @@ QStringList RemoteAccess::takeWarnings() {
     return out;
 }
 
-// The stored token, read through a file opened without following a link,
-// that must be a regular file of this user's; it is made private through
-// the open file. replace says that there is none to keep (missing, or not
-// a token): one is to be made. Anything else is an error, and the file is
-// left as it is for the operator to look at.
+// The stored token; replace says that there is none to keep (missing, or
+// not a token): one is to be made.
 QString RemoteAccess::readToken(const QString& path, bool& replace) {
-    replace = false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) replace = true;
-        else error_ = QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        return {};
-    }
-    struct stat info {};
-    QByteArray text(4 * kTokenBytes, '\0');
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error_ = QStringLiteral("%1 is not a regular file").arg(path);
-    } else if (info.st_uid != ::geteuid()) {
-        error_ = QStringLiteral("%1 belongs to another user").arg(path);
-    } else {
-        if (info.st_mode & 077) ::fchmod(fd, 0600); // readable by the owner only, even if someone widened it
-        const ssize_t n = ::read(fd, text.data(), static_cast<size_t>(text.size()));
-        text.resize(n > 0 ? n : 0);
-    }
-    ::close(fd);
-    if (!error_.isEmpty()) return {};
+    QByteArray text;
+    const PrivateRead read = readPrivateFile(path, 4 * kTokenBytes, text, error_);
+    replace = read == PrivateRead::Missing;
+    if (read != PrivateRead::Read) return {};
     text = text.trimmed();
     if (isToken(text)) return QString::fromLatin1(text);
     replace = true;
@@ -137,6 +148,43 @@ const QString& RemoteAccess::token() {
     else
         error_ = QStringLiteral("Cannot write %1").arg(path);
     return token_;
+}
+
+QString TlsIdentity::fingerprint() const {
+    return QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex(':').toUpper());
+}
+
+namespace {
+
+// A certificate and its key from one PEM text; nothing when either is
+// missing.
+std::optional<TlsIdentity> identityOf(const QByteArray& pem) {
+    TlsIdentity identity{QSslCertificate::fromData(pem, QSsl::Pem).value(0),
+                         QSslKey(pem, QSsl::Ec, QSsl::Pem, QSsl::PrivateKey)};
+    if (identity.certificate.isNull() || identity.key.isNull()) return std::nullopt;
+    return identity;
+}
+
+} // namespace
+
+const std::optional<TlsIdentity>& RemoteAccess::tls() {
+    if (tlsRead_ || !wide_) return tls_;
+    tlsRead_ = true;
+    const QString path = QDir(folder_).filePath(kTlsFileName);
+    QByteArray pem;
+    const PrivateRead read = readPrivateFile(path, 16 * 1024, pem, tlsError_);
+    if (read == PrivateRead::Refused) return tls_;
+    if (read == PrivateRead::Read && (tls_ = identityOf(pem))) return tls_;
+    if (read == PrivateRead::Read)
+        warnings_ << QStringLiteral("%1 held no valid certificate and key: new ones were made. Tablets and programs "
+                                    "on other machines see a new fingerprint (Show > Remote access).")
+                         .arg(path);
+    pem = makeSelfSignedPem();
+    if (!(tls_ = identityOf(pem)) || !writePrivateFile(path, pem)) {
+        tls_.reset();
+        tlsError_ = QStringLiteral("Cannot make %1").arg(path);
+    }
+    return tls_;
 }
 
 bool RemoteAccess::tokenMatches(const QString& presentedToken) {

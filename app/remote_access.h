@@ -2,15 +2,26 @@
 
 #include <QHostAddress>
 #include <QList>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace brv {
 
 bool isLoopback(const QHostAddress& address);
+
+// What the HTTP server presents to clients that speak TLS.
+struct TlsIdentity {
+    QSslCertificate certificate;
+    QSslKey key;
+    // SHA-256 of the certificate, as "AB:CD:...": what a client compares.
+    QString fingerprint() const;
+};
 
 // Who may use the remote interfaces. On the loopback interface everyone on
 // this machine may. Opened wider, HTTP and WebSocket requests from other
@@ -19,10 +30,13 @@ bool isLoopback(const QHostAddress& address);
 // senders listed in "remote.ini" (key OSC_ALLOW, addresses separated by
 // commas) and, when OSC_TOKEN is set there, only messages that carry it.
 // HTTP_HOSTS lists further names the HTTP server may be addressed by.
+// Opened wider, the HTTP server also speaks TLS, with a key and a
+// certificate signed by itself, made on first use and kept beside the token.
 class RemoteAccess {
 public:
     static const QString kTokenFileName;  // "remote-token"
     static const QString kSettingsFileName; // "remote.ini"
+    static const QString kTlsFileName;      // "remote-tls.pem": certificate, then key
 
     // wide: listening beyond the loopback interface. trustLoopback false
     // treats this machine like any other (for tests of the refusals).
@@ -33,6 +47,11 @@ public:
     // read or stored safely (then no request from another machine is let in).
     const QString& token();
     QString error() const { return error_; }
+    // The TLS identity, made and stored when missing; nothing when not
+    // listening wider, or when it could not be read or made (then tlsError
+    // says why, and the server speaks plain HTTP only).
+    const std::optional<TlsIdentity>& tls();
+    QString tlsError() const { return tlsError_; }
     // What the operator should know: a configuration folder others may
     // write, a token that was replaced. Each is said once.
     QStringList takeWarnings();
@@ -54,6 +73,9 @@ private:
     bool trustLoopback_;
     QString token_;
     QString error_;
+    std::optional<TlsIdentity> tls_;
+    bool tlsRead_ = false;
+    QString tlsError_;
     QStringList warnings_;
     QList<QHostAddress> oscSenders_;
     std::string oscToken_;

@@ -82,6 +82,7 @@ QString RemoteControl::start() {
     started_ = true;
     QStringList errors;
     if (access_.wide() && access_.token().isEmpty()) errors << access_.error();
+    if (access_.wide() && !access_.tls()) errors << access_.tlsError() + QStringLiteral(": plain HTTP only");
     errors << access_.takeWarnings();
     if (!http_->listen(listen_.address, listen_.port))
         errors << QStringLiteral("HTTP on port %1: %2").arg(listen_.port).arg(http_->errorString());
@@ -106,7 +107,8 @@ QString RemoteControl::panelAddress() {
             }
     }
     if (listen_.address.protocol() == QAbstractSocket::IPv6Protocol) host = u'[' + host + u']';
-    QString address = QStringLiteral("http://%1:%2/").arg(host).arg(httpPort());
+    const QString scheme = access_.tls() ? QStringLiteral("https") : QStringLiteral("http");
+    QString address = QStringLiteral("%1://%2:%3/").arg(scheme, host).arg(httpPort());
     if (access_.wide() && !access_.token().isEmpty()) address += QStringLiteral("?token=") + access_.token();
     return address;
 }
@@ -125,8 +127,16 @@ QString RemoteControl::accessText() {
     else if (access_.wide())
         text += QStringLiteral("Other machines need the token shown in the address; OSC accepts the senders "
                                "listed under OSC_ALLOW in %1 (and, with OSC_TOKEN set, only messages that carry "
-                               "it). The token travels in clear text: use this only on the show's own network.")
-                    .arg(RemoteAccess::kSettingsFileName);
+                               "it).\n%2")
+                    .arg(RemoteAccess::kSettingsFileName,
+                         access_.tls()
+                             ? QStringLiteral("Over https:// the token travels encrypted. The program's certificate "
+                                              "is its own: the browser warns once; accept it only if it shows this "
+                                              "SHA-256 fingerprint:\n%1\nPlain http:// and OSC still travel in clear "
+                                              "text.")
+                                   .arg(access_.tls()->fingerprint())
+                             : QStringLiteral("The token travels in clear text: use this only on the show's own "
+                                              "network."));
     else
         text += QStringLiteral("Only programs on this machine can connect (start with --remote-listen to open it).");
     return text;

@@ -4,6 +4,8 @@
 #include "remote/json.h"
 
 #include <QFile>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -53,6 +55,23 @@ const PanelFile* panelFile(const HttpRequest& request) {
     return nullptr;
 }
 
+// Every connection as a TLS-capable socket that starts in plain text: the
+// first byte a client sends says whether it speaks TLS.
+class TlsCapableServer final : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QSslSocket(this);
+        if (socket->setSocketDescriptor(descriptor)) addPendingConnection(socket);
+        else delete socket;
+    }
+};
+
+// A TLS connection starts with a handshake record; no HTTP request does.
+constexpr char kTlsHandshakeRecord = 0x16;
+
 std::uint64_t idOf(QTcpSocket* socket) { return reinterpret_cast<std::uintptr_t>(socket); }
 
 // An address as a Host header names it: an IPv4 address as such (also when
@@ -69,7 +88,7 @@ std::string hostText(const QHostAddress& address) {
 } // namespace
 
 RemoteHttpServer::RemoteHttpServer(remote::RemoteHub& hub, RemoteAccess& access, QObject* parent)
-    : QObject(parent), hub_(hub), access_(access), server_(new QTcpServer(this)),
+    : QObject(parent), hub_(hub), access_(access), server_(new TlsCapableServer(this)),
       webSockets_(new QWebSocketServer(QStringLiteral("Brelvana"), QWebSocketServer::NonSecureMode, this)),
       slots_({kMaxConnections, kReservedConnections, kConnectionsPerAddress}),
       webSocketSlots_({kMaxWebSockets, kReservedWebSockets, kWebSocketsPerAddress}),
@@ -85,6 +104,12 @@ RemoteHttpServer::~RemoteHttpServer() {
 
 bool RemoteHttpServer::listen(const QHostAddress& address, quint16 port) {
     hosts_.hosts = access_.httpHosts();
+    if (const auto& identity = access_.tls()) {
+        tls_ = std::make_unique<QSslConfiguration>(QSslConfiguration::defaultConfiguration());
+        tls_->setLocalCertificate(identity->certificate);
+        tls_->setPrivateKey(identity->key);
+        tls_->setPeerVerifyMode(QSslSocket::VerifyNone); // clients show no certificate
+    }
     return server_->listen(address, port);
 }
 QString RemoteHttpServer::errorString() const { return server_->errorString(); }
@@ -118,11 +143,28 @@ void RemoteHttpServer::accept() {
     }
 }
 
+// A client that opens with a TLS handshake gets one; what it sends then
+// arrives decrypted, as a plain request does.
+bool RemoteHttpServer::startsTls(QTcpSocket* socket) {
+    auto* ssl = static_cast<QSslSocket*>(socket); // every socket of the server is one
+    if (!tls_ || ssl->mode() != QSslSocket::UnencryptedMode || socket->property("plain").toBool()) return false;
+    char first = 0;
+    if (socket->peek(&first, 1) != 1) return true; // nothing to look at yet
+    if (first != kTlsHandshakeRecord) {
+        socket->setProperty("plain", true);
+        return false;
+    }
+    ssl->setSslConfiguration(*tls_);
+    ssl->startServerEncryption();
+    return true;
+}
+
 void RemoteHttpServer::readRequest(QTcpSocket* socket) {
     if (socket->property("answered").toBool()) {
         socket->readAll(); // one request per connection: the rest is dropped
         return;
     }
+    if (startsTls(socket)) return;
     // The request stays in the socket until it is whole, so that a WebSocket
     // upgrade can be handed over with its handshake unread.
     const QByteArray bytes = socket->peek(remote::kMaxRequestHead + remote::kMaxRequestBody);

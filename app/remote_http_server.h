@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class QSslConfiguration;
 class QTcpServer;
 class QTcpSocket;
 class QWebSocket;
@@ -29,6 +30,9 @@ class RemoteAccess;
 //   GET  /ws                 a WebSocket that pushes every state change
 //   GET  /, /panel.css, /panel.js   the tablet panel (no secret in them:
 //                            served without the token)
+// Listening wider, a client that opens with a TLS handshake speaks HTTPS
+// (and WSS) with the program's own certificate; plain HTTP stays for
+// controllers that cannot check one.
 // Requests are read within fixed bounds (head, body); one request per
 // connection. A connection whose head is not whole within the head timeout,
 // or whose request is not whole within the read timeout, is dropped. When
@@ -65,6 +69,7 @@ private:
     QTcpServer* server_;
     QWebSocketServer* webSockets_;
     remote::HostPolicy hosts_;
+    std::unique_ptr<QSslConfiguration> tls_; // listening wider: TLS for clients that speak it
     remote::ConnectionSlots slots_;
     struct OpenSocket {
         int listener;      // its hub listener
@@ -81,6 +86,7 @@ private:
     std::unique_ptr<Timer> pingTimer_;
 
     void accept();
+    bool startsTls(QTcpSocket* socket);
     void readRequest(QTcpSocket* socket);
     void serve(QTcpSocket* socket, const remote::HttpRequest& request);
     void upgrade(QTcpSocket* socket, const remote::HttpRequest& request);

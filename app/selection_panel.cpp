@@ -47,7 +47,8 @@ void TSelectionPanel::setBoxEnabled(int unit, bool enabled) {
 }
 
 void TSelectionPanel::setCaption(int unit, const QString& caption) {
-    if (inRange(unit)) boxes_[unit]->setText(caption);
+    // The operator's name of the unit: an "&" in it is text, not an Alt key.
+    if (inRange(unit)) boxes_[unit]->setText(QString(caption).replace(u'&', QStringLiteral("&&")));
 }
 
 bool TSelectionPanel::anyChecked() const {

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -45,12 +46,14 @@ int envNumber(const char* name, int fallback) {
 
 struct Sample {
     long rssKb = 0;
+    long heapKb = 0; // what the allocator has handed out and not had back
     long files = 0;
     long threads = 0;
 };
 
 Sample sampleSelf() {
     Sample s;
+    s.heapKb = static_cast<long>(mallinfo2().uordblks / 1024);
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmRSS:", 0) == 0) s.rssKb = std::atol(line.c_str() + 6);
@@ -83,7 +86,20 @@ void BM_DeskTakeSoak(benchmark::State& state) {
     };
     if (!bench::runEventLoopUntil(connected, 30'000)) return state.SkipWithError("the units did not connect");
     window.pageControl()->setCurrentIndex(Tmainfich::TabSettings);
-    for (int unit = 1; unit <= kUnits; ++unit) hub.runJson("select", "{\"unit\": " + std::to_string(unit) + "}");
+    // A selection waits while the units already selected are being read:
+    // ask again until all sixteen are ticked.
+    const auto allSelected = [&] {
+        int n = 0;
+        for (const auto& u : hub.state().units) n += u.selected;
+        return n >= kUnits;
+    };
+    QElapsedTimer selecting;
+    selecting.start();
+    while (!allSelected() && selecting.elapsed() < 60'000) {
+        for (int unit = 1; unit <= kUnits; ++unit) hub.runJson("select", "{\"unit\": " + std::to_string(unit) + "}");
+        bench::runEventLoopUntil(allSelected, 1000);
+    }
+    if (!allSelected()) return state.SkipWithError("the units were not all selected");
     bench::runEventLoopUntil([] { return false; }, 3000); // the dumps of the selection
 
     Sample warm, last;
@@ -99,9 +115,9 @@ void BM_DeskTakeSoak(benchmark::State& state) {
             bench::runEventLoopUntil([] { return false; }, takeMs);
             if (clock.elapsed() < nextSample) continue;
             last = sampleSelf();
-            std::fprintf(stderr, "soak t=%llds rss_kb=%ld files=%ld threads=%ld takes=%ld refused=%ld\n",
-                         static_cast<long long>(clock.elapsed() / 1000), last.rssKb, last.files, last.threads,
-                         takes, refused);
+            std::fprintf(stderr, "soak t=%llds rss_kb=%ld heap_kb=%ld files=%ld threads=%ld takes=%ld refused=%ld\n",
+                         static_cast<long long>(clock.elapsed() / 1000), last.rssKb, last.heapKb, last.files,
+                         last.threads, takes, refused);
             if (!warmTaken && clock.elapsed() >= kWarmUpMs) {
                 warm = last;
                 warmTaken = true;
@@ -114,6 +130,7 @@ void BM_DeskTakeSoak(benchmark::State& state) {
     state.counters["rss_warm_kb"] = static_cast<double>(warm.rssKb);
     state.counters["rss_end_kb"] = static_cast<double>(last.rssKb);
     state.counters["growth_kb"] = static_cast<double>(last.rssKb - warm.rssKb);
+    state.counters["heap_growth_kb"] = static_cast<double>(last.heapKb - warm.heapKb);
     state.counters["files"] = static_cast<double>(last.files);
     state.counters["threads"] = static_cast<double>(last.threads);
     state.counters["takes"] = static_cast<double>(takes);

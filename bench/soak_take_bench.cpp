@@ -163,8 +163,24 @@ void BM_TakeSoak(benchmark::State& state) {
         stop();
         return state.SkipWithError("the units did not connect within 60 s");
     }
-    for (int unit = 1; unit <= kUnits; ++unit)
-        http(port, "POST", "/api/select", "{\"unit\": " + std::to_string(unit) + "}");
+    // A selection waits while the units already selected are being read
+    // (409): ask again until all sixteen are ticked.
+    const auto allSelected = [&] {
+        const std::string s = http(port, "GET", "/api/state");
+        std::size_t count = 0;
+        for (std::size_t at = 0; (at = s.find("\"selected\":true", at)) != std::string::npos; ++at) ++count;
+        return count >= kUnits;
+    };
+    const auto selectBy = Clock::now() + std::chrono::seconds(60);
+    while (!allSelected() && Clock::now() < selectBy) {
+        for (int unit = 1; unit <= kUnits; ++unit)
+            http(port, "POST", "/api/select", "{\"unit\": " + std::to_string(unit) + "}");
+        sleepFor(std::chrono::milliseconds(1000));
+    }
+    if (!allSelected()) {
+        stop();
+        return state.SkipWithError("the units were not all selected within 60 s");
+    }
 
     Sample warm, last;
     long maxFiles = 0, maxThreads = 0, takes = 0, refused = 0;

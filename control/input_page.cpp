@@ -136,6 +136,7 @@ TInputPage::TInputPage(TMultiLvx7340r& facade, const TSwitchingDesk::InputLabels
             const int r = headerRow + 1 + (k - 1) % kRowsPerBlock;
             const int column = (firstBlock + (k - 1) / kRowsPerBlock) * width;
             row.name = new QLabel(labels_[static_cast<std::size_t>(n)], sheet);
+            row.name->setTextFormat(Qt::PlainText); // the operator's label, as typed
             row.name->setObjectName(controlName("name_", family, k));
             row.name->setMinimumWidth(90);
             row.used = new QCheckBox(QStringLiteral("Used"), sheet);

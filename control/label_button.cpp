@@ -1,6 +1,7 @@
 #include "control/label_button.h"
 
 #include "ui/elide_label.h"
+#include "ui/plain_tool_tip.h"
 
 #include <QEvent>
 #include <QPen>
@@ -33,7 +34,7 @@ void TLabelButton::showToolTip() {
     QString tip = label_;
     for (const QString& note : notes_)
         if (!note.isEmpty()) tip += u'\n' + note;
-    setToolTip(tip);
+    setToolTip(plainToolTip(tip));
 }
 
 void TLabelButton::setMark(Mark mark) {

@@ -49,6 +49,7 @@ TValidationSheet::TValidationSheet(TMultiLvx7340r& facade, const InputLabels& la
         for (int n = family.first; n <= family.last; ++n) {
             const int number = n - family.numberBase;
             auto* name = new QLabel(group);
+            name->setTextFormat(Qt::PlainText); // the operator's label, as typed
             name->setObjectName(numbered(family.label, number));
             name->setMinimumWidth(90);
             auto* box = new QCheckBox(QStringLiteral("Valid"), group);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace brv {
 
@@ -48,9 +49,11 @@ void TCommandLedger::record(int unit, LedgerLine::Way way, std::string text) {
     line.unit = unit;
     line.way = way;
     line.text = std::move(text);
-    auto& ring = units_[unit].ring;
-    if (ring.size() >= linesPerUnit_) ring.pop_front();
-    ring.push_back(line);
+    Unit& u = units_[unit];
+    if (u.ring.empty()) u.ring.resize(linesPerUnit_);
+    // The oldest line's slot, its text's storage reused.
+    u.ring[u.next] = line;
+    u.next = (u.next + 1) % linesPerUnit_;
     // A listener may remove itself (a window closing): walk a copy.
     const auto listeners = listeners_;
     for (const auto& [id, fn] : listeners) fn(line);
@@ -59,7 +62,9 @@ void TCommandLedger::record(int unit, LedgerLine::Way way, std::string text) {
 std::vector<LedgerLine> TCommandLedger::lines(int unit) const {
     std::vector<LedgerLine> out;
     for (const auto& [n, u] : units_)
-        if (unit == 0 || n == unit) out.insert(out.end(), u.ring.begin(), u.ring.end());
+        if (unit == 0 || n == unit)
+            std::copy_if(u.ring.begin(), u.ring.end(), std::back_inserter(out),
+                         [](const LedgerLine& l) { return l.order != 0; });
     std::sort(out.begin(), out.end(), [](const LedgerLine& a, const LedgerLine& b) { return a.order < b.order; });
     return out;
 }

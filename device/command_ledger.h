@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,7 +26,10 @@ struct LedgerLine {
 // happened during a show can be read and sent to a technician afterwards.
 // Sends are one line each (a command, or a line command without its CR LF);
 // received bytes are framed at LF, a CR before it dropped. A received line
-// longer than kMaxLineBytes is cut there, so noise never grows memory.
+// longer than kMaxLineBytes is cut there, so noise never grows memory. A
+// unit's ring takes all its slots with the unit's first line, so that the
+// memory of a long show is taken at its start instead of creeping up for
+// as long as a quiet unit takes to fill its ring.
 class TCommandLedger {
 public:
     static constexpr std::size_t kLinesPerUnit = 4096;
@@ -63,8 +65,9 @@ public:
 
 private:
     struct Unit {
-        std::deque<LedgerLine> ring;
-        std::string partial; // received bytes of a line not ended yet
+        std::vector<LedgerLine> ring; // slots of order 0 are still empty
+        std::size_t next = 0;         // the slot the next line takes
+        std::string partial;          // received bytes of a line not ended yet
     };
 
     void record(int unit, LedgerLine::Way way, std::string text);

@@ -253,7 +253,9 @@ void Tlvx7340r::TimerTick() {
         state_ = lsIDLE;
         break;
     case lsIDLE:
-        framer_.clear();
+        // The buffer is kept: on a unit in use it may hold the start of the
+        // answer to a command that has just left (an identification after
+        // noise still counts, see trailingIdentification).
         SendQuery(Reg::DEV);
         RestartTimer(kPoll);
         state_ = lsPOLLING;

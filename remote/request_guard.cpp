@@ -55,10 +55,11 @@ std::optional<Refusal> refuseForeignRequest(const HttpRequest& request, const Ho
     if (!isLoopbackHost(host) && host != arrivedAt &&
         std::find(policy.hosts.begin(), policy.hosts.end(), host) == policy.hosts.end())
         return Refusal{421, "this server does not answer to that host name"};
-    // The panel's own pages come from the address they call: any other
-    // origin is a page of another site.
-    const std::string origin = request.header("origin");
-    if (!origin.empty() && lower(origin) != "http://" + lower(trim(hostHeader)))
+    // The panel's own pages come from the address they call (in plain text
+    // or over TLS): any other origin is a page of another site.
+    const std::string origin = lower(request.header("origin"));
+    const std::string own = lower(trim(hostHeader));
+    if (!origin.empty() && origin != "http://" + own && origin != "https://" + own)
         return Refusal{403, "requests from other sites' pages are refused"};
     if (request.method == "OPTIONS") return Refusal{403, "requests from other sites' pages are refused"};
     if (request.method == "POST" && isApiCommand(request)) {

@@ -25,7 +25,7 @@ brv_apt() {
 brv_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
               qt6-base-dev qt6-websockets-dev liblo-dev clang libclang-rt-14-dev
               liblo-tools python3 chromium chromium-driver ser2net dpkg-dev file
-              jackd2 libjack-jackd2-dev libltc-dev iproute2 locales
+              jackd2 libjack-jackd2-dev libltc-dev iproute2 locales libssl-dev
               lintian help2man appstream debootstrap systemd man-db)
 brv_missing=()
 for p in "${brv_packages[@]}"; do

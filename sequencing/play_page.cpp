@@ -1,6 +1,7 @@
 #include "sequencing/play_page.h"
 
 #include "device/unit_link.h"
+#include "sequencing/chase_panel.h"
 #include "sequencing/edit_effect_form.h"
 #include "sequencing/play_grid.h"
 #include "sequencing/playlist_panel.h"
@@ -26,6 +27,10 @@
 namespace brv {
 
 namespace {
+
+// Records refused at a load that the box lists; a damaged file may hold
+// thousands, and a box taller than the screen helps nobody.
+constexpr std::size_t kRefusalsListed = 20;
 
 QLineEdit* readOnlyEdit(const char* name, int width, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
@@ -72,13 +77,16 @@ TPlayPage::TPlayPage(Context context, QWidget* parent) : QWidget(parent), ctx_(s
     layout->addLayout(body, 1);
     // Where the show is, under the top bar, in a row of its own that other
     // indications of the show's time may join.
-    progress_ = new TShowProgress(*player_, ctx_.inputLabels, [this](int unit) {
-        const QString name = grid_->unitName(unit);
-        return name.isEmpty() ? QStringLiteral("unit %1").arg(unit) : name;
-    }, this);
+    progress_ = new TShowProgress(*player_, ctx_.inputLabels, [this](int unit) { return unitName(unit); }, this);
     auto* progressRow = new QHBoxLayout;
     progressRow->setObjectName(QStringLiteral("ShowProgressRow"));
     progressRow->addWidget(progress_, 1);
+    // The incoming timecode beside the show's own clocks.
+    chasePanel_ = new TChasePanel(ctx_.loop, *player_, this);
+    progress_->addBesideClocks(chasePanel_);
+    chasePanel_->OnFailed = [this](const QString& reason) {
+        ctx_.dialogs.error(QStringLiteral("Timecode cannot be followed: %1").arg(reason));
+    };
     layout->insertLayout(1, progressRow);
     QCoreApplication::instance()->installEventFilter(this);
 
@@ -92,11 +100,15 @@ TPlayPage::TPlayPage(Context context, QWidget* parent) : QWidget(parent), ctx_(s
     player_->OnLost = [this](int unit) { unitLost(unit, true); };
     player_->OnBack = [this](int unit) { unitLost(unit, false); };
     player_->OnUnplayable = [this] { tellUnplayable(); };
+    player_->OnMissed = [this](int unit, int record, std::string_view reason) { unitMissed(unit, record, reason); };
     refresh();
     refreshLostBanner();
 }
 
-TPlayPage::~TPlayPage() = default;
+TPlayPage::~TPlayPage() {
+    // The chase row follows the player: it goes before the player does.
+    delete chasePanel_;
+}
 
 QWidget* TPlayPage::buildTopBar() {
     auto* bar = new QWidget(this);
@@ -228,12 +240,13 @@ void TPlayPage::refresh() {
     EPlaySeq_->setText(s ? QString::fromLocal8Bit(s->Name().c_str()) : QStringLiteral("No Sequence Loaded"));
     EPlayDur_->setText(s ? QString::number(s->Dur()) + QStringLiteral("s") : QStringLiteral("NA"));
     BPlaySeq_->setText(playing ? QStringLiteral("Stop") : QStringLiteral("Play"));
-    BPlaySeq_->setEnabled(s && !player_->stopRequested());
+    // While chasing, the timecode plays and stops the show.
+    BPlaySeq_->setEnabled(s && !player_->stopRequested() && !player_->chasing());
     {
         const QSignalBlocker quiet(TBPlaySeq_);
         TBPlaySeq_->setRange(0, static_cast<int>(std::min<std::int64_t>(player_->endTick(), 1'000'000)));
         TBPlaySeq_->setValue(static_cast<int>(std::min<std::int64_t>(player_->playTime(), TBPlaySeq_->maximum())));
-        TBPlaySeq_->setEnabled(s && !playing);
+        TBPlaySeq_->setEnabled(s && !playing && !player_->chasing());
     }
     {
         const QSignalBlocker quietLoad(CBPlayAutoLoad_), quietPlay(CBPlayAutoPlay_), quietRepeat(CBPlayRepeat_);
@@ -245,8 +258,11 @@ void TPlayPage::refresh() {
     if (grid_->loaded() != s) {
         grid_->setLoaded(player_->sequence());
         playlistPanel_->refill();
+        progress_->setMissed({});
     }
+    if (!player_->chasing()) progress_->setMissed({});
     grid_->setPlayTime(player_->playTime());
+    chasePanel_->sequenceLoaded(s);
     BStopAll_H_->setVisible(player_->anyHoldReleasable());
     progress_->refresh();
 }
@@ -260,7 +276,7 @@ void TPlayPage::refreshStops(int unit) {
 
 QString TPlayPage::unitName(int unit) const {
     const QString name = rows_->unitName(unit);
-    return name.isEmpty() ? QStringLiteral("Lumivex %1").arg(unit) : name;
+    return name.isEmpty() ? QStringLiteral("unit %1").arg(unit) : name;
 }
 
 void TPlayPage::unitLost(int unit, bool lost) {
@@ -270,6 +286,20 @@ void TPlayPage::unitLost(int unit, bool lost) {
     if (ctx_.note)
         ctx_.note(unit, lost ? "lost during the show: its records are skipped until it is back"
                              : "back: rejoins the show at its next record a second or more ahead");
+}
+
+void TPlayPage::unitMissed(int unit, int record, std::string_view reason) {
+    // Following timecode a unit not ready cannot hold the show back: its
+    // record is left out, hatched on the grid, said under the clocks and
+    // kept in the ledger.
+    grid_->markSkipped(record, true);
+    const TEffect* e = player_->sequence() ? player_->sequence()->effect(record) : nullptr;
+    const QString text = QString::fromLatin1(reason.data(), static_cast<qsizetype>(reason.size()));
+    progress_->setMissed(QStringLiteral("Missed: %1 record %2 at %3, %4")
+                             .arg(unitName(unit))
+                             .arg(record)
+                             .arg(TShowProgress::clockText(e ? e->StartT() : 0), text));
+    if (ctx_.note) ctx_.note(unit, "missed record " + std::to_string(record) + ": " + std::string(reason));
 }
 
 void TPlayPage::refreshLostBanner() {
@@ -289,7 +319,7 @@ void TPlayPage::tellUnplayable() {
     const TSequence& s = *player_->sequence();
     ctx_.dialogs.warning(QString::fromLocal8Bit(s.Name().c_str()) +
                          QStringLiteral(": these records cannot be played and are left out; the rest plays.\n") +
-                         QString::fromLocal8Bit(describeUnplayable(s, player_->refusedRecords()).c_str()).trimmed());
+                         QString::fromLocal8Bit(describeUnplayable(s, player_->refusedRecords(), kRefusalsListed).c_str()).trimmed());
 }
 
 void TPlayPage::unitReport(Reg r, int unit) {

@@ -23,6 +23,7 @@ namespace brv {
 
 class Dialogs;
 class EventLoop;
+class TChasePanel;
 class TEditEffectForm;
 class TPlayGrid;
 class TPlaylistPanel;
@@ -60,6 +61,7 @@ public:
     TPlaylistPanel* playlistPanel() const { return playlistPanel_; }
     TUnitStatusRows* statusRows() const { return rows_; }
     TPlayGrid* grid() const { return grid_; }
+    TChasePanel* chasePanel() const { return chasePanel_; }
     // The red line above the sheets that names the units lost during the show.
     QLabel* lostBanner() const { return lostBanner_; }
     TShowProgress* progress() const { return progress_; }
@@ -99,6 +101,7 @@ private:
     TPlayGrid* grid_ = nullptr;
     std::array<QPushButton*, kUnits + 1> gridStops_{};
     TPlaylistPanel* playlistPanel_ = nullptr;
+    TChasePanel* chasePanel_ = nullptr;
     TShowProgress* progress_ = nullptr;
 
     QWidget* buildTopBar();
@@ -109,6 +112,8 @@ private:
     void refreshStops(int unit);
     void unitLost(int unit, bool lost);
     void refreshLostBanner();
+    void unitMissed(int unit, int record, std::string_view reason);
+    // The operator's name of a unit, "unit 3" when it has none.
     QString unitName(int unit) const;
     void tellUnplayable();
 };

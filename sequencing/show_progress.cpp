@@ -40,7 +40,8 @@ TShowProgress::TShowProgress(const TSequencePlayer& player, const std::array<QSt
                              std::function<QString(int unit)> unitName, QWidget* parent)
     : QWidget(parent), player_(player), inputLabels_(inputLabels), unitName_(std::move(unitName)) {
     setObjectName(QStringLiteral("ShowProgress"));
-    auto* grid = new QGridLayout(this);
+    grid_ = new QGridLayout(this);
+    auto* grid = grid_;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Elapsed"), this), 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Remaining"), this), 0, 1);
@@ -55,10 +56,22 @@ TShowProgress::TShowProgress(const TSequencePlayer& player, const std::array<QSt
     QFont bold = status_->font();
     bold.setBold(true);
     status_->setFont(bold);
-    for (QLabel* l : {entries_, next_, status_}) lines->addWidget(l);
-    grid->addLayout(lines, 0, 2, 2, 1);
-    grid->setColumnStretch(2, 1);
+    for (QLabel* l : {entries_, next_, status_}) {
+        // A long line is cut at the window's edge rather than widening it.
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        lines->addWidget(l);
+    }
+    // Column 2 is kept for addBesideClocks.
+    grid->addLayout(lines, 0, 3, 2, 1);
+    grid->setColumnStretch(3, 1);
     grid->setHorizontalSpacing(18);
+    refresh();
+}
+
+void TShowProgress::addBesideClocks(QWidget* w) { grid_->addWidget(w, 0, 2, 2, 1); }
+
+void TShowProgress::setMissed(const QString& text) {
+    missed_ = text;
     refresh();
 }
 
@@ -79,6 +92,7 @@ void TShowProgress::refresh() {
     next_->setText(nextRecordText());
     const QString status = statusText();
     status_->setText(status);
+    status_->setToolTip(status);
     status_->setVisible(!status.isEmpty());
 }
 
@@ -127,7 +141,7 @@ QString TShowProgress::nextRecordText() const {
 }
 
 QString TShowProgress::statusText() const {
-    if (!player_.stopRequested()) return {};
+    if (!player_.stopRequested()) return missed_;
     QStringList taking;
     for (int d = 1; d <= TSequencePlayer::kMaxUnits; ++d)
         if (player_.unitIsTaking(d)) taking << (unitName_ ? unitName_(d) : QString::number(d));

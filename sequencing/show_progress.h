@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+class QGridLayout;
 class QLabel;
 
 namespace brv {
@@ -16,7 +17,8 @@ class TSequencePlayer;
 // Where the show is, on the "&Play" tab: the loaded sequence's elapsed and
 // remaining time in large type (mm:ss.t), the playlist entry loaded and the
 // one Auto load plays next, the next record due (unit, input, kind, in how
-// many seconds), and, after Stop, what the stop still waits for.
+// many seconds), and, after Stop, what the stop still waits for; otherwise
+// the last record a unit missed while the show followed timecode.
 class TShowProgress final : public QWidget {
 public:
     static constexpr int kInputs = 22;
@@ -26,6 +28,10 @@ public:
 
     // Shows the player's state now.
     void refresh();
+    // Another indication of the show's time, between the clocks and the lines.
+    void addBesideClocks(QWidget* w);
+    // The record a unit missed, said until the next one (empty: none).
+    void setMissed(const QString& text);
 
     // "mm:ss.t" of a count of ticks (tenths of a second); negative counts as 0.
     static QString clockText(std::int64_t ticks);
@@ -45,6 +51,8 @@ private:
     QLabel* entries_ = nullptr;
     QLabel* next_ = nullptr;
     QLabel* status_ = nullptr;
+    QGridLayout* grid_ = nullptr;
+    QString missed_;
 
     QString entriesText() const;
     QString nextRecordText() const;

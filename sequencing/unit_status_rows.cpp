@@ -89,8 +89,10 @@ void TUnitStatusRows::showReport(Reg r, int unit) {
     case Reg::ICHM: w.main->setText(inputLabel(link->mainChannel())); break;
     case Reg::ICHP: w.prev->setText(inputLabel(link->prevChannel())); break;
     case Reg::TAKE: {
+        // A unit away says nothing: what its mirror last held is no take.
+        const bool taking = link->takeCtrl() && w.take->isEnabled();
         QPalette p = w.take->palette();
-        p.setColor(QPalette::Window, link->takeCtrl() ? QColor(0, 128, 0) : palette().color(QPalette::Window));
+        p.setColor(QPalette::Window, taking ? QColor(0, 128, 0) : palette().color(QPalette::Window));
         w.take->setPalette(p);
         break;
     }
@@ -123,6 +125,7 @@ void TUnitStatusRows::setUsable(int unit, bool usable) {
     QWidget* const shown[] = {w.name, w.main, w.freezeM, w.prev, w.freezeP, w.take, w.effect};
     for (QWidget* c : shown) c->setEnabled(usable);
     if (!usable) w.stop->setEnabled(false);
+    showReport(Reg::TAKE, unit);
 }
 
 void TUnitStatusRows::setStopEnabled(int unit, bool enabled) { row(unit).stop->setEnabled(enabled); }

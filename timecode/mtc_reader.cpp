@@ -56,7 +56,7 @@ void MtcReader::quarterFrame(std::uint8_t data) {
     // The running count: each quarter frame in order is one more sample.
     if (baseFrame_ && piece == (sinceBase_ + 1) % 8) {
         ++sinceBase_;
-        if (piece != 7) emit(*baseFrame_, sinceBase_, false);
+        if (piece != 7) report(*baseFrame_, sinceBase_, false);
     } else {
         baseFrame_.reset();
     }
@@ -86,7 +86,7 @@ void MtcReader::quarterFrame(std::uint8_t data) {
     }
     baseFrame_ = frameNumber(t, rate_);
     sinceBase_ = 7;
-    emit(*baseFrame_, sinceBase_, false);
+    report(*baseFrame_, sinceBase_, false);
 }
 
 void MtcReader::endOfExclusive() {
@@ -99,10 +99,10 @@ void MtcReader::endOfExclusive() {
     baseFrame_.reset();
     if (!isValid(t, rate)) return;
     rate_ = rate;
-    emit(frameNumber(t, rate), 0, true);
+    report(frameNumber(t, rate), 0, true);
 }
 
-void MtcReader::emit(std::int64_t frame, int quarters, bool parked) {
+void MtcReader::report(std::int64_t frame, int quarters, bool parked) {
     if (!OnSample) return;
     const double us = (static_cast<double>(frame) + quarters / 4.0) * frameLengthUs(rate_);
     OnSample(TimecodeSample{static_cast<std::int64_t>(us + 0.5), rate_, parked});

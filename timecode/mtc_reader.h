@@ -43,7 +43,7 @@ private:
 
     void quarterFrame(std::uint8_t data);
     void endOfExclusive();
-    void emit(std::int64_t frame, int quarters, bool parked);
+    void report(std::int64_t frame, int quarters, bool parked);
 };
 
 } // namespace brv::tc

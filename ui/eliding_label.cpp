@@ -1,6 +1,7 @@
 #include "ui/eliding_label.h"
 
 #include "ui/elide_label.h"
+#include "ui/plain_tool_tip.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -10,7 +11,10 @@
 
 namespace brv {
 
-TElidingLabel::TElidingLabel(int width, QWidget* parent) : QLabel(parent), width_(width) {}
+// The text is a name as the operator typed it: never read as markup.
+TElidingLabel::TElidingLabel(int width, QWidget* parent) : QLabel(parent), width_(width) {
+    setTextFormat(Qt::PlainText);
+}
 
 QSize TElidingLabel::sizeHint() const {
     const int frame = 2 * frameWidth() + (frameWidth() > 0 ? 2 * kPadding : 0);
@@ -34,7 +38,7 @@ void TElidingLabel::paintEvent(QPaintEvent*) {
 bool TElidingLabel::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         auto* help = static_cast<QHelpEvent*>(event);
-        QToolTip::showText(help->globalPos(), text(), this);
+        QToolTip::showText(help->globalPos(), plainToolTip(text()), this);
         return true;
     }
     return QLabel::event(event);

@@ -84,8 +84,11 @@ void TChaseFollower::follow() {
         }
         return;
     }
+    // Frames arrive unevenly, so the timecode may step back a little behind
+    // a tick already run: that tick is not run again and nothing relocates;
+    // the next one waits for the timecode. Only a locate goes back.
     const bool resuming = !player_.playing();
-    if (resuming || relocate_ || tick < nextTick_ || tick - nextTick_ >= kMaxCatchUpTicks) {
+    if (resuming || relocate_ || tick - nextTick_ >= kMaxCatchUpTicks) {
         if (relocate_ || tick != player_.playTime()) player_.relocate(tick);
         relocate_ = false;
         nextTick_ = tick;

@@ -21,7 +21,8 @@ namespace brv {
 // stops (after its freewheel) the play pauses, and it resumes with the
 // timecode. Before the start and after the end nothing plays. Ticks a late
 // timer missed run in order, at most kMaxCatchUpTicks of them; a longer gap
-// relocates.
+// relocates. A timecode a little behind the last tick run (frames arrive
+// unevenly) neither relocates nor runs a tick twice: only a locate goes back.
 class TChaseFollower {
 public:
     static constexpr int kMaxCatchUpTicks = 10;

@@ -27,9 +27,11 @@ std::vector<TUnplayableRecord> unplayableRecords(const TSequence& s) {
     return out;
 }
 
-std::string describeUnplayable(const TSequence& s, const std::vector<TUnplayableRecord>& records) {
+std::string describeUnplayable(const TSequence& s, const std::vector<TUnplayableRecord>& records, std::size_t most) {
     std::string text;
-    for (const TUnplayableRecord& r : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i == most) return text + "and " + std::to_string(records.size() - most) + " more\n";
+        const TUnplayableRecord& r = records[i];
         const TEffect& e = *s.effect(r.position);
         char at[48];
         std::snprintf(at, sizeof at, "%.1f", static_cast<double>(e.StartT()) / 10.0);

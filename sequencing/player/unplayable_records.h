@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ struct TUnplayableRecord {
 std::string unplayableReason(const TEffect& e);
 // Every record of s the player refuses, in sequence order.
 std::vector<TUnplayableRecord> unplayableRecords(const TSequence& s);
-// One line per record: "record 3 (unit 2 at 1.5 s): input 30 is not 0 to 21".
-std::string describeUnplayable(const TSequence& s, const std::vector<TUnplayableRecord>& records);
+// One line per record: "record 3 (unit 2 at 1.5 s): input 30 is not 0 to 21";
+// past `most` lines, one more says how many are left unlisted.
+std::string describeUnplayable(const TSequence& s, const std::vector<TUnplayableRecord>& records,
+                               std::size_t most = static_cast<std::size_t>(-1));
 
 } // namespace brv

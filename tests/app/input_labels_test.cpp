@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace brv {
@@ -171,6 +172,35 @@ TEST_F(InputLabelsTest, RenamingInput9ChangesEveryControlThatShowsIt) {
     dialogs.modalAnswers.push_back([](QDialog&) { return int(QDialog::Rejected); });
     entry->trigger();
     EXPECT_EQ(window->inputLabels()[9], "Camera 9");
+}
+
+// A label that looks like markup is the operator's text: every label on
+// every page shows it as typed, not as bold "Cam".
+TEST_F(InputLabelsTest, ALabelThatLooksLikeMarkupIsShownAsTyped) {
+    unit1->setValue(Reg::ICHM, 9);
+    unit1->report(Reg::ICHM);
+    unit1->setValue(Reg::ICHP, 9);
+    unit1->report(Reg::ICHP);
+    advance(100);
+    const QString typed = QStringLiteral("<b>Cam</b> 9");
+    answerRename(typed);
+    editor->rename(9);
+    ASSERT_EQ(window->inputLabels()[9], typed);
+    int showing = 0;
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->text().contains(typed)) continue;
+        ++showing;
+        EXPECT_TRUE(label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text()))
+            << label->objectName().toStdString() << " in "
+            << (label->parentWidget() ? label->parentWidget()->metaObject()->className() : "");
+    }
+    EXPECT_GE(showing, 2); // at least the desk's main and preview names
+    // The input button's tool tip too, read as Qt reads a tool tip.
+    const QString tip = desk->inputButton(9)->toolTip();
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip)) shown.setHtml(tip);
+    else shown.setPlainText(tip);
+    EXPECT_TRUE(shown.toPlainText().startsWith(typed)) << tip.toStdString();
 }
 
 TEST_F(InputLabelsTest, TheButtonPopUpRenamesOrRestoresTheInputItOpenedOn) {

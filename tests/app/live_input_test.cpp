@@ -118,6 +118,7 @@ TEST(LiveKeys, ReturnInAnOpenComboPicksTheItemAndTakesNothing) {
     auto* combo = b.surface().outputPage()->findChild<QComboBox*>("reference_trame_voulue");
     ASSERT_NE(combo, nullptr);
     combo->setFocus();
+    const int before = combo->currentIndex();
     combo->showPopup();
     QApplication::processEvents();
     QWidget* list = combo->view();
@@ -125,8 +126,10 @@ TEST(LiveKeys, ReturnInAnOpenComboPicksTheItemAndTakesNothing) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     b.loop.advance(600);
+    EXPECT_NE(combo->currentIndex(), before);
     const std::string wire = b.wire();
-    EXPECT_EQ(wire.find("G"), std::string::npos) << wire; // no TAKE
+    EXPECT_NE(wire.find("XR"), std::string::npos) << wire; // the combo's own value
+    EXPECT_EQ(wire.find("G"), std::string::npos) << wire;  // no TAKE
 }
 
 TEST(LiveKeys, TheLiveKeysWorkWithFocusOnTheDesk) {

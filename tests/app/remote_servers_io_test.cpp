@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkDatagram>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <QWebSocket>
@@ -386,6 +387,50 @@ TEST_F(RemoteServersTest, FromAnotherMachineThePanelLoadsWithoutTheTokenAndComma
                       guarded.port())
                   .status,
               200);
+    EXPECT_EQ(request("GET /api/state?token=" + token + " HTTP/1.1\r\n" + own + "\r\n", guarded.port()).status, 200);
+}
+
+// Beyond loopback a client may speak TLS: the token then travels encrypted,
+// to the certificate whose fingerprint the operator reads, over HTTPS and
+// for the WebSocket; plain HTTP stays on the same port.
+TEST_F(RemoteServersTest, FromAnotherMachineTheTokenCanTravelEncrypted) {
+    RemoteAccess strict(bench.folder.path(), true, false);
+    RemoteHttpServer guarded(*bench.hub, strict);
+    ASSERT_TRUE(guarded.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(strict.tls());
+    const QString fingerprint = strict.tls()->fingerprint();
+    const std::string token = strict.token().toStdString();
+    // What a client checks before it trusts a certificate of the program's own.
+    auto acceptOnlyTheProgramsOwn = [&](auto& client) {
+        QObject::connect(&client, &std::remove_reference_t<decltype(client)>::sslErrors, [&] {
+            const TlsIdentity seen{client.sslConfiguration().peerCertificate(), {}};
+            if (seen.fingerprint() == fingerprint) client.ignoreSslErrors();
+        });
+    };
+
+    QSslSocket https;
+    acceptOnlyTheProgramsOwn(https);
+    https.connectToHostEncrypted(QStringLiteral("127.0.0.1"), guarded.port());
+    ASSERT_TRUE(pumpUntil([&] { return https.isEncrypted(); }));
+    https.write(("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token + "\r\n\r\n").c_str());
+    QByteArray answer;
+    pumpUntil([&] {
+        answer += https.readAll();
+        return https.state() == QAbstractSocket::UnconnectedState;
+    });
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(80).toStdString();
+    EXPECT_TRUE(answer.contains("\"units\""));
+
+    QWebSocket wss;
+    acceptOnlyTheProgramsOwn(wss);
+    std::vector<std::string> messages;
+    QObject::connect(&wss, &QWebSocket::textMessageReceived,
+                     [&](const QString& text) { messages.push_back(text.toStdString()); });
+    wss.open(QUrl(QStringLiteral("wss://127.0.0.1:%1/ws?token=%2").arg(guarded.port()).arg(strict.token())));
+    ASSERT_TRUE(pumpUntil([&] { return !messages.empty(); }));
+    EXPECT_NE(messages.front().find("\"event\":\"state\""), std::string::npos);
+
+    const std::string own = "Host: 127.0.0.1\r\n";
     EXPECT_EQ(request("GET /api/state?token=" + token + " HTTP/1.1\r\n" + own + "\r\n", guarded.port()).status, 200);
 }
 

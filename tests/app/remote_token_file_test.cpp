@@ -104,5 +104,49 @@ TEST(RemoteTokenFile, AReplacedTokenAndAnOpenFolderAreSaidOnce) {
     ::chmod(local(folder.path()).c_str(), 0700);
 }
 
+// The certificate the server presents beyond loopback: made once and kept,
+// so that a tablet that accepted its fingerprint is not asked again; read
+// as safely as the token.
+TEST(RemoteTlsFile, TheCertificateIsKeptAndOnlyTheOwnersFileIsRead) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& folder, const QString& file)> make;
+        bool replaced; // said once
+        bool refused;  // no TLS, the file left alone
+    };
+    const Case cases[] = {
+        {"none yet", [](const QString&, const QString&) {}, false, false},
+        {"no certificate in it", [](const QString&, const QString& f) { writeFile(f, "garbage\n", 0600); }, true,
+         false},
+        {"a link",
+         [](const QString& folder, const QString& f) {
+             writeFile(folder + "/elsewhere", "garbage\n", 0600);
+             ASSERT_EQ(::symlink(local(folder + "/elsewhere").c_str(), local(f).c_str()), 0);
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        ::chmod(local(folder.path()).c_str(), 0700);
+        const QString path = folder.filePath(RemoteAccess::kTlsFileName);
+        c.make(folder.path(), path);
+        RemoteAccess access(folder.path(), true, false);
+        EXPECT_EQ(!access.tls(), c.refused) << c.what;
+        EXPECT_EQ(access.tlsError().isEmpty(), !c.refused) << c.what;
+        EXPECT_EQ(access.takeWarnings().size(), c.replaced ? 1 : 0) << c.what;
+        if (c.refused) continue;
+        struct stat info {};
+        ASSERT_EQ(::lstat(local(path).c_str(), &info), 0) << c.what;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << c.what;
+        RemoteAccess restarted(folder.path(), true, false);
+        ASSERT_TRUE(restarted.tls()) << c.what;
+        EXPECT_EQ(restarted.tls()->fingerprint(), access.tls()->fingerprint()) << c.what;
+        EXPECT_TRUE(restarted.takeWarnings().isEmpty()) << c.what;
+    }
+    QTemporaryDir loopbackOnly;
+    EXPECT_FALSE(RemoteAccess(loopbackOnly.path(), false).tls());
+    EXPECT_FALSE(QFile::exists(loopbackOnly.filePath(RemoteAccess::kTlsFileName)));
+}
+
 } // namespace
 } // namespace brv

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <map>
@@ -261,6 +262,16 @@ TEST_F(SelectionTest, TheSettingsTabNamesTheBoxesAfterTheConfigurationRows) {
     EXPECT_EQ(boxes().box(1)->text(), "Left wall");
     EXPECT_EQ(boxes().box(2)->text(), "");
     EXPECT_EQ(boxes().box(3)->text(), "LVX03");
+
+    // An "&" in a name is text: shown as typed, and Alt+D ticks nothing.
+    window->panelConfig()->setName(1, "R&D");
+    showTab(Tmainfich::TabConfiguration);
+    showTab(Tmainfich::TabSettings);
+    EXPECT_EQ(boxes().box(1)->text(), "R&&D"); // drawn as "R&D"
+    const bool ticked = boxes().box(1)->isChecked();
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::AltModifier);
+    advance(10);
+    EXPECT_EQ(boxes().box(1)->isChecked(), ticked);
 }
 
 } // namespace

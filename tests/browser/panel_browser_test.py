@@ -8,13 +8,15 @@ follow them.
 With --other-machine the program runs in a network namespace of its own,
 listening on all its addresses, and the browser opens the panel from
 outside it with the token in the address, as a tablet on the show network
-does. The namespace's address on the show network is given only after the
-program has started, as when the show network comes up late.
+does, over HTTPS: the browser is told to take the program's own
+certificate, and the test checks that it is the one kept in the
+configuration folder. The namespace's address on the show network is given
+only after the program has started, as when the show network comes up late.
 
 usage: panel_browser_test.py BRELVANA [SCREENSHOT.png] [--other-machine]
 Exit 77 (skipped) when Chromium or its driver is not installed, or when no
 network namespace can be made (not root, no "ip")."""
-import base64, json, os, re, shutil, signal, socket, subprocess, sys, tempfile, time, urllib.request
+import base64, hashlib, json, os, re, shutil, signal, socket, ssl, subprocess, sys, tempfile, time, urllib.request
 
 SKIP = 77
 
@@ -31,8 +33,10 @@ def call(method, url, body=None, timeout=10, token=""):
     if token:
         headers["Authorization"] = "Bearer " + token
     req = urllib.request.Request(url, data=data, method=method, headers=headers)
+    # The program's certificate is its own: main() checks it by its fingerprint.
+    context = ssl._create_unverified_context() if url.startswith("https:") else None
     try:
-        with urllib.request.urlopen(req, timeout=timeout) as r:
+        with urllib.request.urlopen(req, timeout=timeout, context=context) as r:
             return r.status, json.loads(r.read() or b"null")
     except urllib.error.HTTPError as e:
         return e.code, json.loads(e.read() or b"null")
@@ -122,11 +126,18 @@ def main():
         assert port, "the program did not say its port"
         if namespace:
             assert namespace.connect(), "the namespace's address could not be set"
-        api = "http://%s:%d/api/" % (host, port)
+        scheme = "https" if namespace else "http"
+        api = "%s://%s:%d/api/" % (scheme, host, port)
         token = ""
         if namespace:  # from outside, as another machine: the token is needed
             with open(os.path.join(folder, "remote-token")) as f:
                 token = f.read().strip()
+            with open(os.path.join(folder, "remote-tls.pem")) as f:
+                pem = f.read()  # the certificate, then its key
+                end = "-----END CERTIFICATE-----"
+                kept = ssl.PEM_cert_to_DER_cert(pem[:pem.index(end) + len(end)])
+            presented = ssl.PEM_cert_to_DER_cert(wait_for("the certificate", lambda: _certificate(host, port), 10))
+            assert hashlib.sha256(presented).digest() == hashlib.sha256(kept).digest(), "another certificate"
             assert call("GET", api + "state")[0] == 401, "another machine was let in without the token"
 
         def state():
@@ -144,14 +155,15 @@ def main():
                                   stderr=subprocess.DEVNULL)
         wd = "http://127.0.0.1:%d" % dport
         wait_for("the browser driver", lambda: _up(wd + "/status"), 15)
-        caps = {"capabilities": {"alwaysMatch": {"browserName": "chrome", "goog:chromeOptions": {
+        caps = {"capabilities": {"alwaysMatch": {"browserName": "chrome", "acceptInsecureCerts": True,
+                                                 "goog:chromeOptions": {
             "binary": browser,
             "args": ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=390,844",
                      "--user-data-dir=" + os.path.join(folder, "browser")]}}}}
         status, answer = call("POST", wd + "/session", caps, timeout=120)
         assert status == 200, answer
         session = wd + "/session/" + answer["value"]["sessionId"]
-        page = "http://%s:%d/" % (host, port) + ("?token=" + token if token else "")
+        page = "%s://%s:%d/" % (scheme, host, port) + ("?token=" + token if token else "")
         call("POST", session + "/url", {"url": page})
 
         def element(css):
@@ -193,6 +205,13 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
         if namespace:
             namespace.remove()
+
+
+def _certificate(host, port):
+    try:
+        return ssl.get_server_certificate((host, port), timeout=2)
+    except OSError:
+        return None
 
 
 def _up(url):

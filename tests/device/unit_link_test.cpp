@@ -340,6 +340,21 @@ TEST_F(LinkTest, ReplyLinesBecomeReportsWhateverTheChunking) {
     }
 }
 
+// The keep-alive can go out while the answer to a command is arriving: a
+// watch that no whole reply line has postponed sends it then. The start of
+// that answer, already received, is not thrown away with it.
+TEST_F(LinkTest, AKeepAliveSentDuringAReplyLeavesTheReplyWhole) {
+    h.bringUp();
+    h.run(98);                     // keep-alive "?" at 1503
+    h.port->receive("DEV12\r\n"); // at 1600: the next keep-alive is due at 3600
+    h.run(1999);
+    h.port->receive("ch"); // the answer to a preview change begins
+    std::vector<Timed> wire = h.run(1);
+    EXPECT_EQ(wire, (std::vector<Timed>{{3600, "?"}}));
+    h.port->receive("4\r\n");
+    EXPECT_EQ(h.link->prevChannel(), 4u);
+}
+
 TEST_F(LinkTest, AReplySplitOverChunksIsProcessedOnce) {
     h.link->setPortName("COM1");
     h.port->receive("HP1");

@@ -26,6 +26,24 @@ pid_t deadPid() {
     return child;
 }
 
+// A process that has ended and was not waited for yet (its parent is slow
+// to reap it): it still has its number, but holds no device.
+struct Zombie {
+    pid_t pid = ::fork();
+    Zombie() {
+        if (pid == 0) ::_exit(0);
+        for (int i = 0; i < 200 && !ended(); ++i) ::usleep(5000);
+    }
+    ~Zombie() {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    bool ended() const {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+    }
+};
+
 std::string ascii(pid_t pid) {
     char text[16];
     std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(pid));
@@ -56,6 +74,8 @@ TEST(UucpLock, ALiveProcessHoldsTheDeviceAndAGoneOneNot) {
     const std::string lock = folder.file("LCK..ttyUSB0");
     const pid_t live = ::getppid();
     const pid_t dead = deadPid();
+    const Zombie zombie;
+    ASSERT_TRUE(zombie.ended());
     struct Case {
         const char* what;
         std::string bytes;
@@ -69,6 +89,7 @@ TEST(UucpLock, ALiveProcessHoldsTheDeviceAndAGoneOneNot) {
         {"a live process, written short", std::to_string(live) + "\n", live, false},
         {"a process that is gone", ascii(dead), 0, true},
         {"a gone process, binary", binary(dead), 0, true},
+        {"a process that ended, not reaped yet", ascii(zombie.pid), 0, true},
         {"no number", "garbage\n", 0, true},
         {"this process", ascii(::getpid()), ::getpid(), true},
     };

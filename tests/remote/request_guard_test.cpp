@@ -39,6 +39,8 @@ TEST(RequestGuard, ForeignPagesAndNamesAreRefused) {
         {"GET /api/state HTTP/1.1\r\nHost: 127.0.0.1.evil.example\r\n", 421},
         {"GET /api/state HTTP/1.1\r\nHost: 127.0.0.1.\r\n", 421},
         {"POST /api/cut HTTP/1.1\r\nHost: localhost:7340\r\nOrigin: http://localhost:7340\r\n" + json, 0},
+        {"POST /api/cut HTTP/1.1\r\nHost: localhost:7340\r\nOrigin: https://localhost:7340\r\n" + json, 0},
+        {"POST /api/cut HTTP/1.1\r\nHost: localhost:7340\r\nOrigin: https://evil.example\r\n" + json, 403},
         {"POST /api/cut HTTP/1.1\r\nHost: localhost:7340\r\nOrigin: http://evil.example\r\n" + json, 403},
         {"POST /api/cut HTTP/1.1\r\nHost: localhost:7340\r\nOrigin: null\r\n" + json, 403},
         {"POST /api/cut HTTP/1.1\r\nHost: localhost:7340\r\nOrigin: http://localhost:7341\r\n" + json, 403},

@@ -1,7 +1,8 @@
 // The "&Play" tab inside the real window on four emulated units: a unit
 // unplugged mid-show leaves the show loaded and playing for the others,
-// named in red until it is back; the top row does not move when a hold
-// shows its button; a refused tab change never shows the refused page.
+// named in red until it is back; records refused at a load are listed in
+// one box; the top row does not move when a hold shows its button; a
+// refused tab change never shows the refused page.
 #include "device/unit_link.h"
 #include "model/sequence.h"
 #include "sequencing/play_page.h"
@@ -37,8 +38,9 @@ protected:
     }
 
     // A show of `seconds` with a half-second fade every second on each unit,
-    // each to an input of its own, so that none is already on main.
-    void loadShow(int seconds) {
+    // each to an input of its own, so that none is already on main; then
+    // `refused` records to input 30, which no unit has.
+    void loadShow(int seconds, int refused = 0) {
         TSequence s;
         s.setName("Night");
         s.setDur(seconds);
@@ -52,6 +54,14 @@ protected:
                 e->setDur(5);
                 s.addEffect(std::move(e));
             }
+        for (int n = 0; n < refused; ++n) {
+            auto e = std::make_unique<TEffect>();
+            e->setDevice(1);
+            e->setPrevC(30);
+            e->setStartT(5);
+            e->setDur(5);
+            s.addEffect(std::move(e));
+        }
         s.writeFile();
         dialogs.fileAnswers.push_back(QString::fromStdString(s.SeqFileName()));
         page().playlistPanel()->BAddSequenceClick();
@@ -117,6 +127,41 @@ TEST_F(PlayLostUnitTest, AUnitUnpluggedMidShowIsNamedAndTheOthersPlayOnTime) {
     advance(2000);
     EXPECT_EQ(takes()[2], unit3 + 2);
     EXPECT_EQ(control<QLineEdit>("EPlaySeq").text(), "Night");
+}
+
+TEST_F(PlayLostUnitTest, AUnitLostDuringItsTakeShowsNoTake) {
+    loadShow(10);
+    control<QPushButton>("BPlaySeq").click();
+    advance(2200); // the fades that began at 2 s are running
+    QLabel& take = *page().statusRows()->takeField(3);
+    const QColor green(0, 128, 0);
+    ASSERT_EQ(take.palette().color(QPalette::Window), green);
+    ports.removePort(QStringLiteral("COM7"));
+    advance(500);
+    ASSERT_TRUE(page().player().lost(3));
+    EXPECT_NE(take.palette().color(QPalette::Window), green);
+}
+
+TEST_F(PlayLostUnitTest, RecordsRefusedAtTheLoadAreListedInOneBoxOfBoundedLength) {
+    struct Case {
+        int refused;
+        int listed;
+        const char* last;
+    };
+    for (const Case& c : {Case{3, 3, "record 23 (unit 1 at 0.5 s): input 30 is not 0 to 21"},
+                          Case{25, 20, "and 5 more"}}) {
+        SCOPED_TRACE(c.refused);
+        dialogs.messages.clear();
+        loadShow(5, c.refused);
+        const QStringList boxes = dialogs.texts().filter(QStringLiteral("cannot be played"));
+        ASSERT_EQ(boxes.size(), 1) << dialogs.texts().join('\n').toStdString();
+        const QStringList lines = boxes.first().split('\n');
+        EXPECT_EQ(lines.first(), "Night: these records cannot be played and are left out; the rest plays.");
+        EXPECT_EQ(lines.filter(QStringLiteral(": input 30 is not 0 to 21")).size(), c.listed);
+        EXPECT_EQ(lines.last(), c.last);
+        EXPECT_EQ(control<QLineEdit>("EPlaySeq").text(), "Night") << "the rest is loaded";
+        page().playlistPanel()->BRemoveSequenceClick();
+    }
 }
 
 TEST_F(PlayLostUnitTest, TheTopRowStaysStillWhenStopAllHoldingsAppears) {

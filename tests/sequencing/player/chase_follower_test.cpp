@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -52,11 +53,17 @@ public:
         running_ = false;
         timer_->setEnabled(false);
     }
+    // Each frame read this far off the truth, in turn (a network or an
+    // audio period delivers frames unevenly).
+    void setJitterUs(std::vector<std::int64_t> jitter) { jitter_ = std::move(jitter); }
     // Where the desk's timecode is now (the truth the takes are held to).
     std::int64_t nowUs() const { return running_ ? originUs_ + (loop_.nowMs() - originMs_) * 1000 : stoppedAtUs_; }
 
 private:
-    void send() { chase_.feed(tc::TimecodeSample{nowUs(), FrameRate::Fps25, false}); }
+    void send() {
+        const std::int64_t off = jitter_.empty() ? 0 : jitter_[sent_++ % jitter_.size()];
+        chase_.feed(tc::TimecodeSample{nowUs() + off, FrameRate::Fps25, false});
+    }
     EventLoop& loop_;
     tc::ChaseClock& chase_;
     std::unique_ptr<Timer> timer_;
@@ -64,6 +71,8 @@ private:
     std::int64_t originUs_ = 0;
     std::int64_t originMs_ = 0;
     std::int64_t stoppedAtUs_ = 0;
+    std::vector<std::int64_t> jitter_;
+    std::size_t sent_ = 0;
 };
 
 // Two emulated units under virtual time, the player, a chase clock and the
@@ -80,6 +89,10 @@ protected:
         };
         player.OnMissed = [this](int unit, int n, std::string_view reason) {
             log("missed " + std::to_string(unit) + "#" + std::to_string(n) + " " + std::string(reason));
+        };
+        player.OnSkip = [this](int unit, int n, TSequencePlayer::Skip why) {
+            skips.push_back(std::to_string(unit) + "#" + std::to_string(n) + " " +
+                            std::string(TSequencePlayer::skipText(why)));
         };
         player.OnHoldBack = [this](int unit, int n) { log("hold " + std::to_string(unit) + "#" + std::to_string(n)); };
         follower.OnEvent = [this](TChaseFollower::Event e, std::int64_t) {
@@ -123,6 +136,7 @@ protected:
     Desk desk{loop, chase};
     std::vector<Take> takes;
     std::vector<std::string> events;
+    std::vector<std::string> skips;
 };
 
 // Records of a 60 s show on both units, the inputs changing at each take,
@@ -148,6 +162,24 @@ TEST_F(ChaseTest, EveryTakeIsAtItsTimecodePositionWithinOneFrame) {
         EXPECT_LE(std::llabs(takes[i].timecodeUs - (start + r.start * 100000LL)), kFrameUs);
     }
     EXPECT_EQ(take().front(), "10:00:05:00 resume");
+}
+
+TEST_F(ChaseTest, FramesArrivingUnevenlyNeitherRelocateNorTellATakenRecordSkipped) {
+    // Frames read a few milliseconds early and late in turn: the timecode
+    // steps back a little across ticks the player has run already.
+    desk.setJitterUs({3000, -3000, 5000, -5000});
+    load(60, kShow);
+    desk.runFrom(Timecode{10, 0, 4, 0});
+    loop.advance(60900); // to just before the end
+    EXPECT_EQ(skips, std::vector<std::string>{});
+    std::vector<int> ran;
+    for (const Take& t : takes) ran.push_back(t.record);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    const std::int64_t start = at(Timecode{10, 0, 5, 0});
+    for (const Take& t : takes) {
+        const Rec& r = kShow[static_cast<std::size_t>(t.record - 1)];
+        EXPECT_LE(std::llabs(t.timecodeUs - (start + r.start * 100000LL)), kFrameUs) << t.record;
+    }
 }
 
 TEST_F(ChaseTest, ADeskLocatingBackRelocatesAndTheTakesAfterItRun) {
