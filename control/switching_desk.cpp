@@ -107,12 +107,6 @@ TSwitchingDesk::TSwitchingDesk(TMultiLvx7340r& facade, const InputLabels& labels
     row->addWidget(buildTbarPanel(), 1);
     row->addWidget(buildInputStatus(), 0, Qt::AlignTop);
 
-    frozen_ = new QLabel(this);
-    frozen_->setObjectName(QStringLiteral("FrozenMark"));
-    frozen_->setAlignment(Qt::AlignCenter);
-    frozen_->setStyleSheet(QStringLiteral("background: rgb(0, 70, 160); color: white; font-weight: bold; padding: 2px;"));
-    frozen_->hide();
-
     alarmLine_ = new QLabel(this);
     alarmLine_->setObjectName(QStringLiteral("DeskAlarm"));
     alarmLine_->setWordWrap(true);
@@ -123,7 +117,6 @@ TSwitchingDesk::TSwitchingDesk(TMultiLvx7340r& facade, const InputLabels& labels
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(connection_);
-    layout->addWidget(frozen_);
     layout->addLayout(row);
     layout->addWidget(alarmLine_);
 }
@@ -165,6 +158,14 @@ QWidget* TSwitchingDesk::buildInputPanel() {
             inputButtons_[static_cast<std::size_t>(input)] = button;
         }
     }
+    // "MAIN FROZEN" in the free cells beside Black: shown or not, it moves
+    // no button under the operator's pointer.
+    frozen_ = new QLabel(inputPanel_);
+    frozen_->setObjectName(QStringLiteral("FrozenMark"));
+    frozen_->setAlignment(Qt::AlignCenter);
+    frozen_->setStyleSheet(QStringLiteral("background: rgb(0, 70, 160); color: white; font-weight: bold; padding: 2px;"));
+    frozen_->hide();
+    grid->addWidget(frozen_, 0, 1, 1, grid->columnCount() - 1, Qt::AlignVCenter);
     // Equal cells: every column and row gets the same share of the panel.
     for (int c = 0; c < grid->columnCount(); ++c) grid->setColumnStretch(c, 1);
     for (int r = 0; r < grid->rowCount(); ++r) grid->setRowStretch(r, 1);

@@ -4,6 +4,7 @@
 #include "control/label_button.h"
 #include "tests/control/desk_fixture.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
@@ -91,7 +92,13 @@ TEST_F(DeskTest, AnActiveFreezeHasItsOwnColourAndTheWordFrozen) {
             EXPECT_EQ(desk->frozenMark()->text(), c.mark);
         }
     }
+    // The mark takes no room of its own: no input button moves when it shows.
+    QApplication::processEvents();
+    const QPoint where = desk->inputButton(1)->mapTo(window.get(), QPoint());
     reportSelected("FRZ1");
+    QApplication::processEvents();
+    EXPECT_FALSE(desk->frozenMark()->isHidden());
+    EXPECT_EQ(desk->inputButton(1)->mapTo(window.get(), QPoint()), where);
     EXPECT_NE(freeze->palette().color(QPalette::Active, QPalette::Button), plain);
     // Not the look of a chosen effect key, which keeps the plain colour.
     auto* key = window->findChild<QToolButton*>("SpeedButton_Effet1");
