@@ -5,7 +5,7 @@
 // skipped where jackd is not installed). The timecode runs into the show,
 // locates back, and stops; the player says so line by line. Playing on its
 // own clock, it sends its timecode as Art-Net and as MIDI timecode through
-// JACK.
+// JACK. A JACK server that dies mid-show pauses the show, nothing more.
 #include "model/sequence.h"
 #include "sim/unit_host.h"
 #include "timecode/artnet_timecode.h"
@@ -310,6 +310,30 @@ TEST_F(PlayChaseTest, LinearTimecodeThroughARealJackServerRunsLocatesAndStopsThe
     waitFor(QStringLiteral("chasing"));
     g.playing = true;
     expectTheTimelineFollowed();
+}
+
+TEST_F(PlayChaseTest, AJackServerThatDiesMidShowPausesTheShowAndThePlayerStaysUp) {
+    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty()) GTEST_SKIP() << "jackd is not installed";
+    JackServer jack;
+    JackGenerator g;
+    g.client = jack.start("ltcgen");
+    ASSERT_TRUE(g.client) << "the JACK server did not start";
+    g.audio = timelineAudio(jack_get_sample_rate(g.client));
+    g.port = jack_port_register(g.client, "ltc_out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    jack_set_process_callback(g.client, &JackGenerator::process, &g);
+    ASSERT_EQ(jack_activate(g.client), 0);
+
+    run({"--chase", "ltc", "--connect", "ltcgen:ltc_out", show()}, jack.environment());
+    waitFor(QStringLiteral("chasing"));
+    g.playing = true;
+    waitFor(QStringLiteral("take unit 1"));
+    jack.process.kill();
+    ASSERT_TRUE(jack.process.waitForFinished(5000));
+    waitFor(QStringLiteral("pause at"), 5000);
+    EXPECT_EQ(process.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_NE(process.readAllStandardError().indexOf("the JACK server went away"), -1);
 }
 
 // MIDI events read from a JACK input port, with the JACK time each belongs to.
