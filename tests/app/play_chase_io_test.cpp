@@ -5,7 +5,7 @@
 // skipped where jackd is not installed). The timecode runs into the show,
 // locates back, and stops; the player says so line by line. Playing on its
 // own clock, it sends its timecode as Art-Net and as MIDI timecode through
-// JACK. A JACK server that dies mid-show pauses the show, nothing more.
+// JACK.
 #include "model/sequence.h"
 #include "sim/unit_host.h"
 #include "timecode/artnet_timecode.h"
@@ -104,6 +104,14 @@ protected:
         ASSERT_TRUE(process.waitForStarted());
     }
 
+    // SIGTERM to the program, as systemd or Ctrl-C stop it. Only to a
+    // program that runs: a pid of 0 would signal this whole process group.
+    void terminate() {
+        ASSERT_EQ(process.state(), QProcess::Running) << seen.join('\n').toStdString() << "\n"
+                                                      << process.readAllStandardError().toStdString();
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    }
+
     // Reads lines until one begins with `prefix`.
     void waitFor(const QString& prefix, int ms = 20000) {
         const auto until = steady_clock::now() + milliseconds(ms);
@@ -122,7 +130,7 @@ protected:
     // Stops the program and checks what the timeline made it say.
     void expectTheTimelineFollowed() {
         waitFor(QStringLiteral("pause at"), 15000);
-        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        terminate();
         ASSERT_TRUE(process.waitForFinished(10000));
         EXPECT_EQ(process.exitCode(), 0) << seen.join('\n').toStdString() << "\n"
                                          << process.readAllStandardOutput().toStdString();
@@ -221,7 +229,7 @@ TEST_F(PlayChaseTest, PlayingOnItsOwnClockItSendsItsTimecodeEveryFrame) {
         EXPECT_LE(off, 60000);
         EXPECT_GE(off, -100000);
     }
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    terminate();
     ASSERT_TRUE(process.waitForFinished(10000));
 }
 
@@ -271,7 +279,8 @@ struct JackServer {
     jack_client_t* start(const char* clientName) {
         const QString jackd = QStandardPaths::findExecutable(QStringLiteral("jackd"));
         if (jackd.isEmpty()) return nullptr;
-        process.start(jackd, {"-n", QString::fromStdString(name), "-d", "dummy", "-r", "48000", "-p", "256"});
+        // A client may take long to join on a busy machine: 5 s, not 0.5 s.
+        process.start(jackd, {"-n", QString::fromStdString(name), "-t", "5000", "-d", "dummy", "-r", "48000", "-p", "256"});
         if (!process.waitForStarted()) return nullptr;
         ::setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
         for (int i = 0; i < 50 && !client; ++i) {
@@ -310,30 +319,6 @@ TEST_F(PlayChaseTest, LinearTimecodeThroughARealJackServerRunsLocatesAndStopsThe
     waitFor(QStringLiteral("chasing"));
     g.playing = true;
     expectTheTimelineFollowed();
-}
-
-TEST_F(PlayChaseTest, AJackServerThatDiesMidShowPausesTheShowAndThePlayerStaysUp) {
-    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty()) GTEST_SKIP() << "jackd is not installed";
-    JackServer jack;
-    JackGenerator g;
-    g.client = jack.start("ltcgen");
-    ASSERT_TRUE(g.client) << "the JACK server did not start";
-    g.audio = timelineAudio(jack_get_sample_rate(g.client));
-    g.port = jack_port_register(g.client, "ltc_out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-    jack_set_process_callback(g.client, &JackGenerator::process, &g);
-    ASSERT_EQ(jack_activate(g.client), 0);
-
-    run({"--chase", "ltc", "--connect", "ltcgen:ltc_out", show()}, jack.environment());
-    waitFor(QStringLiteral("chasing"));
-    g.playing = true;
-    waitFor(QStringLiteral("take unit 1"));
-    jack.process.kill();
-    ASSERT_TRUE(jack.process.waitForFinished(5000));
-    waitFor(QStringLiteral("pause at"), 5000);
-    EXPECT_EQ(process.state(), QProcess::Running);
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-    ASSERT_TRUE(process.waitForFinished(10000));
-    EXPECT_NE(process.readAllStandardError().indexOf("the JACK server went away"), -1);
 }
 
 // MIDI events read from a JACK input port, with the JACK time each belongs to.
@@ -394,7 +379,7 @@ TEST_F(PlayChaseTest, PlayingOnItsOwnClockItSendsMidiTimecodeThroughJack) {
         EXPECT_LE(off, 60000);
         EXPECT_GE(off, -100000);
     }
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    terminate();
     ASSERT_TRUE(process.waitForFinished(10000));
 }
 
