@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include "app/chase_sources.h"
-
 #include "app/config_panel.h"
 #include "app/demo_modes.h"
 #include "app/extended_editing.h"
@@ -22,10 +21,13 @@
 #include "control/page_wiring.h"
 #include "control/settings_surface.h"
 #include "device/ledger_port.h"
+#include "model/line_file.h"
+#include "sequencing/chase_panel.h"
 #include "sequencing/edit_effect_form.h"
 #include "sequencing/effect_list_panel.h"
 #include "sequencing/name_form.h"
 #include "sequencing/play_page.h"
+#include "sequencing/player/timecode_settings.h"
 #include "sequencing/playlist_panel.h"
 #include "sequencing/sequence_editor.h"
 #include "sequencing/sequence_grid.h"
@@ -283,6 +285,19 @@ void Tmainfich::buildPlayTab() {
     playSurface_ = new TPlayPage(std::move(context), playPage_);
     (new QVBoxLayout(playPage_))->addWidget(playSurface_);
     chaseSources_ = std::make_unique<TChaseSources>(loop_, *playSurface_->chasePanel());
+    {
+        // The timecode block comes back as it was set in the last run.
+        TChasePanel& chase = *playSurface_->chasePanel();
+        const std::string file = QDir(configFolder_).filePath(QString::fromLatin1(TTimecodeSettings::kFileName)).toStdString();
+        if (const auto kept = TTimecodeSettings::read(file)) chase.restore(*kept);
+        chase.OnSettingsChanged = [this, file](const TTimecodeSettings& s) {
+            try {
+                s.write(file);
+            } catch (const EFileError& e) {
+                dialogs_.warning(QString::fromLocal8Bit(e.what()));
+            }
+        };
+    }
     onInputLabels([this] { playSurface_->applyInputLabels(); });
     TSequencePlayer& player = playSurface_->player();
     stopSequencePlayer = [&player] { player.unloadPlayer(); };

@@ -3,6 +3,7 @@
 #include "ui/elide_label.h"
 #include "ui/plain_tool_tip.h"
 
+#include <QEvent>
 #include <QPen>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -40,6 +41,18 @@ void TLabelButton::setMark(Mark mark) {
     if (mark == mark_) return;
     mark_ = mark;
     update();
+}
+
+void TLabelButton::changeEvent(QEvent* event) {
+    // The cell's size does not depend on the font, so a font change (the
+    // blink's bold step, a caption turning bold on main) repaints the button
+    // alone. Passed on, it would ask every layout up to the window to be
+    // redone, and the tab pages to be repainted whole, twice a second.
+    if (event->type() == QEvent::FontChange) {
+        update();
+        return;
+    }
+    QToolButton::changeEvent(event);
 }
 
 QString TLabelButton::shownText() const { return elideLabel(label_, fontMetrics(), width() - 2 * kTextMargin); }

@@ -94,6 +94,10 @@ TSwitchingDesk::TSwitchingDesk(TMultiLvx7340r& facade, const InputLabels& labels
                                QWidget* parent)
     : QWidget(parent), facade_(facade), labels_(labels), takeState_(std::move(takeState)) {
     setObjectName(QStringLiteral("SwitchingDesk"));
+    // The desk paints its own background: a button that blinks or changes
+    // colour is then repainted over the desk alone, not over the whole tab
+    // page behind it (a large fill that the toolkit splits across threads).
+    setAutoFillBackground(true);
 
     connection_ = new QLabel(QStringLiteral("Device NOT connected"), this);
     connection_->setObjectName(QStringLiteral("connection"));

@@ -467,6 +467,12 @@ std::size_t TNetPort::queued() const {
     return connection_->out.size();
 }
 
+std::size_t TNetPort::receivedWaiting() const {
+    if (!connection_) return 0;
+    std::lock_guard lock(connection_->mutex);
+    return connection_->inbox.size();
+}
+
 void TNetPort::deliver(const std::string& data) {
     // A copy: the handler may close or destroy this port.
     if (auto fn = ReceiveCallBack) fn(data);

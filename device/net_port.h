@@ -57,6 +57,9 @@ public:
 
     // Bytes queued and not yet taken by the connection.
     std::size_t queued() const;
+    // Bytes read from the server that the user-interface thread has not
+    // taken yet (at most kMaxReceived, give or take one read); 0 when closed.
+    std::size_t receivedWaiting() const;
 
     // Why the line of this open was lost ("" while it is not).
     const std::string& lostReason() const { return lostReason_; }

@@ -106,9 +106,11 @@ TChasePanel::TChasePanel(EventLoop& loop, TSequencePlayer& player, QWidget* pare
     connect(CBTimecodeMode_, &QComboBox::activated, this, [this] { modeChosen(); });
     connect(CBChaseSource_, &QComboBox::activated, this, [this] {
         sourceChosen();
+        settingsChanged();
         if (mode() != Mode::Own) modeChosen();
     });
     connect(EChaseWhere_, &QLineEdit::editingFinished, this, [this] {
+        settingsChanged();
         if (mode() != Mode::Own) modeChosen();
     });
     connect(EChaseStart_, &QLineEdit::editingFinished, this, [this] { startEdited(); });
@@ -140,6 +142,24 @@ void TChasePanel::sourceChosen() {
     EChaseWhere_->setToolTip(s == Source::File ? QStringLiteral("The WAV file of linear timecode to play")
                                                : QStringLiteral("The address Art-Net timecode is heard on or sent "
                                                                 "to; empty for this machine only (127.0.0.1)"));
+}
+
+TTimecodeSettings TChasePanel::settings() const {
+    return {CBChaseSource_->currentText().toStdString(), EChaseWhere_->text().trimmed().toStdString(),
+            startTyped().value_or(tc::Timecode{}), rate()};
+}
+
+void TChasePanel::restore(const TTimecodeSettings& s) {
+    if (const int i = CBChaseSource_->findText(QString::fromStdString(s.source)); i >= 0) CBChaseSource_->setCurrentIndex(i);
+    sourceChosen();
+    EChaseWhere_->setText(QString::fromStdString(s.where));
+    CBChaseFps_->setCurrentIndex(static_cast<int>(std::find(std::begin(kRates), std::end(kRates), s.rate) - std::begin(kRates)));
+    EChaseStart_->setText(QString::fromStdString(tc::formatTimecode(s.start, s.rate)));
+    follower_->setStartUs(tc::toMicroseconds(s.start, s.rate));
+}
+
+void TChasePanel::settingsChanged() {
+    if (OnSettingsChanged && startTyped()) OnSettingsChanged(settings());
 }
 
 tc::FrameRate TChasePanel::rate() const { return kRates[std::clamp(CBChaseFps_->currentIndex(), 0, 3)]; }
@@ -195,6 +215,7 @@ void TChasePanel::startEdited() {
     const auto start = startTyped();
     EChaseStart_->setStyleSheet(start ? QString() : QStringLiteral("color: #ff0000"));
     if (!start) return;
+    settingsChanged();
     if (CBChaseEntryStart_->isChecked()) entryStartClicked(true);
     else follower_->setStartUs(tc::toMicroseconds(*start, rate()));
 }

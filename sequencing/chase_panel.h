@@ -3,6 +3,7 @@
 #include "device/event_loop.h"
 #include "sequencing/player/chase_follower.h"
 #include "sequencing/player/sequence_player.h"
+#include "sequencing/player/timecode_settings.h"
 #include "timecode/chase_clock.h"
 #include "timecode/timecode_input.h"
 
@@ -58,6 +59,13 @@ public:
     // The chase could not begin: the reason, said to the operator at once.
     std::function<void(const QString& reason)> OnFailed;
 
+    // The source, file or address, start and rate as set, to keep between
+    // runs; restore puts them back (a source it does not know is left).
+    TTimecodeSettings settings() const;
+    void restore(const TTimecodeSettings& s);
+    // One of them was changed by the operator.
+    std::function<void(const TTimecodeSettings&)> OnSettingsChanged;
+
     // The player loaded another sequence (or none): its own start is shown.
     void sequenceLoaded(const TSequence* s);
     // The text of the incoming timecode and its state, as shown.
@@ -86,6 +94,7 @@ private:
 
     Source source() const;
     void sourceChosen();
+    void settingsChanged();
     tc::FrameRate rate() const;
     std::optional<tc::Timecode> startTyped() const;
     Mode mode() const;

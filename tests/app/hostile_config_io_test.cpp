@@ -33,6 +33,24 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     return done();
 }
 
+// Reads the program's standard error into seen until it holds text, the
+// program ends or the time is up.
+bool waitForError(QProcess& p, QByteArray& seen, const QByteArray& text, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    p.setReadChannel(QProcess::StandardError);
+    while (!seen.contains(text) && p.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
+        p.waitForReadyRead(20);
+        seen += p.readAllStandardError();
+    }
+    seen += p.readAllStandardError();
+    return seen.contains(text);
+}
+
+// Written once the window is made, just before it shows: the remote
+// servers' outcome, whether they listen or their port is taken.
+const QByteArray kWindowMade = "brelvana: remote control: ";
+
 // The entries of the folder whose names begin with name and a dot: where a
 // file moved aside went.
 QStringList movedAside(const QString& folder, const QString& name) {
@@ -53,6 +71,7 @@ struct ProgramRun {
     const Case* c;
     QTemporaryDir dir;
     std::unique_ptr<QProcess> program;
+    QByteArray errors; // its standard error so far
 };
 
 void startProgram(ProgramRun& run) {
@@ -188,20 +207,22 @@ TEST(HostileConfig, EveryFolderStartsOrRefusesAndEndsOnSigtermKeepingTheOriginal
     EXPECT_TRUE(secondProgram.waitForFinished(3000)) << "the refusal waits";
     EXPECT_EQ(secondProgram.exitCode(), 2);
     EXPECT_TRUE(secondProgram.readAllStandardError().contains("is in use by another running Brelvana"));
-    QThread::msleep(1500);
-    for (auto& run : runs) EXPECT_FALSE(run->program->waitForFinished(10)) << run->c->what << " ended by itself";
+    for (auto& run : runs) {
+        EXPECT_TRUE(waitForError(*run->program, run->errors, kWindowMade, 20000))
+            << run->c->what << ": no window made\n" << run->errors.toStdString();
+        EXPECT_EQ(run->program->state(), QProcess::Running) << run->c->what << " ended by itself";
+    }
 
-    auto stop = [](QProcess& p, const char* what, int code) {
+    auto stop = [](QProcess& p, QByteArray& errors, const char* what, int code) {
         ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-        QElapsedTimer clock;
-        clock.start();
         ASSERT_TRUE(p.waitForFinished(2000)) << what << ": still running 2 s after SIGTERM";
+        errors += p.readAllStandardError();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << what;
-        EXPECT_EQ(p.exitCode(), code) << what << "\n" << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitCode(), code) << what << "\n" << errors.toStdString();
     };
     for (auto& run : runs) {
         SCOPED_TRACE(run->c->what);
-        stop(*run->program, run->c->what, run->c->exitCode);
+        stop(*run->program, run->errors, run->c->what, run->c->exitCode);
         run->c->check(run->dir.path());
         QFile::setPermissions(run->dir.path(), QFileDevice::Permissions(0x7700)); // for the clean-up
     }
@@ -221,11 +242,14 @@ TEST(HostileConfig, AFolderLockedByAKilledProgramIsFreeAgain) {
     ASSERT_TRUE(first.waitForFinished(2000));
     again.start(programPath(), {"--config-dir", dir.path()});
     ASSERT_TRUE(again.waitForStarted(5000));
-    EXPECT_FALSE(again.waitForFinished(1000)) << "the lock of a killed program still holds";
+    QByteArray errors;
+    EXPECT_TRUE(waitForError(again, errors, kWindowMade, 20000)) << "the lock of a killed program still holds\n"
+                                                                  << errors.toStdString();
     ::kill(static_cast<pid_t>(again.processId()), SIGTERM);
     ASSERT_TRUE(again.waitForFinished(2000));
-    EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
-    EXPECT_FALSE(again.readAllStandardError().contains("in use by another running Brelvana"));
+    errors += again.readAllStandardError();
+    EXPECT_EQ(again.exitCode(), 0) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("in use by another running Brelvana"));
 }
 
 } // namespace

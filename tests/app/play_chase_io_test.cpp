@@ -4,14 +4,17 @@
 // JACK server (the dummy driver, started and stopped here; the test is
 // skipped where jackd is not installed). The timecode runs into the show,
 // locates back, and stops; the player says so line by line. Playing on its
-// own clock, it sends its timecode as Art-Net.
+// own clock, it sends its timecode as Art-Net and as MIDI timecode through
+// JACK.
 #include "model/sequence.h"
 #include "sim/unit_host.h"
 #include "timecode/artnet_timecode.h"
 #include "timecode/ltc_writer.h"
+#include "timecode/mtc_reader.h"
 #include "timecode/wav_audio.h"
 
 #include <jack/jack.h>
+#include <jack/midiport.h>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -258,36 +261,117 @@ struct JackGenerator {
     }
 };
 
-TEST_F(PlayChaseTest, LinearTimecodeThroughARealJackServerRunsLocatesAndStopsTheShow) {
-    const QString jackd = QStandardPaths::findExecutable(QStringLiteral("jackd"));
-    if (jackd.isEmpty()) GTEST_SKIP() << "jackd is not installed";
-    const std::string server = "brv-test-" + std::to_string(::getpid());
-    QProcess jack;
-    jack.start(jackd, {"-n", QString::fromStdString(server), "-d", "dummy", "-r", "48000", "-p", "256"});
-    ASSERT_TRUE(jack.waitForStarted());
-    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
-    JackGenerator g;
-    for (int i = 0; i < 50 && !g.client; ++i) {
-        g.client = jack_client_open("ltcgen", JackNoStartServer, nullptr);
-        if (!g.client) std::this_thread::sleep_for(milliseconds(100));
+// A JACK server of this test (the dummy driver), and a client of it.
+struct JackServer {
+    const std::string name = "brv-test-" + std::to_string(::getpid());
+    QProcess process;
+    jack_client_t* client = nullptr;
+
+    // The client named `clientName`, once the server runs; null without jackd.
+    jack_client_t* start(const char* clientName) {
+        const QString jackd = QStandardPaths::findExecutable(QStringLiteral("jackd"));
+        if (jackd.isEmpty()) return nullptr;
+        process.start(jackd, {"-n", QString::fromStdString(name), "-d", "dummy", "-r", "48000", "-p", "256"});
+        if (!process.waitForStarted()) return nullptr;
+        ::setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+        for (int i = 0; i < 50 && !client; ++i) {
+            client = jack_client_open(clientName, JackNoStartServer, nullptr);
+            if (!client) std::this_thread::sleep_for(milliseconds(100));
+        }
+        return client;
     }
+    QProcessEnvironment environment() const {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("JACK_DEFAULT_SERVER"), QString::fromStdString(name));
+        return env;
+    }
+    ~JackServer() {
+        if (client) {
+            jack_deactivate(client);
+            jack_client_close(client);
+        }
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+};
+
+TEST_F(PlayChaseTest, LinearTimecodeThroughARealJackServerRunsLocatesAndStopsTheShow) {
+    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty()) GTEST_SKIP() << "jackd is not installed";
+    JackServer jack;
+    JackGenerator g;
+    g.client = jack.start("ltcgen");
     ASSERT_TRUE(g.client) << "the JACK server did not start";
     g.audio = timelineAudio(jack_get_sample_rate(g.client));
     g.port = jack_port_register(g.client, "ltc_out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
     jack_set_process_callback(g.client, &JackGenerator::process, &g);
     ASSERT_EQ(jack_activate(g.client), 0);
 
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("JACK_DEFAULT_SERVER"), QString::fromStdString(server));
-    run({"--chase", "ltc", "--connect", "ltcgen:ltc_out", show()}, env);
+    run({"--chase", "ltc", "--connect", "ltcgen:ltc_out", show()}, jack.environment());
     waitFor(QStringLiteral("chasing"));
     g.playing = true;
     expectTheTimelineFollowed();
+}
 
-    jack_deactivate(g.client);
-    jack_client_close(g.client);
-    jack.terminate();
-    jack.waitForFinished(5000);
+// MIDI events read from a JACK input port, with the JACK time each belongs to.
+struct MidiMonitor {
+    jack_client_t* client = nullptr;
+    jack_port_t* port = nullptr;
+    std::mutex mutex;
+    std::vector<std::pair<std::vector<std::uint8_t>, jack_time_t>> events;
+
+    static int process(jack_nframes_t frames, void* self) {
+        auto* m = static_cast<MidiMonitor*>(self);
+        void* buffer = jack_port_get_buffer(m->port, frames);
+        const jack_nframes_t start = jack_last_frame_time(m->client);
+        std::lock_guard lock(m->mutex);
+        for (std::uint32_t i = 0; i < jack_midi_get_event_count(buffer); ++i) {
+            jack_midi_event_t e;
+            if (jack_midi_event_get(&e, buffer, i) != 0) continue;
+            m->events.push_back({{e.buffer, e.buffer + e.size}, jack_frames_to_time(m->client, start + e.time)});
+        }
+        return 0;
+    }
+};
+
+TEST_F(PlayChaseTest, PlayingOnItsOwnClockItSendsMidiTimecodeThroughJack) {
+    if (QStandardPaths::findExecutable(QStringLiteral("jackd")).isEmpty()) GTEST_SKIP() << "jackd is not installed";
+    JackServer jack;
+    MidiMonitor m;
+    m.client = jack.start("mtcmon");
+    ASSERT_TRUE(m.client) << "the JACK server did not start";
+    m.port = jack_port_register(m.client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    jack_set_process_callback(m.client, &MidiMonitor::process, &m);
+    ASSERT_EQ(jack_activate(m.client), 0);
+
+    run({"--timecode-out", "mtc", "--connect", "mtcmon:in", show()}, jack.environment());
+    waitFor(QStringLiteral("playing"));
+    const jack_time_t began = jack_get_time();
+    std::this_thread::sleep_for(seconds(2));
+    // The quarter frames read back: each position against the show's time
+    // at the moment its byte played.
+    tc::MtcReader reader;
+    std::vector<std::int64_t> offsetsUs;
+    jack_time_t at = 0;
+    reader.OnSample = [&](const tc::TimecodeSample& s) {
+        EXPECT_EQ(s.rate, kRate);
+        offsetsUs.push_back(s.positionUs - tc::toMicroseconds(Timecode{1, 0, 0, 0}, kRate) -
+                            static_cast<std::int64_t>(at - began));
+    };
+    {
+        std::lock_guard lock(m.mutex);
+        for (const auto& [bytes, time] : m.events) {
+            at = time;
+            reader.feed(bytes.data(), bytes.size());
+        }
+    }
+    // Four quarter frames a frame, their first whole set from the second frame.
+    EXPECT_GE(offsetsUs.size(), 150u);
+    for (const std::int64_t off : offsetsUs) {
+        EXPECT_LE(off, 60000);
+        EXPECT_GE(off, -100000);
+    }
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000));
 }
 
 } // namespace

@@ -65,6 +65,8 @@ TEST_F(DeskInWindowTest, APreviewPickAndATakeEndWithTheInputOnMain) {
 }
 
 TEST_F(DeskInWindowTest, TheWindowsBlinkTimerDrivesThePreviewButtonWhileUnitsAreSelected) {
+    int ticks = 0;
+    window->onBlink([&] { ++ticks; });
     QTest::mouseClick(desk->inputButton(5), Qt::LeftButton);
     advance(10);
     QToolButton* preview = desk->inputButton(5);
@@ -76,12 +78,16 @@ TEST_F(DeskInWindowTest, TheWindowsBlinkTimerDrivesThePreviewButtonWhileUnitsAre
     EXPECT_NE(bold[0], bold[1]);
     EXPECT_EQ(bold[0], bold[2]);
     EXPECT_EQ(bold[1], bold[3]);
+    EXPECT_EQ(ticks, 4);
 
+    // With no unit selected the timer stops, not only the drawing.
     window->selectionPanel()->box(1)->click();
     window->selectionPanel()->box(2)->click();
     const bool stopped = preview->font().bold();
+    ticks = 0;
     advance(3000);
     EXPECT_EQ(preview->font().bold(), stopped);
+    EXPECT_EQ(ticks, 0) << "the blink timer still runs with no unit selected";
 }
 
 // The effect keys enable CUT when clicked; the units' report of a PIP effect

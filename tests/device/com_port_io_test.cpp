@@ -290,9 +290,11 @@ TEST_F(ComPortIoTest, NoCallbackAfterCloseEvenWithDataInFlight) {
     port.setReceiveMode(TReceiveMode::rmRAW);
     port.Open();
     writeFar(pty.masterFd(), "late");
-    // Let the event thread see the bytes and hand them over; the hand-over
+    // The line thread has read the bytes and handed them over; the hand-over
     // waits in the loop, not yet run, when the port closes.
-    std::this_thread::sleep_for(100ms);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (port.receivedWaiting() < 4 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(port.receivedWaiting(), 4u);
     port.Close();
     EXPECT_FALSE(port.Opened());
     EXPECT_EQ(closes, 1);

@@ -99,10 +99,14 @@ TEST_F(HubTest, ALookPostedForAHubThatIsGoneDoesNothing) {
 }
 
 TEST_F(HubTest, NoListenerNoWatching) {
+    EXPECT_EQ(loop.nextDue(), -1) << "watching before anyone listens";
     const int id = hub.subscribe([](const std::vector<StateChange>&) {});
+    EXPECT_EQ(loop.nextDue(), RemoteHub::kWatchPeriodMs);
     hub.unsubscribe(id);
+    EXPECT_EQ(loop.nextDue(), -1) << "the watch timer runs on for nobody";
     listen();
     hub.unsubscribe(2);
+    EXPECT_EQ(loop.nextDue(), -1) << "the watch timer runs on for nobody";
     surface.current.player.playing = true;
     loop.advance(5 * RemoteHub::kWatchPeriodMs);
     EXPECT_TRUE(heard.empty());

@@ -211,6 +211,25 @@ TEST_F(ChasePanelTest, SendingGivesTheShowsPositionOnItsOwnClockEveryFrame) {
     EXPECT_FALSE(sent.back()) << "a stopped show sends nothing";
 }
 
+TEST_F(ChasePanelTest, TheSourceAddressStartAndRateComeBackAtTheNextRunButNotTheMode) {
+    control<QComboBox>("CBChaseSource").setCurrentIndex(static_cast<int>(TChasePanel::Source::ArtNet));
+    emit control<QComboBox>("CBChaseSource").activated(static_cast<int>(TChasePanel::Source::ArtNet));
+    control<QLineEdit>("EChaseWhere").setText("10.0.0.5");
+    emit control<QLineEdit>("EChaseWhere").editingFinished();
+    control<QComboBox>("CBChaseFps").setCurrentIndex(3);
+    typeStart("09:59:30:12");
+    choose(TChasePanel::Mode::Chase);
+    window.reset();
+    start();
+    window->pageControl()->setCurrentIndex(Tmainfich::TabPlay);
+    EXPECT_EQ(control<QComboBox>("CBChaseSource").currentText(), "Art-Net");
+    EXPECT_EQ(control<QLineEdit>("EChaseWhere").text(), "10.0.0.5");
+    EXPECT_EQ(control<QComboBox>("CBChaseFps").currentIndex(), 3);
+    EXPECT_EQ(control<QLineEdit>("EChaseStart").text(), "09:59:30:12");
+    EXPECT_EQ(mode(), TChasePanel::Mode::Own) << "no source opens by itself";
+    EXPECT_EQ(chase().follower().startUs(), tc::toMicroseconds(Timecode{9, 59, 30, 12}, FrameRate::Fps30));
+}
+
 TEST_F(ChasePanelTest, ASourceThatCannotOpenLeavesTheChaseOffAndSaysWhy) {
     load(1);
     sourceError = QStringLiteral("cannot join the JACK server (is it running?)");

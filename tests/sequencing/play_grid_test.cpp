@@ -74,7 +74,16 @@ TEST(PlayGridEmpty, ShowsSeventyNavyColumnsBeforeAnythingIsLoaded) {
     TEditEffectForm form{dialogs};
     std::array<QString, SequenceGrid::kInputs> labels{};
     TPlayGrid grid{form, labels};
-    EXPECT_EQ(grid.tickCount(), 70);
+    ASSERT_EQ(grid.tickCount(), 70);
+    grid.resize(SequenceGrid::kFixedWidth + 80 * SequenceGrid::kCellWidth + 2 * grid.frameWidth(),
+                SequenceGrid::kUnits * SequenceGrid::kRowHeight + 60);
+    grid.show();
+    QImage image(grid.viewport()->size(), QImage::Format_RGB32);
+    grid.viewport()->render(&image);
+    const QColor navy(0, 0, 128);
+    for (int unit = 1; unit <= SequenceGrid::kUnits; ++unit)
+        for (int column = 1; column <= 70; ++column)
+            ASSERT_EQ(image.pixelColor(grid.cellRect(unit, column).center()), navy) << unit << "/" << column;
 }
 
 } // namespace

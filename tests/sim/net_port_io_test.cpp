@@ -175,7 +175,12 @@ TEST(NetPortWire, StalledWindowLosesNothing) {
     for (std::size_t i = 0; sent.size() < 3 * TNetPort::kMaxReceived; ++i) sent += static_cast<char>(i * 7 % 256);
     wire = rfc2217::escape(sent);
     server.write(wire);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the window does not run
+    // The window does not run until the port's receive buffer is full and
+    // the line thread has stopped reading.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (w.port->receivedWaiting() < TNetPort::kMaxReceived && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(w.port->receivedWaiting(), TNetPort::kMaxReceived);
     EXPECT_TRUE(w.loop.runUntil([&] { return w.received.size() >= sent.size(); }, 5000));
     EXPECT_TRUE(w.received == sent) << w.received.size() << " bytes of " << sent.size();
     EXPECT_TRUE(w.dropped.empty());
