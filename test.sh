@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 source scripts/setup.sh
 
 jobs=$(nproc)
-configure() { cmake -S . -B "$1" -G Ninja -Wno-dev "${@:2}" >/dev/null; }
+# Every build of the tests treats a compiler warning as an error.
+configure() { cmake -S . -B "$1" -G Ninja -Wno-dev -DBRV_WERROR=ON "${@:2}" >/dev/null; }
 
 echo "== core with AddressSanitizer and UndefinedBehaviorSanitizer"
 configure build-asan -DBRV_CORE_ONLY=ON -DBRV_BENCH=OFF -DBRV_SANITIZE=address,undefined

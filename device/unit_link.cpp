@@ -32,7 +32,7 @@ constexpr std::array<EventMember, kRegisterCount> kChangeEvents{{
 } // namespace
 
 Tlvx7340r::Tlvx7340r(EventLoop& loop, std::unique_ptr<SerialPort> port)
-    : loop_(loop), port_(std::move(port)), timer_(loop, [this] { TimerTick(); }),
+    : port_(std::move(port)), timer_(loop, [this] { TimerTick(); }),
       watch_(loop, [this] { WatchTick(); }),
       queue_(loop, [this](std::string_view bytes) { port_->SendString(bytes); },
              [this](int reg) { lastReleased_ = reg; }) {

@@ -148,7 +148,6 @@ public:
     TLvxNotifyEvent& changeEvent(Reg r);
 
 private:
-    EventLoop& loop_;
     std::unique_ptr<SerialPort> port_;
     // The state timer: every received chunk postpones it.
     PostponableTimer timer_;

@@ -64,7 +64,9 @@ TEST(RemoteTokenFile, OnlyTheOwnersRegularFileIsRead) {
         EXPECT_TRUE(access.takeWarnings().isEmpty()) << c.what;
         struct stat info {};
         ASSERT_EQ(::lstat(local(path).c_str(), &info), 0) << c.what;
-        if (S_ISREG(info.st_mode)) EXPECT_EQ(info.st_mode & 0777, 0600u) << c.what;
+        if (S_ISREG(info.st_mode)) {
+            EXPECT_EQ(info.st_mode & 0777, 0600u) << c.what;
+        }
     }
 }
 
