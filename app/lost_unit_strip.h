@@ -12,10 +12,14 @@ class QPushButton;
 
 namespace brv {
 
-// The alarm strip at the top of the window, above every tab: one entry for
-// each selected unit that lost its line ("LVX03 lost — COM7"), kept until
-// the unit is selected again. When the unit is back and ready, its entry
-// offers "Select LVX03 again"; nothing is selected without that click.
+// The alarm of lost units, in the menu bar's corner so that it shows on
+// every tab and takes no room from the pages: one entry for each selected
+// unit that lost its line ("LVX03 lost — COM7"), kept until the unit is
+// selected again. When the unit is back and ready, its entry offers
+// "Select LVX03 again"; nothing is selected without that click. The strip
+// keeps one height, listing or not, so the menu bar and everything under it
+// stay where they are; past a few entries the others are counted
+// ("+2 more") with their texts in the count's tool tip.
 class TLostUnitStrip final : public QWidget {
 public:
     explicit TLostUnitStrip(QWidget* parent = nullptr);
@@ -31,9 +35,16 @@ public:
     QString entryText(int unit) const;
     // The unit's "Select ... again" button, shown once it is back.
     QPushButton* selectAgainButton(int unit) const;
+    // "+2 more", shown when more units are listed than the corner holds.
+    QLabel* moreLabel() const { return more_; }
+
+    QSize sizeHint() const override;
 
     // The click on "Select ... again".
     std::function<void(int unit)> selectAgain;
+
+    // Entries shown side by side; the corner leaves the menus their room.
+    static constexpr int kShownEntries = 3;
 
 private:
     struct Entry {
@@ -43,8 +54,10 @@ private:
         QString name;
     };
     QHBoxLayout* row_;
-    void showBand();
+    QLabel* more_;
     std::map<int, Entry> entries_;
+
+    void showEntries();
 };
 
 } // namespace brv

@@ -7,6 +7,7 @@
 #include "app/ledger_window.h"
 #include "app/live_input_guard.h"
 #include "app/lost_unit_strip.h"
+#include "app/menu_corner.h"
 #include "app/param_files.h"
 #include "ui/dialogs.h"
 #include "app/port_names.h"
@@ -115,21 +116,20 @@ TLedgerWindow* Tmainfich::ledgerWindow() {
 // ---------------------------------------------------------------- building
 
 void Tmainfich::buildWindow() {
-    // The alarm strip of lost units sits above the tabs, so every tab shows it.
-    auto* central = new QWidget(this);
-    auto* centralLayout = new QVBoxLayout(central);
-    centralLayout->setContentsMargins(0, 0, 0, 0);
-    centralLayout->setSpacing(0);
-    lostUnits_ = new TLostUnitStrip(central);
+    // The alarms of the whole window (lost units, the show lock's mark) sit
+    // in the menu bar's corner, empty otherwise: every tab shows them and
+    // nothing under the menu bar moves when they come or go.
+    menuCorner_ = new TMenuCorner(this);
+    lostUnits_ = new TLostUnitStrip(menuCorner_);
     lostUnits_->selectAgain = [this](int unit) {
         QCheckBox* box = selectionPanel_->box(unit);
         if (box && box->isEnabled() && !box->isChecked()) box->click();
     };
-    centralLayout->addWidget(lostUnits_);
-    pageControl_ = new QTabWidget(central);
+    menuCorner_->add(lostUnits_);
+    menuBar()->setCornerWidget(menuCorner_, Qt::TopRightCorner);
+    pageControl_ = new QTabWidget(this);
     pageControl_->setObjectName(QStringLiteral("pageControl"));
-    centralLayout->addWidget(pageControl_, 1);
-    setCentralWidget(central);
+    setCentralWidget(pageControl_);
 
     configPage_ = new QWidget;
     configPage_->setObjectName(QStringLiteral("OngletConfiguration"));

@@ -35,6 +35,7 @@ class TDemoModes;
 class TEffectPanel;
 class TLedgerWindow;
 class TLostUnitStrip;
+class TMenuCorner;
 class TEditEffectForm;
 class TExtendedEditing;
 class TNameForm;
@@ -90,6 +91,8 @@ public:
     QTabWidget* pageControl() const { return pageControl_; }
     // The alarm strip of the selected units that lost their line.
     TLostUnitStrip* lostUnitStrip() const { return lostUnits_; }
+    // The menu bar's right corner: the alarms of the whole window.
+    TMenuCorner* menuCorner() const { return menuCorner_; }
     TPanelConfig* panelConfig() const { return panelConfig_; }
     QLineEdit* maskEditBasePort() const { return maskEditBasePort_; }
     TSelectionPanel* selectionPanel() const { return selectionPanel_; }
@@ -204,6 +207,7 @@ private:
 
     QTabWidget* pageControl_ = nullptr;
     TLostUnitStrip* lostUnits_ = nullptr;
+    TMenuCorner* menuCorner_ = nullptr;
     // Units that joined the selection and have not finished their dump.
     std::set<int> joining_;
     int scanDone_ = 0; // joining units read since the scan window showed

@@ -1,6 +1,7 @@
 #include "app/show_lock.h"
 
 #include "app/main_window.h"
+#include "app/menu_corner.h"
 #include "app/window_menus.h"
 #include "ui/dialogs.h"
 
@@ -58,7 +59,8 @@ TShowLock::TShowLock(Tmainfich& window, Dialogs& dialogs, QMenu* menu)
     mark_->setObjectName(QStringLiteral("ShowLockMark"));
     mark_->setStyleSheet(QStringLiteral("QLabel { background: rgb(200, 0, 0); color: white; font-weight: bold; }"));
     mark_->hide();
-    window.menuBar()->setCornerWidget(mark_, Qt::TopRightCorner);
+    // Beside the other alarms in the menu bar's corner.
+    window.menuCorner()->add(mark_);
 }
 
 void TShowLock::toggle() {

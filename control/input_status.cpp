@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brv {
@@ -91,8 +92,31 @@ TInputStatus::TInputStatus(TMultiLvx7340r& facade, QGroupBox* box, QGridLayout* 
             else lines[static_cast<std::size_t>(kLineOf[f])]->addWidget(label);
         }
         for (QHBoxLayout* line : lines) line->addStretch(1);
+        keepWidestWidth(cell, labels_[static_cast<std::size_t>(c)]);
         grid->addWidget(cell, nameRows[static_cast<std::size_t>(c)] + 1, 1, Qt::AlignTop);
     }
+}
+
+// The cell is as wide as the widest its lines can be, every text tried
+// once, so that the box (and the input buttons and CUT/TAKE beside it) keeps
+// its width whatever signal comes in.
+void TInputStatus::keepWidestWidth(QWidget* cell, const std::array<QLabel*, kFieldCount>& row) {
+    row[LineRate]->setText(lineRateText(999999));
+    row[FrameRate]->setText(QStringLiteral("999Hz"));
+    row[Interlace]->setText(QStringLiteral("i"));
+    row[HPolarity]->setText(QStringLiteral("H+"));
+    row[VPolarity]->setText(QStringLiteral("V+"));
+    int widest = 0;
+    for (const SyncKind& kind : kSyncKinds) {
+        row[SyncCaption]->setText(QString::fromLatin1(kind.caption));
+        widest = std::max(widest, cell->sizeHint().width());
+    }
+    for (std::uint32_t family = 0; family < kFamilyEnd; ++family) {
+        row[Family]->setText(familyStatusText(family));
+        widest = std::max(widest, cell->sizeHint().width());
+    }
+    for (QLabel* label : row) label->clear();
+    cell->setMinimumWidth(widest);
 }
 
 void TInputStatus::connectTo(const PageWiring& wiring) {

@@ -10,6 +10,7 @@
 class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QWidget;
 
 namespace brv {
 
@@ -55,6 +56,7 @@ private:
     std::array<std::array<QLabel*, kFieldCount>, 2> labels_{};
 
     void setPolarityVisible(Channel c, bool visible);
+    static void keepWidestWidth(QWidget* cell, const std::array<QLabel*, kFieldCount>& row);
 };
 
 // The status text of an input family 0 to 31 (with its leading spaces), or

@@ -4,6 +4,7 @@
 #include "control/surface_style.h"
 #include "device/take_readiness.h"
 #include "device/unit_facade.h"
+#include "ui/clipped_lines_label.h"
 #include "ui/eliding_label.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 namespace brv {
 
@@ -69,6 +72,7 @@ constexpr int kTickMs = 100;    // effect durations are in tenths of a second
 constexpr int kTbarStepMs = 40; // the T-bar's steps while it follows a take
 constexpr int kTransitionKeyHeight = 36;
 constexpr int kFreezeKeyHeight = 34;
+constexpr int kUnitsDifferLines = 2;
 
 const QString kFreezeMain = QStringLiteral("FREEZE\r\nMain");
 // An active FREEZE: light blue, whatever the style draws for a pressed key.
@@ -166,6 +170,14 @@ QWidget* TSwitchingDesk::buildInputPanel() {
     frozen_->setStyleSheet(QStringLiteral("background: rgb(0, 70, 160); color: white; font-weight: bold; padding: 2px;"));
     frozen_->hide();
     grid->addWidget(frozen_, 0, 1, 1, grid->columnCount() - 1, Qt::AlignVCenter);
+    // The units that disagree in the free cells beside SDI, in two lines at
+    // most: the list takes no room of its own, so nothing moves when it shows.
+    unitsDiffer_ = new TClippedLinesLabel(kUnitsDifferLines, inputPanel_);
+    unitsDiffer_->setObjectName(QStringLiteral("Label_units_differ"));
+    setTextColour(unitsDiffer_, kMixed);
+    unitsDiffer_->hide();
+    const int lastRow = rowOf[std::size(rowOf) - 1];
+    grid->addWidget(unitsDiffer_, lastRow, columnAfter, 1, grid->columnCount() - columnAfter, Qt::AlignVCenter);
     // Equal cells: every column and row gets the same share of the panel.
     for (int c = 0; c < grid->columnCount(); ++c) grid->setColumnStretch(c, 1);
     for (int r = 0; r < grid->rowCount(); ++r) grid->setRowStretch(r, 1);
@@ -239,12 +251,6 @@ QGroupBox* TSwitchingDesk::buildInputStatus() {
     // The row under each input name is left for that channel's measurements.
     labelICHM_ = addRow(kInputStatusMainRow, QStringLiteral("MAIN:"), QStringLiteral("Label_ICHM"));
     labelICHP_ = addRow(kInputStatusPreviewRow, QStringLiteral("PREVIEW:"), QStringLiteral("Label_ICHP"));
-    unitsDiffer_ = new QLabel(inputStatus_);
-    unitsDiffer_->setObjectName(QStringLiteral("Label_units_differ"));
-    unitsDiffer_->setWordWrap(true); // the box keeps its width; the list grows down
-    setTextColour(unitsDiffer_, kMixed);
-    unitsDiffer_->hide();
-    inputStatusGrid_->addWidget(unitsDiffer_, kInputStatusUnitsRow, 0, 1, 2);
     return inputStatus_;
 }
 
@@ -423,30 +429,47 @@ QString TSwitchingDesk::nameOf(int unit) const {
 }
 
 // Units that disagree: the "Input Status" box lists those that differ from
-// the first selected unit, and each input button's tool tip the units that
+// the most of them (all of them, when no main and preview is shared by more
+// units than any other), and each input button's tool tip the units that
 // have it on main or on preview.
 void TSwitchingDesk::showDisagreement(bool agree) {
     const auto& units = facade_.Units();
     std::array<QStringList, kInputs> onMain, onPreview;
-    QStringList differing;
-    for (const Tlvx7340r* link : units) {
-        const std::uint32_t m = link->mainChannel(), p = link->prevChannel();
-        if (agree) break;
-        if (m < kInputEnd) onMain[m] << nameOf(link->Tag());
-        if (p < kInputEnd) onPreview[p] << nameOf(link->Tag());
-        if (link != units.front() &&
-            (m != units.front()->mainChannel() || p != units.front()->prevChannel()))
-            differing << QStringLiteral("%1: main %2, preview %3").arg(nameOf(link->Tag()), label(m), label(p));
+    using Inputs = std::pair<std::uint32_t, std::uint32_t>;
+    std::map<Inputs, int> unitsOn;
+    if (!agree)
+        for (const Tlvx7340r* link : units) {
+            const std::uint32_t m = link->mainChannel(), p = link->prevChannel();
+            if (m < kInputEnd) onMain[m] << nameOf(link->Tag());
+            if (p < kInputEnd) onPreview[p] << nameOf(link->Tag());
+            ++unitsOn[{m, p}];
+        }
+    // The inputs most units share, if no other pair is as common.
+    std::optional<Inputs> majority;
+    int most = 0;
+    for (const auto& [inputs, count] : unitsOn) {
+        if (count > most) majority = inputs;
+        else if (count == most) majority.reset();
+        most = std::max(most, count);
     }
+    QStringList lines;
+    if (!agree && !majority) lines << QStringLiteral("Units disagree:");
+    if (!agree)
+        for (const Tlvx7340r* link : units) {
+            const Inputs inputs{link->mainChannel(), link->prevChannel()};
+            if (inputs != majority)
+                lines << QStringLiteral("%1: main %2, preview %3")
+                             .arg(nameOf(link->Tag()), label(inputs.first), label(inputs.second));
+        }
     for (std::size_t i = 0; i < inputButtons_.size(); ++i) {
-        QStringList lines;
-        if (!onMain[i].isEmpty()) lines << QStringLiteral("Main on ") + onMain[i].join(QStringLiteral(", "));
-        if (!onPreview[i].isEmpty()) lines << QStringLiteral("Preview on ") + onPreview[i].join(QStringLiteral(", "));
+        QStringList notes;
+        if (!onMain[i].isEmpty()) notes << QStringLiteral("Main on ") + onMain[i].join(QStringLiteral(", "));
+        if (!onPreview[i].isEmpty()) notes << QStringLiteral("Preview on ") + onPreview[i].join(QStringLiteral(", "));
         static_cast<TLabelButton*>(inputButtons_[i])
-            ->setToolTipNote(lines.join(QLatin1Char('\n')), TLabelButton::Note::Units);
+            ->setToolTipNote(notes.join(QLatin1Char('\n')), TLabelButton::Note::Units);
     }
-    unitsDiffer_->setText(differing.join(QLatin1Char('\n')));
-    unitsDiffer_->setVisible(!differing.isEmpty());
+    unitsDiffer_->setText(lines.join(QLatin1Char('\n')));
+    unitsDiffer_->setVisible(!lines.isEmpty());
 }
 
 void TSwitchingDesk::MultiLvxICHMchange(Tlvx7340r*, int) { showInputs(); }

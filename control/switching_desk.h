@@ -92,8 +92,6 @@ public:
     // name in column 1); the row under each is free for the measurements.
     static constexpr int kInputStatusMainRow = 0;
     static constexpr int kInputStatusPreviewRow = 2;
-    // The units that differ from the first selected unit, under both.
-    static constexpr int kInputStatusUnitsRow = 4;
     QLabel* labelICHM() const { return labelICHM_; }
     QLabel* labelICHP() const { return labelICHP_; }
     // "Device NOT connected"; the selection logic decides when it shows.
@@ -104,8 +102,10 @@ public:
     QLabel* alarmLine() const { return alarmLine_; }
     // "MAIN FROZEN" and the like, shown while a freeze is on.
     QLabel* frozenMark() const { return frozen_; }
-    // In the "Input Status" box: each unit that differs from the first
-    // selected one, with its main and preview inputs.
+    // Beside SDI, two lines at most (the whole list in its tool tip): each
+    // unit that differs from the most of them with its main and preview
+    // inputs, or "Units disagree:" and every unit when no inputs are the
+    // most common.
     QLabel* unitsDiffer() const { return unitsDiffer_; }
     // Shows what the selected units refused now; the window runs it when a
     // unit records or clears a refusal and when the selection changes.

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace brv::jack {
 
@@ -45,8 +46,13 @@ JackTimecodeClient::~JackTimecodeClient() { close(); }
 
 bool JackTimecodeClient::open(const std::string& name, Ports ports, std::string& error) {
     close();
-    jack_status_t status{};
-    client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    // A server busy with another client, or on a loaded machine, can refuse
+    // a join once; it is asked again for up to a second.
+    for (int attempt = 0; attempt < 5 && !client_; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        jack_status_t status{};
+        client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    }
     if (!client_) {
         error = "cannot join the JACK server (is it running?)";
         return false;

@@ -104,6 +104,14 @@ protected:
         ASSERT_TRUE(process.waitForStarted());
     }
 
+    // SIGTERM to the program, as systemd or Ctrl-C stop it. Only to a
+    // program that runs: a pid of 0 would signal this whole process group.
+    void terminate() {
+        ASSERT_EQ(process.state(), QProcess::Running) << seen.join('\n').toStdString() << "\n"
+                                                      << process.readAllStandardError().toStdString();
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    }
+
     // Reads lines until one begins with `prefix`.
     void waitFor(const QString& prefix, int ms = 20000) {
         const auto until = steady_clock::now() + milliseconds(ms);
@@ -122,7 +130,7 @@ protected:
     // Stops the program and checks what the timeline made it say.
     void expectTheTimelineFollowed() {
         waitFor(QStringLiteral("pause at"), 15000);
-        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        terminate();
         ASSERT_TRUE(process.waitForFinished(10000));
         EXPECT_EQ(process.exitCode(), 0) << seen.join('\n').toStdString() << "\n"
                                          << process.readAllStandardOutput().toStdString();
@@ -221,7 +229,7 @@ TEST_F(PlayChaseTest, PlayingOnItsOwnClockItSendsItsTimecodeEveryFrame) {
         EXPECT_LE(off, 60000);
         EXPECT_GE(off, -100000);
     }
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    terminate();
     ASSERT_TRUE(process.waitForFinished(10000));
 }
 
@@ -271,7 +279,8 @@ struct JackServer {
     jack_client_t* start(const char* clientName) {
         const QString jackd = QStandardPaths::findExecutable(QStringLiteral("jackd"));
         if (jackd.isEmpty()) return nullptr;
-        process.start(jackd, {"-n", QString::fromStdString(name), "-d", "dummy", "-r", "48000", "-p", "256"});
+        // A client may take long to join on a busy machine: 5 s, not 0.5 s.
+        process.start(jackd, {"-n", QString::fromStdString(name), "-t", "5000", "-d", "dummy", "-r", "48000", "-p", "256"});
         if (!process.waitForStarted()) return nullptr;
         ::setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
         for (int i = 0; i < 50 && !client; ++i) {
@@ -370,7 +379,7 @@ TEST_F(PlayChaseTest, PlayingOnItsOwnClockItSendsMidiTimecodeThroughJack) {
         EXPECT_LE(off, 60000);
         EXPECT_GE(off, -100000);
     }
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    terminate();
     ASSERT_TRUE(process.waitForFinished(10000));
 }
 

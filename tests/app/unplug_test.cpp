@@ -49,7 +49,7 @@ TEST_F(ShellTest, ALostSelectedUnitIsNamedUntilTheOperatorSelectsItAgain) {
     window->pageControl()->setCurrentIndex(Tmainfich::TabSettings);
     window->selectionPanel()->box(1)->click();
     window->selectionPanel()->box(2)->click();
-    EXPECT_TRUE(strip.isHidden());
+    EXPECT_FALSE(strip.lists(1) || strip.lists(2));
 
     ports.removePort(QStringLiteral("COM6"));
     advance(1);
@@ -59,7 +59,7 @@ TEST_F(ShellTest, ALostSelectedUnitIsNamedUntilTheOperatorSelectsItAgain) {
     EXPECT_FALSE(strip.lists(1));
     for (int tab : {Tmainfich::TabConfiguration, Tmainfich::TabSequences, Tmainfich::TabSettings}) {
         window->pageControl()->setCurrentIndex(tab);
-        EXPECT_TRUE(strip.isVisibleTo(window.get())) << "tab " << tab;
+        EXPECT_TRUE(strip.findChild<QWidget*>("LostUnit2")->isVisibleTo(window.get())) << "tab " << tab;
     }
     EXPECT_FALSE(strip.selectAgainButton(2)->isVisibleTo(&strip));
 
@@ -78,7 +78,6 @@ TEST_F(ShellTest, ALostSelectedUnitIsNamedUntilTheOperatorSelectsItAgain) {
     EXPECT_TRUE(window->selectionPanel()->checked(2));
     EXPECT_EQ(window->multiLvx().UnitCount(), 2);
     EXPECT_FALSE(strip.lists(2));
-    EXPECT_TRUE(strip.isHidden());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/config_panel.h"
 #include "control/label_button.h"
 #include "tests/control/desk_fixture.h"
+#include "ui/clipped_lines_label.h"
 
 #include <QApplication>
 #include <QImage>
@@ -62,19 +63,41 @@ TEST_F(DeskTest, UnitsThatDisagreeAreListedWithTheirInputs) {
         const QString name = window->panelConfig()->name(n);
         return name.isEmpty() ? QStringLiteral("LVX0%1").arg(n) : name;
     };
+    auto entry = [&](int n, int main, int preview) {
+        return nameOf(n) + ": main " + labels[main] + ", preview " + labels[preview];
+    };
     const QString one = nameOf(1), two = nameOf(2);
     reportSelected("CH3");
     reportSelected("ch4");
     EXPECT_TRUE(desk->unitsDiffer()->isHidden());
     EXPECT_FALSE(inputOf(desk, 3)->toolTip().contains("Main on"));
     report(2, "CH2");
+    // Two units, one on each side: neither is the odd one.
     ASSERT_FALSE(desk->unitsDiffer()->isHidden());
-    EXPECT_EQ(desk->unitsDiffer()->text(), two + ": main " + labels[2] + ", preview " + labels[4]);
+    EXPECT_EQ(desk->unitsDiffer()->text(), "Units disagree:\n" + entry(1, 3, 4) + "\n" + entry(2, 2, 4));
     EXPECT_TRUE(inputOf(desk, 3)->toolTip().contains("Main on " + one)) << inputOf(desk, 3)->toolTip().toStdString();
     EXPECT_TRUE(inputOf(desk, 2)->toolTip().contains("Main on " + two));
     EXPECT_TRUE(inputOf(desk, 4)->toolTip().contains("Preview on " + one + ", " + two));
     report(2, "CH3");
     EXPECT_TRUE(desk->unitsDiffer()->isHidden());
+
+    // Three units, the first selected one the odd one: only it is listed.
+    select(3);
+    report(3, "CH3");
+    report(3, "ch4");
+    report(1, "CH5");
+    ASSERT_FALSE(desk->unitsDiffer()->isHidden());
+    EXPECT_EQ(desk->unitsDiffer()->text(), entry(1, 5, 4));
+
+    // A list longer than its two lines ends in "…"; its tool tip has it all.
+    report(2, "CH6");
+    QApplication::processEvents();
+    const auto* list = static_cast<TClippedLinesLabel*>(desk->unitsDiffer());
+    const QStringList shown = list->shownLines();
+    ASSERT_EQ(shown.size(), 2) << list->text().toStdString();
+    EXPECT_EQ(shown.front(), "Units disagree:");
+    EXPECT_TRUE(shown.back().endsWith(QChar(0x2026))) << shown.back().toStdString();
+    EXPECT_EQ(list->text(), "Units disagree:\n" + entry(1, 5, 4) + "\n" + entry(2, 6, 4) + "\n" + entry(3, 3, 4));
 }
 
 TEST_F(DeskTest, AnActiveFreezeHasItsOwnColourAndTheWordFrozen) {
