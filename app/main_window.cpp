@@ -100,6 +100,12 @@ Tmainfich::Tmainfich(EventLoop& loop, Dialogs& dialogs, const QString& configFol
 }
 
 Tmainfich::~Tmainfich() {
+    // The play page's player lets go of the links through this window, so
+    // it goes while both still exist, not later among the window's
+    // children; the chase sources hold the page's chase panel.
+    chaseSources_.reset();
+    delete playSurface_;
+    playSurface_ = nullptr;
     // The facade refers to the links; it lets go of them before they go.
     MultiLvx.RemoveAllUnits();
     for (auto& link : units_) link.reset();
