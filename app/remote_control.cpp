@@ -33,7 +33,8 @@ std::optional<RemoteListen> parseRemoteListen(const QString& text) {
 std::string remoteNote(std::string_view who, const remote::RemoteCommand& command, const remote::Outcome& outcome) {
     const remote::CommandSpec& rowSpec = remote::specOf(command.kind);
     std::string text = "remote " + std::string(who) + ": " + std::string(rowSpec.name);
-    if (!rowSpec.argument.empty()) text += " " + std::string(rowSpec.argument) + " " + std::to_string(command.value);
+    if (!rowSpec.argument.empty())
+        text.append(" ").append(rowSpec.argument).append(" ").append(std::to_string(command.value));
     return text + " -> " + std::to_string(outcome.status) + " " + outcome.message;
 }
 

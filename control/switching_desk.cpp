@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 
 namespace brv {
 
@@ -445,12 +444,13 @@ void TSwitchingDesk::showDisagreement(bool agree) {
             if (p < kInputEnd) onPreview[p] << nameOf(link->Tag());
             ++unitsOn[{m, p}];
         }
-    // The inputs most units share, if no other pair is as common.
-    std::optional<Inputs> majority;
+    // The inputs most units share, if no other pair is as common (null
+    // otherwise; it points into unitsOn).
+    const Inputs* majority = nullptr;
     int most = 0;
     for (const auto& [inputs, count] : unitsOn) {
-        if (count > most) majority = inputs;
-        else if (count == most) majority.reset();
+        if (count > most) majority = &inputs;
+        else if (count == most) majority = nullptr;
         most = std::max(most, count);
     }
     QStringList lines;
@@ -458,7 +458,7 @@ void TSwitchingDesk::showDisagreement(bool agree) {
     if (!agree)
         for (const Tlvx7340r* link : units) {
             const Inputs inputs{link->mainChannel(), link->prevChannel()};
-            if (inputs != majority)
+            if (!majority || inputs != *majority)
                 lines << QStringLiteral("%1: main %2, preview %3")
                              .arg(nameOf(link->Tag()), label(inputs.first), label(inputs.second));
         }

@@ -129,7 +129,7 @@ void TComPort::setTerminator(const std::string& text) {
 
 std::string TComPort::Terminator() const {
     std::string text;
-    for (const char c : terminator_) text += "#" + std::to_string(static_cast<unsigned char>(c));
+    for (const char c : terminator_) text.append("#").append(std::to_string(static_cast<unsigned char>(c)));
     return text;
 }
 

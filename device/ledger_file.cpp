@@ -72,8 +72,10 @@ LedgerWrite TLedgerFile::append(const std::string& text, bool isLine) {
         bytes += "# " + std::to_string(lost_) + (lost_ == 1 ? " line" : " lines") + " lost (" + reason_ + ")\n";
     if (isLine) bytes += text + "\n";
     if (size_ > 0 && size_ + bytes.size() > rotateBytes_ && !rotate()) return lose(errno, isLine);
-    if (needHeader_) bytes.insert(0, header_ + "\n");
-    if (torn_) bytes.insert(0, "\n");
+    // A torn last line is ended first, then a new file gets its header.
+    std::string lead = torn_ ? "\n" : "";
+    if (needHeader_) lead.append(header_).append("\n");
+    bytes = lead.append(bytes);
     const std::size_t headerEnd = needHeader_ ? (torn_ ? 1 : 0) + header_.size() + 1 : 0;
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -39,7 +39,8 @@ std::string numericText(const SocketAddress& s) {
     if (::getnameinfo(reinterpret_cast<const sockaddr*>(&s.storage), s.length, host, sizeof host, service,
                       sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
         return {};
-    return s.family == AF_INET6 ? "[" + std::string(host) + "]:" + service : std::string(host) + ":" + service;
+    const bool v6 = s.family == AF_INET6;
+    return std::string(v6 ? "[" : "").append(host).append(v6 ? "]:" : ":").append(service);
 }
 
 } // namespace

@@ -101,7 +101,7 @@ void saveFileAtomically(const std::string& path, std::string_view bytes, unsigne
         fail("cannot write", path, errno);
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string temp = (folder / std::string(".").append(target.filename().string()).append(".XXXXXX")).string();
 
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) fail("cannot write", path, errno);

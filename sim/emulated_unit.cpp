@@ -432,7 +432,7 @@ void EmulatedUnit::lineCommand(char c) {
     send(line(Reg::TAKEEVA));
 }
 
-void EmulatedUnit::error(int code) { send("E" + std::to_string(code)); }
+void EmulatedUnit::error(int code) { send(std::string("E").append(std::to_string(code))); }
 
 // ---- switching -------------------------------------------------------------
 

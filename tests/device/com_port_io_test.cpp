@@ -290,8 +290,9 @@ TEST_F(ComPortIoTest, NoCallbackAfterCloseEvenWithDataInFlight) {
     port.setReceiveMode(TReceiveMode::rmRAW);
     port.Open();
     writeFar(pty.masterFd(), "late");
-    // The line thread has read the bytes and handed them over; the hand-over
-    // waits in the loop, not yet run, when the port closes.
+    // The line thread has read the bytes and hands them over to the loop;
+    // only this thread runs the loop, so the hand-over is still to run when
+    // the port closes.
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (port.receivedWaiting() < 4 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     ASSERT_EQ(port.receivedWaiting(), 4u);
