@@ -72,6 +72,8 @@ constexpr int kTbarStepMs = 40; // the T-bar's steps while it follows a take
 constexpr int kTransitionKeyHeight = 36;
 constexpr int kFreezeKeyHeight = 34;
 constexpr int kUnitsDifferLines = 2;
+constexpr int kAlarmLines = 2;
+constexpr int kAlarmCells = 4; // of the seven beside Black; FROZEN has the rest
 
 const QString kFreezeMain = QStringLiteral("FREEZE\r\nMain");
 // An active FREEZE: light blue, whatever the style draws for a pressed key.
@@ -110,18 +112,10 @@ TSwitchingDesk::TSwitchingDesk(TMultiLvx7340r& facade, const InputLabels& labels
     row->addWidget(buildTbarPanel(), 1);
     row->addWidget(buildInputStatus(), 0, Qt::AlignTop);
 
-    alarmLine_ = new QLabel(this);
-    alarmLine_->setObjectName(QStringLiteral("DeskAlarm"));
-    alarmLine_->setWordWrap(true);
-    setTextColour(alarmLine_, kRed);
-    setBold(alarmLine_, true);
-    alarmLine_->hide();
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(connection_);
     layout->addLayout(row);
-    layout->addWidget(alarmLine_);
 }
 
 TSwitchingDesk::~TSwitchingDesk() = default;
@@ -161,14 +155,21 @@ QWidget* TSwitchingDesk::buildInputPanel() {
             inputButtons_[static_cast<std::size_t>(input)] = button;
         }
     }
-    // "MAIN FROZEN" in the free cells beside Black: shown or not, it moves
-    // no button under the operator's pointer.
+    // The free cells beside Black hold the refusals (two lines at most, next
+    // to Black) and "MAIN FROZEN" (towards the FREEZE keys): shown or not,
+    // they move no button under the operator's pointer.
+    alarmLine_ = new TClippedLinesLabel(kAlarmLines, inputPanel_);
+    alarmLine_->setObjectName(QStringLiteral("DeskAlarm"));
+    setTextColour(alarmLine_, kRed);
+    setBold(alarmLine_, true);
+    alarmLine_->hide();
+    grid->addWidget(alarmLine_, 0, 1, 1, kAlarmCells, Qt::AlignVCenter);
     frozen_ = new QLabel(inputPanel_);
     frozen_->setObjectName(QStringLiteral("FrozenMark"));
     frozen_->setAlignment(Qt::AlignCenter);
     frozen_->setStyleSheet(QStringLiteral("background: rgb(0, 70, 160); color: white; font-weight: bold; padding: 2px;"));
     frozen_->hide();
-    grid->addWidget(frozen_, 0, 1, 1, grid->columnCount() - 1, Qt::AlignVCenter);
+    grid->addWidget(frozen_, 0, 1 + kAlarmCells, 1, grid->columnCount() - 1 - kAlarmCells, Qt::AlignVCenter);
     // The units that disagree in the free cells beside SDI, in two lines at
     // most: the list takes no room of its own, so nothing moves when it shows.
     unitsDiffer_ = new TClippedLinesLabel(kUnitsDifferLines, inputPanel_);

@@ -96,9 +96,10 @@ public:
     QLabel* labelICHP() const { return labelICHP_; }
     // "Device NOT connected"; the selection logic decides when it shows.
     QLabel* connection() const { return connection_; }
-    // The red line under the desk: what the selected units refused (until
-    // their next take or cut) and a live command the desk refused because
-    // a unit's line was busy.
+    // The red alarm beside Black, two lines at most (the whole text in its
+    // tool tip): what the selected units refused (until their next take or
+    // cut) and a live command the desk refused because a unit's line was
+    // busy.
     QLabel* alarmLine() const { return alarmLine_; }
     // "MAIN FROZEN" and the like, shown while a freeze is on.
     QLabel* frozenMark() const { return frozen_; }

@@ -1,5 +1,6 @@
-// The alarms of a live show (a lost unit, units that disagree) appear and
-// go without moving anything the operator may be about to click.
+// The alarms of a live show (a lost unit, units that disagree, a refused
+// command) appear and go without moving anything the operator may be about
+// to click.
 #include "app/lost_unit_strip.h"
 #include "control/effect_panel.h"
 #include "control/settings_surface.h"
@@ -85,6 +86,31 @@ TEST_F(ShellTest, NoLiveButtonMovesWhenAUnitIsLostOrUnitsDisagree) {
     advance(1000);
     ASSERT_FALSE(window->lostUnitStrip()->lists(3));
     EXPECT_EQ(moves(before, livePlaces(*window)), "") << "the lost unit was selected again";
+
+    // Unit 1 refuses a take (a macro wrote it past the desk's wait), then a
+    // TAKE is refused at the desk while unit 2's line is busy: two lines of
+    // red; both go with the next cut.
+    Tlvx7340r& first = *window->unit(1);
+    first.setPrevChannel(5);
+    first.setTakeCtrl(true);
+    advance(50);
+    ASSERT_FALSE(desk.alarmLine()->isHidden());
+    EXPECT_EQ(moves(before, livePlaces(*window)), "") << "a unit refused a take";
+    Tlvx7340r& busy = *window->unit(2);
+    for (int i = 0; i < 150; ++i) {
+        busy.setParamChan(static_cast<std::uint32_t>(i % 22));
+        busy.setPEnableChan(true);
+    }
+    ASSERT_TRUE(busy.lineBusy());
+    desk.takeButton()->click();
+    ASSERT_TRUE(desk.alarmLine()->text().contains(QStringLiteral("TAKE not sent")));
+    EXPECT_EQ(moves(before, livePlaces(*window)), "") << "a TAKE was refused for a busy line";
+    advance(5000);
+    ASSERT_FALSE(busy.lineBusy());
+    desk.cutButton()->click();
+    advance(1000);
+    ASSERT_TRUE(desk.alarmLine()->isHidden()) << desk.alarmLine()->text().toStdString();
+    EXPECT_EQ(moves(before, livePlaces(*window)), "") << "the refusals went";
 }
 
 } // namespace
