@@ -17,7 +17,7 @@
 // meanwhile. The units' threads run at real-time priority where the system
 // allows, so that a loaded figure measures the player and not the bench.
 
-#include "bench/child_process.h"
+#include "bench/child_lines.h"
 #include "device/realtime.h"
 #include "model/sequence.h"
 #include "sim/unit_host.h"
@@ -53,7 +53,7 @@
 namespace {
 
 using namespace brv;
-using bench::Clock;
+using Clock = std::chrono::steady_clock;
 using tc::FrameRate;
 using tc::Timecode;
 

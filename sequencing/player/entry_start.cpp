@@ -3,6 +3,7 @@
 #include "model/line_file.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace brv {
 
@@ -12,10 +13,10 @@ constexpr std::size_t kMaxSideFile = 4096;
 
 std::string entryStartPath(const std::string& sequenceFile) { return sequenceFile + ".timecode"; }
 
-std::optional<TEntryStart> readEntryStart(const std::string& sequenceFile) {
+std::optional<TStartAndRate> readStartAndRate(const std::string& path) {
     std::optional<std::string> text;
     try {
-        text = loadFileBytes(entryStartPath(sequenceFile), kMaxSideFile);
+        text = loadFileBytes(path, kMaxSideFile);
     } catch (const EFileError&) {
         return std::nullopt;
     }
@@ -25,7 +26,13 @@ std::optional<TEntryStart> readEntryStart(const std::string& sequenceFile) {
     if (!rate) return std::nullopt;
     const auto start = tc::parseTimecode(keys.value("Start"), *rate);
     if (!start) return std::nullopt;
-    return TEntryStart{*start, *rate};
+    return TStartAndRate{TEntryStart{*start, *rate}, std::move(*text)};
+}
+
+std::optional<TEntryStart> readEntryStart(const std::string& sequenceFile) {
+    const auto read = readStartAndRate(entryStartPath(sequenceFile));
+    if (!read) return std::nullopt;
+    return read->value;
 }
 
 void writeEntryStart(const std::string& sequenceFile, const std::optional<TEntryStart>& start) {

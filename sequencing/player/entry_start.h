@@ -17,6 +17,16 @@ struct TEntryStart {
     bool operator==(const TEntryStart&) const = default;
 };
 
+// The start and rate of a timecode file's "Start=" and "Rate=" lines, read
+// from a small file (up to 4 KiB); nothing when the file cannot be read or
+// either value does not parse. The file's text comes along for the
+// caller's other keys.
+struct TStartAndRate {
+    TEntryStart value;
+    std::string text;
+};
+std::optional<TStartAndRate> readStartAndRate(const std::string& path);
+
 std::string entryStartPath(const std::string& sequenceFile);
 // Nothing when there is no such file or it does not hold a start.
 std::optional<TEntryStart> readEntryStart(const std::string& sequenceFile);
