@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(DeskInWindowTest, APreviewPickAndATakeEndWithTheInputOnMain) {
-    ASSERT_TRUE(window->settingsSurface()->isAncestorOf(desk));
+    ASSERT_TRUE(window->surfaceHolder()->isAncestorOf(desk));
     QTest::mouseClick(desk->inputButton(3), Qt::LeftButton);
     advance(10);
     EXPECT_EQ(unit1->value(Reg::ICHP), 3u);
