@@ -1,10 +1,10 @@
 // The switching desk inside the main window, on emulated units: the window
 // passes the facade's events and its blink ticks to the desk.
 #include "app/selection_panel.h"
-#include "control/surface_style.h"
 #include "control/effect_panel.h"
 #include "control/switching_desk.h"
 #include "tests/gui_support/shell_fixture.h"
+#include "ui/surface_style.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(DeskInWindowTest, APreviewPickAndATakeEndWithTheInputOnMain) {
-    ASSERT_TRUE(window->settingsSurface()->isAncestorOf(desk));
+    ASSERT_TRUE(window->surfaceHolder()->isAncestorOf(desk));
     QTest::mouseClick(desk->inputButton(3), Qt::LeftButton);
     advance(10);
     EXPECT_EQ(unit1->value(Reg::ICHP), 3u);

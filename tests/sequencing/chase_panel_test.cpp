@@ -61,7 +61,7 @@ protected:
         }
     }
 
-    TPlayPage& page() { return *window->playSurface(); }
+    TPlayPage& page() { return *window->playPage(); }
     TChasePanel& chase() { return *page().chasePanel(); }
     template <typename W>
     W& control(const char* name) {

@@ -82,7 +82,7 @@ protected:
         return out;
     }
 
-    TPlayPage& page() { return *window->playSurface(); }
+    TPlayPage& page() { return *window->playPage(); }
     template <typename W>
     W& control(const char* name) {
         W* w = page().findChild<W*>(QString::fromLatin1(name));

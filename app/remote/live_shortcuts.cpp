@@ -1,9 +1,10 @@
-#include "app/live_shortcuts.h"
+#include "app/remote/live_shortcuts.h"
 
 #include "app/main_window.h"
 #include "app/param_list.h"
 #include "control/effect_panel.h"
 #include "control/label_button.h"
+#include "control/settings_surface.h"
 #include "control/switching_desk.h"
 #include "remote/remote_hub.h"
 #include "ui/dialogs.h"
@@ -142,16 +143,12 @@ bool TLiveShortcuts::apply(const std::vector<QKeySequence>& keys) {
 }
 
 QAbstractButton* TLiveShortcuts::buttonOf(const remote::RemoteCommand& command) const {
-    auto* desk = window_.findChild<TSwitchingDesk*>();
-    if (!desk) return nullptr;
+    TSwitchingDesk* desk = window_.settingsSurface()->desk();
     switch (command.kind) {
     case CommandKind::Preview: return desk->inputButton(command.value);
     case CommandKind::Cut: return desk->cutButton();
     case CommandKind::Take: return desk->takeButton();
-    case CommandKind::EffectKey:
-        return window_.effectPanel()->findChild<QToolButton*>(
-            command.value == 5 ? QStringLiteral("SpeedButton_extended")
-                               : QStringLiteral("SpeedButton_Effet%1").arg(command.value));
+    case CommandKind::EffectKey: return window_.effectPanel()->effectKey(command.value);
     default: return nullptr;
     }
 }
