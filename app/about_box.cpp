@@ -1,9 +1,9 @@
 #include "app/about_box.h"
 
-#include "app/centre_on_parent.h"
 #include "app/version_text.h"
-#include "control/surface_style.h"
 #include "device/unit_facade.h"
+#include "ui/centre_on_parent.h"
+#include "ui/surface_style.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,14 +1,13 @@
 // Brelvana: show control of up to sixteen Lumivex units over serial lines.
 #include "app/config_folder.h"
 #include "app/config_lock.h"
-#include "ui/dialogs.h"
 #include "app/main_window.h"
 #include "app/message_strip.h"
 #include "app/paint_cache.h"
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
-#include "app/show_controls.h"
+#include "app/remote/show_controls.h"
 #include "app/signal_close.h"
 #include "app/simulated_units.h"
 #include "app/stale_temp_files.h"
@@ -16,6 +15,7 @@
 #include "device/ledger_file.h"
 #include "device/line_poller.h"
 #include "device/realtime.h"
+#include "ui/dialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,9 +1,9 @@
 #include "app/window_menus.h"
 
 #include "app/about_box.h"
-#include "app/confirm_menu.h"
 #include "app/demo_modes.h"
 #include "device/unit_facade.h"
+#include "ui/confirm_menu.h"
 #include "ui/dialogs.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "control/input_page.h"
 
 #include "control/input_validity.h"
-#include "control/surface_style.h"
 #include "device/unit_facade.h"
+#include "ui/surface_style.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

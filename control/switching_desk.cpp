@@ -1,11 +1,11 @@
 #include "control/switching_desk.h"
 
 #include "control/label_button.h"
-#include "control/surface_style.h"
 #include "device/take_readiness.h"
 #include "device/unit_facade.h"
 #include "ui/clipped_lines_label.h"
 #include "ui/eliding_label.h"
+#include "ui/surface_style.h"
 
 #include <QApplication>
 #include <QFrame>

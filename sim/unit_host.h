@@ -1,8 +1,8 @@
 #pragma once
 
-#include "device/pseudo_terminal.h"
 #include "device/steady_event_loop.h"
 #include "sim/emulated_unit.h"
+#include "sim/pseudo_terminal.h"
 #include "sim/tcp_line.h"
 
 #include <atomic>

@@ -5,8 +5,8 @@
 #include "device/com_port.h"
 #include "device/line_poller.h"
 #include "device/net_port.h"
-#include "device/pseudo_terminal.h"
 #include "device/steady_event_loop.h"
+#include "sim/pseudo_terminal.h"
 #include "tests/support/loopback_server.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/main_window.h"
-#include "app/remote_surface.h"
+#include "app/remote/remote_surface.h"
 #include "app/selection_panel.h"
 #include "control/settings_surface.h"
 #include "control/switching_desk.h"

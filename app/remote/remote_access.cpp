@@ -1,7 +1,7 @@
-#include "app/remote_access.h"
+#include "app/remote/remote_access.h"
 
 #include "app/param_list.h"
-#include "app/self_signed_certificate.h"
+#include "app/remote/self_signed_certificate.h"
 
 #include <QDir>
 #include <QFile>

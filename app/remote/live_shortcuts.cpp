@@ -1,4 +1,4 @@
-#include "app/live_shortcuts.h"
+#include "app/remote/live_shortcuts.h"
 
 #include "app/main_window.h"
 #include "app/param_list.h"

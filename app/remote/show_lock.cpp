@@ -1,4 +1,4 @@
-#include "app/show_lock.h"
+#include "app/remote/show_lock.h"
 
 #include "app/main_window.h"
 #include "app/menu_corner.h"

@@ -1,9 +1,9 @@
-#include "app/remote_control.h"
+#include "app/remote/remote_control.h"
 
 #include "app/main_window.h"
-#include "app/remote_http_server.h"
-#include "app/remote_osc_server.h"
-#include "app/show_lock.h"
+#include "app/remote/remote_http_server.h"
+#include "app/remote/remote_osc_server.h"
+#include "app/remote/show_lock.h"
 
 #include <QAction>
 #include <QMenu>

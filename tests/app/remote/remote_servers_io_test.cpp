@@ -1,10 +1,10 @@
 // The remote servers on loopback against the real window on emulated units:
 // HTTP commands and errors, the WebSocket's pushed changes, OSC commands,
 // replies and feedback, and hostile input that must change nothing.
-#include "app/remote_access.h"
-#include "app/remote_control.h"
-#include "app/remote_http_server.h"
-#include "app/remote_osc_server.h"
+#include "app/remote/remote_access.h"
+#include "app/remote/remote_control.h"
+#include "app/remote/remote_http_server.h"
+#include "app/remote/remote_osc_server.h"
 #include "remote/json.h"
 #include "remote/osc_packet.h"
 #include "remote/utf8.h"

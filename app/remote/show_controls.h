@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/live_shortcuts.h"
-#include "app/remote_control.h"
-#include "app/show_lock.h"
+#include "app/remote/live_shortcuts.h"
+#include "app/remote/remote_control.h"
+#include "app/remote/show_lock.h"
 
 #include <QString>
 

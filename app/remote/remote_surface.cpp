@@ -1,4 +1,4 @@
-#include "app/remote_surface.h"
+#include "app/remote/remote_surface.h"
 
 #include "app/config_panel.h"
 #include "app/main_window.h"

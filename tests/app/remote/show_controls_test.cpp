@@ -1,11 +1,11 @@
 // The show lock and the live surface's keyboard shortcuts on the real
 // window, under virtual time on emulated units.
 #include "app/input_label_editor.h"
-#include "app/show_controls.h"
+#include "app/remote/show_controls.h"
 #include "app/window_menus.h"
 #include "control/effect_panel.h"
-#include "control/surface_style.h"
 #include "tests/gui_support/remote_bench.h"
+#include "ui/surface_style.h"
 
 #include <QAction>
 #include <QLabel>
