@@ -32,7 +32,6 @@ public:
     // that failed, else empty.
     QString exportTo(const QString& path) const;
 
-    QComboBox* unitCombo() const { return unitCombo_; }
     QCheckBox* followBox() const { return follow_; }
     QPushButton* exportButton() const { return export_; }
 

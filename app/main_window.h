@@ -246,7 +246,6 @@ private:
     void loadInputLabels();
     bool writeLabelFile();
     void createUnits();
-    void bindPorts();
     void stopPlayer();
     // The questions before leaving: a sequence playing, an unsaved sequence,
     // a changed playlist. False when the operator stays.

@@ -50,7 +50,7 @@ void TWindowMenus::buildContextMenu(TMultiLvx7340r& facade, TDemoModes& demoMode
                                     [&facade] { facade.setErasePosSiz(true); });
     sous_menu_->addSeparator();
     lockingMenu_ = locking_.addMenu(sous_menu_);
-    customize_ = labels_.addCustomizeMenu(sous_menu_);
+    labels_.addCustomizeMenu(sous_menu_);
     sous_menu_->addSeparator();
     modeDemo_ = demoModes.addModeDemoMenu(sous_menu_);
     QAction* exit = sous_menu_->addAction(QStringLiteral("&Exit"));

@@ -81,7 +81,6 @@ public:
     // The key that is down: 1 to 4, 0 for the Extended key.
     int downKey() const;
     const std::vector<QToolButton*>& sizeLinks() const { return sizeLinks_; }
-    bool effectKeysEnabled() const { return keysEnabled_; }
 
     // Operator actions.
     void SpeedButton_EffetClick(int n);

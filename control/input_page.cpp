@@ -232,10 +232,6 @@ void TInputPage::applyValidity(int input) {
     if (setValidationBoxEnabled) setValidationBoxEnabled(input, valid);
 }
 
-void TInputPage::refreshValidity() {
-    for (int n = 0; n < kInputs; ++n) applyValidity(n);
-}
-
 void TInputPage::applyInputLabels() {
     for (int n = 1; n <= kLastInput; ++n) rows_[static_cast<std::size_t>(n)].name->setText(labels_[static_cast<std::size_t>(n)]);
 }

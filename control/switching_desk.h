@@ -78,7 +78,6 @@ public:
     QToolButton* inputButton(int input) const;
     const std::array<QToolButton*, kInputs>& inputButtons() const { return inputButtons_; }
     QWidget* inputPanel() const { return inputPanel_; }
-    QWidget* tbarPanel() const { return tbarPanel_; }
     QPushButton* cutButton() const { return cut_; }
     QPushButton* takeButton() const { return take_; }
     QSlider* tbar() const { return tbar_; }

@@ -67,9 +67,7 @@ public:
     bool Reopening() const { return reopening_; }
 
     const std::string& receivedString() const { return receivedString_; }
-    void setReceivedString(const std::string& s) { receivedString_ = s; }
     const std::string& sentString() const { return sentString_; }
-    void setSentString(const std::string& s) { sentString_ = s; }
     // Bytes received and not yet framed into a line.
     const std::string& receiveBuffer() const { return framer_.buffer(); }
 

@@ -50,7 +50,6 @@ public:
     QLabel* mainText(int unit) const { return row(unit).main; }
     QLabel* nameText(int unit) const { return row(unit).name; }
     QLabel* takeField(int unit) const { return row(unit).take; }
-    QLabel* effectText(int unit) const { return row(unit).effect; }
 
 private:
     struct Row {

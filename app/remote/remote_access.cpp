@@ -193,10 +193,6 @@ bool RemoteAccess::tokenMatches(const QString& presentedToken) {
     return !expected.isEmpty() && sameText(expected, presentedToken);
 }
 
-bool RemoteAccess::httpAllowed(const QHostAddress& peer, const QString& presentedToken) {
-    return trusted(peer) || tokenMatches(presentedToken);
-}
-
 std::string RemoteAccess::oscTokenFor(const QHostAddress& sender) const {
     return trusted(sender) ? std::string() : oscToken_;
 }
