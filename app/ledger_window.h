@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/command_ledger.h"
+#include "device/unit_limits.h"
 
 #include <QWidget>
 
@@ -19,7 +20,7 @@ class Dialogs;
 class TLedgerWindow final : public QWidget {
 public:
     // Lines kept in the view: the whole ledger of sixteen units.
-    static constexpr int kMaxShownLines = 16 * static_cast<int>(TCommandLedger::kLinesPerUnit);
+    static constexpr int kMaxShownLines = kUnitCount * static_cast<int>(TCommandLedger::kLinesPerUnit);
 
     TLedgerWindow(TCommandLedger& ledger, Dialogs& dialogs, QString folder, QWidget* parent = nullptr);
     ~TLedgerWindow() override;

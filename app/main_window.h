@@ -52,8 +52,8 @@ struct PageWiring;
 // its four tabs. Pages get what they need from here, not the window itself.
 class Tmainfich final : public QMainWindow {
 public:
-    static constexpr int kMaxUnits = 16;
-    static constexpr int kInputs = 22;
+    static constexpr int kMaxUnits = kUnitCount;
+    static constexpr int kInputs = kInputCount;
     enum Tab { TabConfiguration = 0, TabSettings = 1, TabSequences = 2, TabPlay = 3 };
 
     // Reads and, when missing, writes the parameter files in configFolder,

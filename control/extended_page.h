@@ -2,6 +2,7 @@
 
 #include "control/page_wiring.h"
 #include "control/unit_roster.h"
+#include "device/unit_limits.h"
 #include "model/effect.h"
 #include "model/screen_walls.h"
 
@@ -33,7 +34,7 @@ class TExtendedPage final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kUnits = 16;
+    static constexpr int kUnits = kUnitCount;
     static constexpr int kKeys = 4;
     static constexpr int kMaxWall = 3;
     static constexpr int kColumnWidth = 150;

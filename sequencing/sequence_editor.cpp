@@ -40,7 +40,6 @@ const QString kFilter = "Sequence files (*.seq)";
 const QString kNeverSaved = "No Name";
 const QString kTimeConflict = "Time conflict with an existing effect";
 constexpr int kMinStretch = 5;
-constexpr int kMaxUnit = 16;
 // Undo steps that merge with the previous one of the same kind.
 constexpr int kMergeName = 1;
 constexpr int kMergeDuration = 2;
@@ -557,7 +556,7 @@ void TSequenceEditor::TBSeqPasteClick() {
     // sequence (a later unit's copy starting earlier than the first's).
     const std::int64_t end = std::int64_t{sequence_.Dur()} * 10;
     for (const auto& p : pasted) {
-        if (p->Device() < 1 || p->Device() > kMaxUnit || p->StartT() < 0 || p->endTick() > end) {
+        if (p->Device() < 1 || p->Device() > kUnitCount || p->StartT() < 0 || p->endTick() > end) {
             ctx_.dialogs.information("Paste out of range");
             return;
         }

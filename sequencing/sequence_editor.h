@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/unit_limits.h"
 #include "model/sequence.h"
 
 #include <QString>
@@ -40,7 +41,7 @@ struct GridCell;
 // recovery copy.
 class TSequenceEditor final : public QWidget {
 public:
-    static constexpr int kInputs = 22;
+    static constexpr int kInputs = kInputCount;
 
     // What the editor needs from the window.
     struct Context {

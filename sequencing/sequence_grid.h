@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/unit_limits.h"
 #include "sequencing/record_index.h"
 
 #include <QAbstractScrollArea>
@@ -47,11 +48,11 @@ struct GridCell {
 // (a play line) through paintOverlay.
 class SequenceGrid : public QAbstractScrollArea {
 public:
-    static constexpr int kUnits = 16;
+    static constexpr int kUnits = kUnitCount;
     static constexpr int kFixedWidth = 64;
     static constexpr int kCellWidth = 10;
     static constexpr int kRowHeight = 20;
-    static constexpr int kInputs = 22;
+    static constexpr int kInputs = kInputCount;
 
     explicit SequenceGrid(QWidget* parent = nullptr);
 

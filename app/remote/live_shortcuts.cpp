@@ -42,7 +42,7 @@ const std::vector<ShortcutSpec>& shortcutSpecs() {
                        QKeySequence(Qt::Key_B)});
         const Qt::Key digits[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5,
                                   Qt::Key_6, Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0};
-        for (int input = 1; input <= 21; ++input) {
+        for (int input = 1; input < kInputCount; ++input) {
             QKeySequence keys;
             if (input <= 10) keys = QKeySequence(digits[input - 1]);
             else if (input <= 20) keys = QKeySequence(Qt::SHIFT | digits[input - 11]);
