@@ -18,10 +18,10 @@ namespace brv {
 
 namespace {
 
-QString lineText(const LedgerLine& line) { return QString::fromLatin1(TCommandLedger::format(line)); }
+QString lineText(const LedgerLine& line) { return QString::fromLatin1(CommandLedger::format(line)); }
 } // namespace
 
-TLedgerWindow::TLedgerWindow(TCommandLedger& ledger, Dialogs& dialogs, QString folder, QWidget* parent)
+TLedgerWindow::TLedgerWindow(CommandLedger& ledger, Dialogs& dialogs, QString folder, QWidget* parent)
     : QWidget(parent, Qt::Window), ledger_(ledger), dialogs_(dialogs), folder_(std::move(folder)) {
     setObjectName(QStringLiteral("LedgerWindow"));
     setWindowTitle(QStringLiteral("Ledger"));
@@ -93,7 +93,7 @@ void TLedgerWindow::append(const LedgerLine& line) {
 
 QString TLedgerWindow::exportTo(const QString& path) const {
     std::vector<std::string> lines;
-    for (const auto& line : ledger_.lines(unitFilter())) lines.push_back(TCommandLedger::format(line));
+    for (const auto& line : ledger_.lines(unitFilter())) lines.push_back(CommandLedger::format(line));
     try {
         saveFileAtomically(QFile::encodeName(path).toStdString(), joinLines(lines));
     } catch (const EFileError& e) {

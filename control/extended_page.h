@@ -51,13 +51,13 @@ public:
     // edited in place (it holds the dialog's result afterwards). A live edit
     // drives liveTargets() while the operator edits; softEdge says the
     // screen's unit has the soft-edge option; take is the units' take state.
-    struct TEffectEditRequest {
+    struct EffectEditRequest {
         TEffect& effect;
         bool live;
         bool softEdge;
         bool take;
     };
-    std::function<void(const TEffectEditRequest&)> editEffect;
+    std::function<void(const EffectEditRequest&)> editEffect;
     // The units a live edit drives: the unit of the current column, or every
     // unit of its wall; none once the Extended key is up.
     std::vector<Tlvx7340r*> liveTargets() const;

@@ -183,15 +183,15 @@ void TSequenceEditor::buildControls() {
 }
 
 void TSequenceEditor::wireGrid() {
-    grid_->onMousePress = [this](QMouseEvent& e, const GridCell& c) { gridPress(e, c); };
-    grid_->onMouseMove = [this](QMouseEvent& e, const GridCell& c) {
+    grid_->onMousePress = [this](QMouseEvent& e, const TGridCell& c) { gridPress(e, c); };
+    grid_->onMouseMove = [this](QMouseEvent& e, const TGridCell& c) {
         hoveredUnit_ = c.unit;
         hoveredTick_ = c.column >= 1 ? c.tick() : -1;
         gridMove(e, c);
         showStatus();
     };
-    grid_->onMouseRelease = [this](QMouseEvent& e, const GridCell& c) { gridRelease(e, c); };
-    grid_->onDoubleClick = [this](QMouseEvent&, const GridCell&) { gridDoubleClick(); };
+    grid_->onMouseRelease = [this](QMouseEvent& e, const TGridCell& c) { gridRelease(e, c); };
+    grid_->onDoubleClick = [this](QMouseEvent&, const TGridCell&) { gridDoubleClick(); };
     grid_->onKey = [this](QKeyEvent& e) {
         if (e.key() == Qt::Key_Delete) {
             BSeqEffEraseClick();
@@ -306,7 +306,7 @@ void TSequenceEditor::selectWithGroup(int k) {
     repaint();
 }
 
-void TSequenceEditor::gridPress(QMouseEvent& event, const GridCell& cell) {
+void TSequenceEditor::gridPress(QMouseEvent& event, const TGridCell& cell) {
     const bool skip = skipNextPress_;
     skipNextPress_ = false;
     dragActive_ = true;
@@ -345,7 +345,7 @@ void TSequenceEditor::gridPress(QMouseEvent& event, const GridCell& cell) {
     repaint();
 }
 
-void TSequenceEditor::gridMove(QMouseEvent& event, const GridCell& cell) {
+void TSequenceEditor::gridMove(QMouseEvent& event, const TGridCell& cell) {
     if (!dragActive_ || sequence_.count() == 0 || cell.column < 0) return;
     if (event.buttons() & Qt::LeftButton)
         moveSelection(cell.column);
@@ -384,7 +384,7 @@ void TSequenceEditor::stretchAnchor(int column) {
     grabOffset_ = clamp32(column - anchorStart - 1);
 }
 
-void TSequenceEditor::gridRelease(QMouseEvent& event, const GridCell&) {
+void TSequenceEditor::gridRelease(QMouseEvent& event, const TGridCell&) {
     if (event.button() == Qt::LeftButton) dragActive_ = false;
     if (event.buttons() == Qt::NoButton) endEdit();
 }

@@ -31,7 +31,7 @@ class TNameForm;
 class TSequenceState;
 class Tlvx7340r;
 class SequenceGrid;
-struct GridCell;
+struct TGridCell;
 
 // The "Se&quences" tab: the editor sequence on its time grid, the effect
 // control buttons, the sequence's name and length, the file and clipboard
@@ -173,9 +173,9 @@ private:
     void resetHistory();
 
     // The grid's rules.
-    void gridPress(QMouseEvent& event, const GridCell& cell);
-    void gridMove(QMouseEvent& event, const GridCell& cell);
-    void gridRelease(QMouseEvent& event, const GridCell& cell);
+    void gridPress(QMouseEvent& event, const TGridCell& cell);
+    void gridMove(QMouseEvent& event, const TGridCell& cell);
+    void gridRelease(QMouseEvent& event, const TGridCell& cell);
     void gridDoubleClick();
     void selectWithGroup(int k);
     void moveSelection(int column);
