@@ -47,7 +47,7 @@ std::string ledgerHeader() {
 // The ledger file's trouble is told once when it begins and once when it
 // ends; the lines in between are counted in the file. Returns what was
 // told (empty when nothing was).
-QString reportLedger(const brv::TLedgerFile& file, brv::LedgerWrite outcome) {
+QString reportLedger(const brv::LedgerFile& file, brv::LedgerWrite outcome) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(file.path()));
     QString text;
     if (outcome == brv::LedgerWrite::Failed)
@@ -156,10 +156,10 @@ int main(int argc, char** argv) {
     }
 
     QStringList startupProblems;
-    std::unique_ptr<brv::TLedgerFile> ledgerFile;
+    std::unique_ptr<brv::LedgerFile> ledgerFile;
     if (parser.isSet(ledger)) {
         try {
-            ledgerFile = std::make_unique<brv::TLedgerFile>(QFile::encodeName(parser.value(ledger)).toStdString(),
+            ledgerFile = std::make_unique<brv::LedgerFile>(QFile::encodeName(parser.value(ledger)).toStdString(),
                                                             ledgerHeader());
         } catch (const std::system_error& e) {
             fail(QStringLiteral("cannot write the ledger: %1").arg(QString::fromLocal8Bit(e.what())));
@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
     // window and the remote servers from coming up.
     dialogs.holdMessages(true);
     brv::QtEventLoop loop(&app);
-    brv::Tmainfich window(loop, dialogs, folder, brv::comPortAccess(loop, brv::PortResolver(portsFolder)));
+    brv::Tmainfich window(loop, dialogs, folder, brv::comPortAccess(loop, brv::TPortResolver(portsFolder)));
     mainWindow = &window;
     if (terminating) {
         // The signal came while the window was being made (a box at start).
@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
     // while it was made (a port that did not open) is written first.
     if (ledgerFile) {
         auto record = [&ledgerFile](const brv::LedgerLine& line) {
-            reportLedger(*ledgerFile, ledgerFile->write(brv::TCommandLedger::format(line)));
+            reportLedger(*ledgerFile, ledgerFile->write(brv::CommandLedger::format(line)));
         };
         for (const brv::LedgerLine& line : window.commandLedger().lines()) record(line);
         window.commandLedger().addListener(record);

@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
     }
 
     brv::QtEventLoop loop(&app);
-    const brv::PortResolver resolver(portsFolder);
+    const brv::TPortResolver resolver(portsFolder);
     brv::TPortAccess ports = brv::comPortAccess(loop, resolver);
     const QStringList portList =
         brv::enumeratePorts(brv::firstPortFrom(params, ports.family), ports.family, ports.present);
