@@ -14,6 +14,7 @@
 #include "app/window_raiser.h"
 #include "device/ledger_file.h"
 #include "device/line_poller.h"
+#include "device/program_version.h"
 #include "device/realtime.h"
 #include "ui/dialogs.h"
 
@@ -39,7 +40,7 @@ std::string ledgerHeader() {
     const std::time_t now = std::time(nullptr);
     char when[64];
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&now));
-    return std::string("# Brelvana ") + BRV_VERSION + " command ledger, run started " + when +
+    return std::string("# Brelvana ") + brv::programVersion() + " command ledger, run started " + when +
            "; times in ms since then";
 }
 
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (parser.isSet(version)) {
-        std::printf("Brelvana %s\n", BRV_VERSION);
+        std::printf("Brelvana %s\n", brv::programVersion());
         return 0;
     }
     int simulated = 0;
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brelvana"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brelvana"));
-    QApplication::setApplicationVersion(QStringLiteral(BRV_VERSION));
+    QApplication::setApplicationVersion(QString::fromLatin1(brv::programVersion()));
     // The desktop matches the window to the installed brelvana.desktop and
     // its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("brelvana"));
