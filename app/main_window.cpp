@@ -415,7 +415,7 @@ void Tmainfich::loadParameters() {
     if (read.outcome == TParamFileRead::Loaded) return;
     keepParamFile_ = read.outcome == TParamFileRead::KeptUnreadable;
     paramList_.clear();
-    paramList_.setValue(QStringLiteral("LVX_NBR"), QStringLiteral("16"));
+    paramList_.setValue(QStringLiteral("LVX_NBR"), QString::number(kMaxUnits));
     paramList_.setValue(QStringLiteral("BASE_PORT"), kDefaultFirstPort);
     for (int i = 1; i <= kMaxUnits; ++i) paramList_.setValue(unitNameKey(i), QStringLiteral("LVX") + twoDigits(i));
     writeParamFile();

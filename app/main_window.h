@@ -52,8 +52,8 @@ struct PageWiring;
 // its four tabs. Pages get what they need from here, not the window itself.
 class Tmainfich final : public QMainWindow {
 public:
-    static constexpr int kMaxUnits = 16;
-    static constexpr int kInputs = 22;
+    static constexpr int kMaxUnits = kUnitCount;
+    static constexpr int kInputs = kInputCount;
     enum Tab { TabConfiguration = 0, TabSettings = 1, TabSequences = 2, TabPlay = 3 };
 
     // Reads and, when missing, writes the parameter files in configFolder,
@@ -107,7 +107,7 @@ public:
     QAction* exitAction() const { return exitAction_; }
     // The command ledger of every unit's port, and its window ("Ledger" in
     // the File menu), made when first asked for.
-    TCommandLedger& commandLedger() { return ledger_; }
+    CommandLedger& commandLedger() { return ledger_; }
     QAction* ledgerAction() const { return ledgerAction_; }
     TLedgerWindow* ledgerWindow();
     TEffectPanel* effectPanel() const { return effectPanel_; }
@@ -178,7 +178,7 @@ private:
     QString configFolder_;
     TPortAccess ports_;
     // Before the links, which record into it, and after them in destruction.
-    TCommandLedger ledger_;
+    CommandLedger ledger_;
 
     TParamList paramList_;
     std::array<QString, kInputs> inputLabels_;

@@ -74,7 +74,7 @@ void BM_DeskTakeSoak(benchmark::State& state) {
     QtEventLoop loop(qApp);
     QtDialogs dialogs;
     dialogs.endAll(); // no box waits for an operator
-    Tmainfich window(loop, dialogs, folder.path(), comPortAccess(loop, PortResolver(simulation.portsFolder)));
+    Tmainfich window(loop, dialogs, folder.path(), comPortAccess(loop, TPortResolver(simulation.portsFolder)));
     ShowControls show(loop, window, dialogs, folder.path(), RemoteListen{});
     window.resize(1280, 720);
     window.show();

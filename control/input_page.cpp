@@ -55,7 +55,7 @@ const QString kMixedShare = QStringLiteral("??????");
 constexpr int kLastRgbInput = 8;
 constexpr int kFirstVideoInput = 9;
 constexpr int kLastVideoInput = 20;
-constexpr int kLastInput = 21;
+constexpr int kLastInput = kInputCount - 1;
 
 QString controlName(const char* prefix, const InputFamily& family, int k) {
     QString name = QString::fromLatin1(prefix) + QString::fromLatin1(family.stem);

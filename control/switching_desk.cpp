@@ -121,7 +121,7 @@ TSwitchingDesk::TSwitchingDesk(TMultiLvx7340r& facade, const InputLabels& labels
 TSwitchingDesk::~TSwitchingDesk() = default;
 
 void TSwitchingDesk::useClock(EventLoop& loop) {
-    readiness_ = std::make_unique<TTakeReadiness>(loop, [this] { releasePending(); });
+    readiness_ = std::make_unique<TakeReadiness>(loop, [this] { releasePending(); });
     heldRefresh_ = loop.createTimer([this] {
         heldRefresh_->setEnabled(false);
         if (inputsHeld_) refreshInputButtons();

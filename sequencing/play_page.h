@@ -38,8 +38,8 @@ class Tlvx7340r;
 // player engine and only shows them: every control goes through the engine.
 class TPlayPage final : public QWidget {
 public:
-    static constexpr int kUnits = 16;
-    static constexpr int kInputs = 22;
+    static constexpr int kUnits = kUnitCount;
+    static constexpr int kInputs = kInputCount;
 
     struct Context {
         Dialogs& dialogs;

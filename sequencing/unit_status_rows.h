@@ -23,8 +23,8 @@ class Tlvx7340r;
 // hold. Rows show the units' reports; only the toggles and Stop write.
 class TUnitStatusRows final : public QWidget {
 public:
-    static constexpr int kUnits = 16;
-    static constexpr int kInputs = 22;
+    static constexpr int kUnits = kUnitCount;
+    static constexpr int kInputs = kInputCount;
     static constexpr int kRowPitch = 24;
 
     TUnitStatusRows(const std::array<QString, kInputs>& inputLabels, std::function<Tlvx7340r*(int)> unitLink,

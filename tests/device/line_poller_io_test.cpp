@@ -130,7 +130,7 @@ TEST(LinePollerIo, EveryLocalAndNetworkLineIsReadByOneThreadThatEndsWithTheLast)
     NetAddress address;
     address.host = "127.0.0.1";
     address.port = server.port();
-    TNetPort net(loop, address);
+    NetPort net(loop, address);
     std::string netGot;
     net.ReceiveCallBack = [&](const std::string& data) { netGot += data; };
     net.Open();

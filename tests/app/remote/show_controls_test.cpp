@@ -44,7 +44,7 @@ TEST(ShowLock, LockedTheShowCannotBeChangedButStillRuns) {
 
     QTest::keyClick(b.window.get(), Qt::Key_L, Qt::ControlModifier);
     ASSERT_TRUE(b.show.lock().locked());
-    EXPECT_TRUE(b.window->windowTitle().endsWith(TShowLock::kTitleMark));
+    EXPECT_TRUE(b.window->windowTitle().endsWith(ShowLock::kTitleMark));
     EXPECT_FALSE(b.show.lock().mark()->isHidden());
     EXPECT_FALSE(b.window->pageControl()->widget(Tmainfich::TabConfiguration)->isEnabled());
     EXPECT_FALSE(b.window->pageControl()->widget(Tmainfich::TabSequences)->isEnabled());
@@ -71,7 +71,7 @@ TEST(ShowLock, LockedTheShowCannotBeChangedButStillRuns) {
     EXPECT_TRUE(shortcuts->isEnabled());
     EXPECT_TRUE(rename->isEnabled());
     EXPECT_TRUE(b.window->pageControl()->widget(Tmainfich::TabConfiguration)->isEnabled());
-    EXPECT_FALSE(b.window->windowTitle().endsWith(TShowLock::kTitleMark));
+    EXPECT_FALSE(b.window->windowTitle().endsWith(ShowLock::kTitleMark));
     EXPECT_TRUE(b.show.lock().mark()->isHidden());
 }
 
@@ -111,11 +111,16 @@ TEST(LiveShortcuts, EachKeySendsWhatItsButtonSends) {
          [](test::RemoteBench& b) {
              b.window->effectPanel()->findChild<QToolButton*>("SpeedButton_Effet3")->click();
          }},
+        {QKeySequence(Qt::CTRL | Qt::Key_5),
+         [](test::RemoteBench& b) {
+             b.window->effectPanel()->findChild<QToolButton*>("SpeedButton_extended")->click();
+         }},
     };
     for (const KeyCase& c : cases) {
         test::RemoteBench clicked;
         ShowBench pressed;
         c.click(clicked);
+        EXPECT_NE(clicked.wire(), "COM5: COM6:") << c.keys.toString().toStdString() << ": the click sends at once";
         QTest::keySequence(pressed.window.get(), c.keys);
         for (int ms : {0, 450, 3000}) {
             clicked.loop.advance(ms);
@@ -129,7 +134,7 @@ TEST(LiveShortcuts, KeysAreRemappedKeptAndNeverGivenTwice) {
     const int take = 23; // the TAKE row: Black, 21 inputs, CUT, then TAKE
     ASSERT_EQ(shortcutSpecs()[take].key, "TAKE");
     ShowBench b;
-    TLiveShortcuts& shortcuts = b.show.shortcuts();
+    LiveShortcuts& shortcuts = b.show.shortcuts();
     std::vector<QKeySequence> keys;
     for (int row = 0; row < static_cast<int>(shortcutSpecs().size()); ++row) keys.push_back(shortcuts.keys(row));
     keys[take] = QKeySequence(Qt::Key_3); // input 3's key
@@ -139,7 +144,7 @@ TEST(LiveShortcuts, KeysAreRemappedKeptAndNeverGivenTwice) {
 
     keys[take] = QKeySequence(Qt::Key_T);
     EXPECT_TRUE(shortcuts.apply(keys));
-    EXPECT_TRUE(QString::fromLatin1(b.readFile(TLiveShortcuts::kFileName)).contains("TAKE=T\r\n"));
+    EXPECT_TRUE(QString::fromLatin1(b.readFile(LiveShortcuts::kFileName)).contains("TAKE=T\r\n"));
     QTest::keyClick(b.window.get(), Qt::Key_Return);
     b.loop.advance(10);
     EXPECT_EQ(b.wire(), "COM5: COM6:");
@@ -149,7 +154,7 @@ TEST(LiveShortcuts, KeysAreRemappedKeptAndNeverGivenTwice) {
 
     // The next start reads the file.
     QMenu menu;
-    TLiveShortcuts again(*b.window, *b.surface, b.dialogs, b.folder.path(), &menu);
+    LiveShortcuts again(*b.window, *b.surface, b.dialogs, b.folder.path(), &menu);
     EXPECT_EQ(again.keys(take), QKeySequence(Qt::Key_T));
 }
 
