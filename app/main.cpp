@@ -1,7 +1,6 @@
 // Brelvana: show control of up to sixteen Lumivex units over serial lines.
 #include "app/config_folder.h"
 #include "app/config_lock.h"
-#include "ui/dialogs.h"
 #include "app/main_window.h"
 #include "app/message_strip.h"
 #include "app/paint_cache.h"
@@ -16,6 +15,7 @@
 #include "device/ledger_file.h"
 #include "device/line_poller.h"
 #include "device/realtime.h"
+#include "ui/dialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -53,9 +53,8 @@ QString reportLedger(const brv::TLedgerFile& file, brv::LedgerWrite outcome) {
         text = QStringLiteral("cannot write the ledger %1 (%2); the lines lost are counted until it can")
                    .arg(path, QString::fromLocal8Bit(file.reason().c_str()));
     else if (outcome == brv::LedgerWrite::Resumed)
-        text = QStringLiteral("the ledger %1 is written again; %2 lines were lost")
-                   .arg(path)
-                   .arg(file.lostAtLastResume());
+        text =
+            QStringLiteral("the ledger %1 is written again; %2 lines were lost").arg(path).arg(file.lostAtLastResume());
     if (!text.isEmpty()) fail(text);
     return text;
 }
@@ -72,11 +71,10 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(QStringLiteral("Show control of Lumivex units over serial lines."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    QCommandLineOption configDir(
-        QStringLiteral("config-dir"),
-        QStringLiteral("Folder of BRV7340r.ini, input.ini and the port map ports/ "
-                       "(default $XDG_CONFIG_HOME/brelvana, else ~/.config/brelvana)."),
-        QStringLiteral("DIR"));
+    QCommandLineOption configDir(QStringLiteral("config-dir"),
+                                 QStringLiteral("Folder of BRV7340r.ini, input.ini and the port map ports/ "
+                                                "(default $XDG_CONFIG_HOME/brelvana, else ~/.config/brelvana)."),
+                                 QStringLiteral("DIR"));
     QCommandLineOption simulate(
         QStringLiteral("simulate"),
         QStringLiteral("Run N emulated units on the first N ports from the configured first port; "

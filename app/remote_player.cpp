@@ -1,8 +1,8 @@
 #include "app/main_window.h"
 #include "app/remote_surface.h"
 #include "sequencing/play_page.h"
-#include "sequencing/playlist_panel.h"
 #include "sequencing/player/sequence_player.h"
+#include "sequencing/playlist_panel.h"
 
 #include <QPushButton>
 #include <QTabWidget>

@@ -98,8 +98,7 @@ Outcome WindowRemoteSurface::execute(const remote::RemoteCommand& command) {
                                         : QStringLiteral("SpeedButton_Effet%1").arg(v);
             return click(effects->findChild<QToolButton*>(name), "that effect key");
         });
-    case CommandKind::Load:
-        return player.load ? player.load(v) : Outcome::conflict("the player is not available");
+    case CommandKind::Load: return player.load ? player.load(v) : Outcome::conflict("the player is not available");
     case CommandKind::Play: return playerAction(player.play);
     case CommandKind::Stop: return playerAction(player.stop);
     case CommandKind::StopAllHoldings: return playerAction(player.stopAllHoldings);

@@ -64,10 +64,8 @@ TShowLock::TShowLock(Tmainfich& window, Dialogs& dialogs, QMenu* menu)
 }
 
 void TShowLock::toggle() {
-    if (locked_)
-        unlock();
-    else
-        lock();
+    if (locked_) unlock();
+    else lock();
     action_->setChecked(locked_);
 }
 

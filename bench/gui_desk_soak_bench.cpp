@@ -8,10 +8,10 @@
 // one (rss_end_kb) and their difference (growth_kb). BRV_SOAK_UNBOUNDED=1
 // leaves the paint cache at the toolkit's default, to compare. It waits in
 // the Qt event loop between takes.
+#include "app/main_window.h"
 #include "app/paint_cache.h"
 #include "app/port_access.h"
 #include "app/port_names.h"
-#include "app/main_window.h"
 #include "app/qt_event_loop.h"
 #include "app/show_controls.h"
 #include "app/simulated_units.h"

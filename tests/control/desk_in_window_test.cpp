@@ -1,8 +1,8 @@
 // The switching desk inside the main window, on emulated units: the window
 // passes the facade's events and its blink ticks to the desk.
 #include "app/selection_panel.h"
-#include "control/surface_style.h"
 #include "control/effect_panel.h"
+#include "control/surface_style.h"
 #include "control/switching_desk.h"
 #include "tests/gui_support/shell_fixture.h"
 
