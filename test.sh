@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the sanitizer builds of the core, a
-# short fuzz run of every fuzz target, the whole suite under CTest, then the
+# Sets up, checks the layout of the code (scripts/check-format.sh), builds
+# and runs every test: the sanitizer builds of the core, a short fuzz run of
+# every fuzz target, the whole suite under CTest, then the
 # Debian package: built hardened, checked by lintian and installed into a
 # clean Debian 12 root (skipped where the archive cannot be reached).
 # BRV_FUZZ_SECONDS sets the time of each fuzz run (default 20).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
+
+echo "== code format"
+scripts/check-format.sh
 
 jobs=$(nproc)
 # Every build of the tests treats a compiler warning as an error.
