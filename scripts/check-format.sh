@@ -56,7 +56,7 @@ if [ "$fix" -eq 1 ]; then
   exit 0
 fi
 printf '%s\n' "${differing[@]}"
-echo "check-format: ${#differing[@]} files differ from .clang-format." >&2
+echo "check-format: ${#differing[@]} file(s) above differ from .clang-format." >&2
 echo "Format them with: scripts/check-format.sh --fix" >&2
 echo "(or one file: $tool -i FILE)" >&2
 exit 1
