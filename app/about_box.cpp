@@ -1,9 +1,10 @@
 #include "app/about_box.h"
 
-#include "app/centre_on_parent.h"
 #include "app/version_text.h"
-#include "control/surface_style.h"
+#include "device/program_version.h"
 #include "device/unit_facade.h"
+#include "ui/centre_on_parent.h"
+#include "ui/surface_style.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,7 +52,7 @@ TAbout_Brelvana::TAbout_Brelvana(TMultiLvx7340r& facade, QWidget* parent) : QDia
     title->setFont(big);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
-    version_ = new QLabel(QStringLiteral("Version : ") + QStringLiteral(BRV_VERSION), this);
+    version_ = new QLabel(QStringLiteral("Version : ") + QString::fromLatin1(programVersion()), this);
     version_->setObjectName(QStringLiteral("version"));
     version_->setAlignment(Qt::AlignCenter);
     layout->addWidget(version_);

@@ -1,9 +1,9 @@
 #include "app/checksum_window.h"
 
-#include "app/centre_on_parent.h"
 #include "app/version_text.h"
-#include "control/surface_style.h"
 #include "device/unit_link.h"
+#include "ui/centre_on_parent.h"
+#include "ui/surface_style.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/unit_limits.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -19,7 +21,7 @@ class Tlvx7340r;
 // unit differs from the others.
 class Tchecksum_lvx final : public QDialog {
 public:
-    static constexpr int kUnits = 16;
+    static constexpr int kUnits = kUnitCount;
     static constexpr int kValues = 13;
 
     // What the window shows of unit n: the name of its configuration row

@@ -1,6 +1,6 @@
 #include "app/config_panel.h"
 
-#include "control/surface_style.h"
+#include "ui/surface_style.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/unit_limits.h"
+
 #include <QFrame>
 
 #include <array>
@@ -35,7 +37,7 @@ private:
 // operation ignores other numbers.
 class TPanelConfig final : public QFrame {
 public:
-    static constexpr int kRows = 16;
+    static constexpr int kRows = kUnitCount;
     static constexpr int kWidth = 569;
     static constexpr int kMaxNameLength = 16;
 

@@ -9,7 +9,7 @@ namespace brv {
 TExtendedEditing::TExtendedEditing(TExtendedPage& page, TEditEffectForm& form, const InputLabels& labels,
                                    std::function<bool()> onSettingsTab)
     : page_(page), form_(form), labels_(labels), onSettingsTab_(std::move(onSettingsTab)) {
-    page_.editEffect = [this](const TExtendedPage::TEffectEditRequest& request) {
+    page_.editEffect = [this](const TExtendedPage::EffectEditRequest& request) {
         if (request.live) {
             form_.setMode(request.softEdge ? tMode::SYNC_SE : tMode::SYNC);
             form_.setTAKE(request.take);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/page_wiring.h"
+#include "device/unit_limits.h"
 
 #include <QString>
 
@@ -19,7 +20,7 @@ class TExtendedPage;
 // the dialog's "Take" in step with that unit's take state.
 class TExtendedEditing {
 public:
-    using InputLabels = std::array<QString, 22>;
+    using InputLabels = std::array<QString, kInputCount>;
 
     // onSettingsTab tells whether the "&Settings" tab is the one shown.
     TExtendedEditing(TExtendedPage& page, TEditEffectForm& form, const InputLabels& labels,

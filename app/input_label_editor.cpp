@@ -1,7 +1,7 @@
 #include "app/input_label_editor.h"
 
-#include "app/confirm_menu.h"
 #include "app/rename_dialog.h"
+#include "ui/confirm_menu.h"
 #include "ui/dialogs.h"
 
 #include <QAction>

@@ -41,7 +41,6 @@ public:
     // Gives button the pop-up menu ChanButtonPopupMenu for input n.
     void attachPopup(QWidget* button, int input);
 
-    TRename* renameDialog() const { return rename_; }
     QMenu* chanButtonPopupMenu() const { return popup_; }
     // Runs the pop-up's opening for input n, as a right click on its button.
     void ChanButtonPopupMenuPopup(int input);

@@ -17,12 +17,11 @@
 namespace brv {
 
 namespace {
-constexpr int kUnits = 16;
 
-QString lineText(const LedgerLine& line) { return QString::fromLatin1(TCommandLedger::format(line)); }
+QString lineText(const LedgerLine& line) { return QString::fromLatin1(CommandLedger::format(line)); }
 } // namespace
 
-TLedgerWindow::TLedgerWindow(TCommandLedger& ledger, Dialogs& dialogs, QString folder, QWidget* parent)
+TLedgerWindow::TLedgerWindow(CommandLedger& ledger, Dialogs& dialogs, QString folder, QWidget* parent)
     : QWidget(parent, Qt::Window), ledger_(ledger), dialogs_(dialogs), folder_(std::move(folder)) {
     setObjectName(QStringLiteral("LedgerWindow"));
     setWindowTitle(QStringLiteral("Ledger"));
@@ -30,7 +29,7 @@ TLedgerWindow::TLedgerWindow(TCommandLedger& ledger, Dialogs& dialogs, QString f
     unitCombo_ = new QComboBox(this);
     unitCombo_->setObjectName(QStringLiteral("LedgerUnit"));
     unitCombo_->addItem(QStringLiteral("All units"));
-    for (int u = 1; u <= kUnits; ++u) unitCombo_->addItem(QStringLiteral("Unit %1").arg(u));
+    for (int u = 1; u <= kUnitCount; ++u) unitCombo_->addItem(QStringLiteral("Unit %1").arg(u));
     follow_ = new QCheckBox(QStringLiteral("&Follow new lines"), this);
     follow_->setObjectName(QStringLiteral("LedgerFollow"));
     follow_->setChecked(true);
@@ -69,7 +68,7 @@ TLedgerWindow::~TLedgerWindow() { ledger_.removeListener(listener_); }
 
 int TLedgerWindow::unitFilter() const { return unitCombo_->currentIndex(); }
 
-void TLedgerWindow::setUnitFilter(int unit) { unitCombo_->setCurrentIndex(unit >= 0 && unit <= kUnits ? unit : 0); }
+void TLedgerWindow::setUnitFilter(int unit) { unitCombo_->setCurrentIndex(unit >= 0 && unit <= kUnitCount ? unit : 0); }
 
 QString TLedgerWindow::shownText() const { return view_->toPlainText(); }
 
@@ -94,7 +93,7 @@ void TLedgerWindow::append(const LedgerLine& line) {
 
 QString TLedgerWindow::exportTo(const QString& path) const {
     std::vector<std::string> lines;
-    for (const auto& line : ledger_.lines(unitFilter())) lines.push_back(TCommandLedger::format(line));
+    for (const auto& line : ledger_.lines(unitFilter())) lines.push_back(CommandLedger::format(line));
     try {
         saveFileAtomically(QFile::encodeName(path).toStdString(), joinLines(lines));
     } catch (const EFileError& e) {

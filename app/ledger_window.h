@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/command_ledger.h"
+#include "device/unit_limits.h"
 
 #include <QWidget>
 
@@ -19,9 +20,9 @@ class Dialogs;
 class TLedgerWindow final : public QWidget {
 public:
     // Lines kept in the view: the whole ledger of sixteen units.
-    static constexpr int kMaxShownLines = 16 * static_cast<int>(TCommandLedger::kLinesPerUnit);
+    static constexpr int kMaxShownLines = kUnitCount * static_cast<int>(CommandLedger::kLinesPerUnit);
 
-    TLedgerWindow(TCommandLedger& ledger, Dialogs& dialogs, QString folder, QWidget* parent = nullptr);
+    TLedgerWindow(CommandLedger& ledger, Dialogs& dialogs, QString folder, QWidget* parent = nullptr);
     ~TLedgerWindow() override;
 
     // 0: every unit.
@@ -32,7 +33,6 @@ public:
     // that failed, else empty.
     QString exportTo(const QString& path) const;
 
-    QComboBox* unitCombo() const { return unitCombo_; }
     QCheckBox* followBox() const { return follow_; }
     QPushButton* exportButton() const { return export_; }
 
@@ -42,7 +42,7 @@ private:
     void scrollToEnd();
     void exportClick();
 
-    TCommandLedger& ledger_;
+    CommandLedger& ledger_;
     Dialogs& dialogs_;
     QString folder_;
     int listener_ = 0;

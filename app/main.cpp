@@ -7,13 +7,14 @@
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
-#include "app/show_controls.h"
+#include "app/remote/show_controls.h"
 #include "app/signal_close.h"
 #include "app/simulated_units.h"
 #include "app/stale_temp_files.h"
 #include "app/window_raiser.h"
 #include "device/ledger_file.h"
 #include "device/line_poller.h"
+#include "device/program_version.h"
 #include "device/realtime.h"
 #include "ui/dialogs.h"
 
@@ -39,14 +40,14 @@ std::string ledgerHeader() {
     const std::time_t now = std::time(nullptr);
     char when[64];
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&now));
-    return std::string("# Brelvana ") + BRV_VERSION + " command ledger, run started " + when +
+    return std::string("# Brelvana ") + brv::programVersion() + " command ledger, run started " + when +
            "; times in ms since then";
 }
 
 // The ledger file's trouble is told once when it begins and once when it
 // ends; the lines in between are counted in the file. Returns what was
 // told (empty when nothing was).
-QString reportLedger(const brv::TLedgerFile& file, brv::LedgerWrite outcome) {
+QString reportLedger(const brv::LedgerFile& file, brv::LedgerWrite outcome) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(file.path()));
     QString text;
     if (outcome == brv::LedgerWrite::Failed)
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (parser.isSet(version)) {
-        std::printf("Brelvana %s\n", BRV_VERSION);
+        std::printf("Brelvana %s\n", brv::programVersion());
         return 0;
     }
     int simulated = 0;
@@ -153,10 +154,10 @@ int main(int argc, char** argv) {
     }
 
     QStringList startupProblems;
-    std::unique_ptr<brv::TLedgerFile> ledgerFile;
+    std::unique_ptr<brv::LedgerFile> ledgerFile;
     if (parser.isSet(ledger)) {
         try {
-            ledgerFile = std::make_unique<brv::TLedgerFile>(QFile::encodeName(parser.value(ledger)).toStdString(),
+            ledgerFile = std::make_unique<brv::LedgerFile>(QFile::encodeName(parser.value(ledger)).toStdString(),
                                                             ledgerHeader());
         } catch (const std::system_error& e) {
             fail(QStringLiteral("cannot write the ledger: %1").arg(QString::fromLocal8Bit(e.what())));
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brelvana"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brelvana"));
-    QApplication::setApplicationVersion(QStringLiteral(BRV_VERSION));
+    QApplication::setApplicationVersion(QString::fromLatin1(brv::programVersion()));
     // The desktop matches the window to the installed brelvana.desktop and
     // its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("brelvana"));
@@ -233,7 +234,7 @@ int main(int argc, char** argv) {
     // window and the remote servers from coming up.
     dialogs.holdMessages(true);
     brv::QtEventLoop loop(&app);
-    brv::Tmainfich window(loop, dialogs, folder, brv::comPortAccess(loop, brv::PortResolver(portsFolder)));
+    brv::Tmainfich window(loop, dialogs, folder, brv::comPortAccess(loop, brv::TPortResolver(portsFolder)));
     mainWindow = &window;
     if (terminating) {
         // The signal came while the window was being made (a box at start).
@@ -244,7 +245,7 @@ int main(int argc, char** argv) {
     // while it was made (a port that did not open) is written first.
     if (ledgerFile) {
         auto record = [&ledgerFile](const brv::LedgerLine& line) {
-            reportLedger(*ledgerFile, ledgerFile->write(brv::TCommandLedger::format(line)));
+            reportLedger(*ledgerFile, ledgerFile->write(brv::CommandLedger::format(line)));
         };
         for (const brv::LedgerLine& line : window.commandLedger().lines()) record(line);
         window.commandLedger().addListener(record);

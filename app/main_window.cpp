@@ -103,8 +103,8 @@ Tmainfich::~Tmainfich() {
     // it goes while both still exist, not later among the window's
     // children; the chase sources hold the page's chase panel.
     chaseSources_.reset();
-    delete playSurface_;
-    playSurface_ = nullptr;
+    delete playPage_;
+    playPage_ = nullptr;
     // The facade refers to the links; it lets go of them before they go.
     MultiLvx.RemoveAllUnits();
     for (auto& link : units_) link.reset();
@@ -136,18 +136,18 @@ void Tmainfich::buildWindow() {
     pageControl_->setObjectName(QStringLiteral("pageControl"));
     setCentralWidget(pageControl_);
 
-    configPage_ = new QWidget;
-    configPage_->setObjectName(QStringLiteral("OngletConfiguration"));
-    settingsPage_ = new QWidget;
-    settingsPage_->setObjectName(QStringLiteral("OngletSettings"));
-    sequencesPage_ = new QWidget;
-    sequencesPage_->setObjectName(QStringLiteral("OngletSequences"));
-    playPage_ = new QWidget;
-    playPage_->setObjectName(QStringLiteral("OngletPlay"));
-    pageControl_->addTab(configPage_, QStringLiteral("&Configuration"));
-    pageControl_->addTab(settingsPage_, QStringLiteral("&Settings"));
-    pageControl_->addTab(sequencesPage_, kSequencesCaption);
-    pageControl_->addTab(playPage_, QStringLiteral("&Play"));
+    configTab_ = new QWidget;
+    configTab_->setObjectName(QStringLiteral("OngletConfiguration"));
+    settingsTab_ = new QWidget;
+    settingsTab_->setObjectName(QStringLiteral("OngletSettings"));
+    sequencesTab_ = new QWidget;
+    sequencesTab_->setObjectName(QStringLiteral("OngletSequences"));
+    playTab_ = new QWidget;
+    playTab_->setObjectName(QStringLiteral("OngletPlay"));
+    pageControl_->addTab(configTab_, QStringLiteral("&Configuration"));
+    pageControl_->addTab(settingsTab_, QStringLiteral("&Settings"));
+    pageControl_->addTab(sequencesTab_, kSequencesCaption);
+    pageControl_->addTab(playTab_, QStringLiteral("&Play"));
 
     buildConfigurationTab();
     buildSettingsTab();
@@ -155,7 +155,7 @@ void Tmainfich::buildWindow() {
     buildPlayTab();
     buildMenus();
     // The extended page borrows the edit-effect dialog of the sequences tab.
-    extendedEditing_ = std::make_unique<TExtendedEditing>(*surfacePages_->extendedPage(), *editEffectForm_,
+    extendedEditing_ = std::make_unique<TExtendedEditing>(*settingsSurface_->extendedPage(), *editEffectForm_,
                                                           inputLabels_, [this] { return currentTab_ == TabSettings; });
     extendedEditing_->connectTo(wiring());
 
@@ -163,7 +163,7 @@ void Tmainfich::buildWindow() {
     // Keys go to the control that uses them, the wheel only to a focused
     // control; the desk and the effect keys are the live surface.
     new TLiveInputGuard(this);
-    TLiveInputGuard::markLive(surfacePages_->desk());
+    TLiveInputGuard::markLive(settingsSurface_->desk());
     TLiveInputGuard::markLive(effectPanel_);
     TLiveInputGuard::guardWheel(this);
     connect(pageControl_, &QTabWidget::currentChanged, this, [this](int tab) { pageControlChange(tab); });
@@ -172,16 +172,16 @@ void Tmainfich::buildWindow() {
 }
 
 void Tmainfich::buildConfigurationTab() {
-    auto* label = new QLabel(QStringLiteral("&First Port Name"), configPage_);
+    auto* label = new QLabel(QStringLiteral("&First Port Name"), configTab_);
     label->setObjectName(QStringLiteral("LabelBasePort"));
     label->setGeometry(8, 8, 120, 16);
-    maskEditBasePort_ = new QLineEdit(QStringLiteral("COM1"), configPage_);
+    maskEditBasePort_ = new QLineEdit(QStringLiteral("COM1"), configTab_);
     maskEditBasePort_->setObjectName(QStringLiteral("MaskEditBasePort"));
     maskEditBasePort_->setGeometry(8, 26, 120, 21);
     maskEditBasePort_->installEventFilter(this);
     label->setBuddy(maskEditBasePort_);
 
-    panelConfig_ = new TPanelConfig(configPage_);
+    panelConfig_ = new TPanelConfig(configTab_);
     panelConfig_->move(8, 56);
     panelConfig_->OnLvxNameChange = [this](TPanelConfig*, int row, const QString& text) {
         PanelConfigLvxNameChange(row, text);
@@ -191,19 +191,19 @@ void Tmainfich::buildConfigurationTab() {
 }
 
 void Tmainfich::buildSettingsTab() {
-    auto* layout = new QVBoxLayout(settingsPage_);
-    selectionPanel_ = new TSelectionPanel(settingsPage_);
+    auto* layout = new QVBoxLayout(settingsTab_);
+    selectionPanel_ = new TSelectionPanel(settingsTab_);
     selectionPanel_->OnBoxClick = [this](int unit) { CBLumivexClick(unit); };
     auto* selectionRow = new QHBoxLayout;
     selectionRow->addWidget(selectionPanel_, 1);
     layout->addLayout(selectionRow);
 
-    settingsSurface_ = new QWidget(settingsPage_);
-    settingsSurface_->setObjectName(QStringLiteral("SettingsSurface"));
-    layout->addWidget(settingsSurface_, 1);
-    auto* pages = new TSettingsSurface(MultiLvx, inputLabels_, dialogs_, {}, settingsSurface_);
-    surfacePages_ = pages;
-    auto* surfaceLayout = new QVBoxLayout(settingsSurface_);
+    surfaceHolder_ = new QWidget(settingsTab_);
+    surfaceHolder_->setObjectName(QStringLiteral("SettingsSurface"));
+    layout->addWidget(surfaceHolder_, 1);
+    auto* pages = new TSettingsSurface(MultiLvx, inputLabels_, dialogs_, {}, surfaceHolder_);
+    settingsSurface_ = pages;
+    auto* surfaceLayout = new QVBoxLayout(surfaceHolder_);
     pages->connectTo(wiring());
     pages->addWallPages({[this](int i) { return unit(i); }, [this](int i) { return unitUsable(i); },
                          [this](int i) { return panelConfig_->name(i); }});
@@ -220,8 +220,8 @@ void Tmainfich::buildSettingsTab() {
     desk->setEffectKeysEnabled = [this](bool enabled) { effectPanel_->setEffectKeysEnabled(enabled); };
     effectPanel_->enableCut = [desk] { desk->cutButton()->setEnabled(true); };
     effectPanel_->refusedForBusyLine = [desk](const QString& command) { return desk->refusedForBusyLine(command); };
-    demoModes_ = std::make_unique<TDemoModes>(
-        MultiLvx, *effectPanel_, loop_, [desk] { desk->BitBtn_TakeClick(); }, settingsPage_);
+    demoModes_ = std::make_unique<TDemoModes>(MultiLvx, *effectPanel_, loop_, [desk] { desk->BitBtn_TakeClick(); },
+                                              settingsTab_);
     demoModes_->connectTo(wiring());
     layout->addWidget(demoModes_->soft.demo_mode());
     // The settings file's tool bar beside the effect keys, hidden with the
@@ -238,7 +238,7 @@ void Tmainfich::buildSettingsTab() {
     surfaceLayout->setContentsMargins(0, 0, 0, 0);
     surfaceLayout->addWidget(pages, 1);
 
-    auto* none = new QLabel(QStringLiteral("No Selected Lumivex"), settingsPage_);
+    auto* none = new QLabel(QStringLiteral("No Selected Lumivex"), settingsTab_);
     none->setObjectName(QStringLiteral("no_selected_lvx"));
     none->setAlignment(Qt::AlignCenter);
     none->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -261,8 +261,8 @@ void Tmainfich::buildSequencesTab() {
                                      QDir(configFolder_).filePath(QStringLiteral("recovery")),
                                      [this](int unit) { return this->unit(unit); },
                                      [this](int unit) { return unitUsable(unit); }};
-    sequenceEditor_ = new TSequenceEditor(std::move(context), sequencesPage_);
-    (new QVBoxLayout(sequencesPage_))->addWidget(sequenceEditor_);
+    sequenceEditor_ = new TSequenceEditor(std::move(context), sequencesTab_);
+    (new QVBoxLayout(sequencesTab_))->addWidget(sequenceEditor_);
     sequenceEditor_->onModifiedChanged = [this](bool modified) {
         pageControl_->setTabText(TabSequences, modified ? kSequencesCaption + QStringLiteral(" *") : kSequencesCaption);
     };
@@ -287,14 +287,13 @@ void Tmainfich::buildPlayTab() {
                                [this](int unit) { return unitUsable(unit); },
                                [this] { return unitCount_; },
                                [this](int unit, const std::string& text) { ledger_.note(unit, text); }};
-    playSurface_ = new TPlayPage(std::move(context), playPage_);
-    (new QVBoxLayout(playPage_))->addWidget(playSurface_);
-    chaseSources_ = std::make_unique<TChaseSources>(loop_, *playSurface_->chasePanel());
+    playPage_ = new TPlayPage(std::move(context), playTab_);
+    (new QVBoxLayout(playTab_))->addWidget(playPage_);
+    chaseSources_ = std::make_unique<TChaseSources>(loop_, *playPage_->chasePanel());
     {
         // The timecode block comes back as it was set in the last run.
-        TChasePanel& chase = *playSurface_->chasePanel();
-        const std::string file =
-            QDir(configFolder_).filePath(QString::fromLatin1(TTimecodeSettings::kFileName)).toStdString();
+        TChasePanel& chase = *playPage_->chasePanel();
+        const std::string file = QDir(configFolder_).filePath(QString::fromLatin1(TTimecodeSettings::kFileName)).toStdString();
         if (const auto kept = TTimecodeSettings::read(file)) chase.restore(*kept);
         chase.OnSettingsChanged = [this, file](const TTimecodeSettings& s) {
             try {
@@ -304,18 +303,18 @@ void Tmainfich::buildPlayTab() {
             }
         };
     }
-    onInputLabels([this] { playSurface_->applyInputLabels(); });
-    TSequencePlayer& player = playSurface_->player();
+    onInputLabels([this] { playPage_->applyInputLabels(); });
+    TSequencePlayer& player = playPage_->player();
     stopSequencePlayer = [&player] { player.unloadPlayer(); };
     sequencePlaying = [&player] { return player.playing(); };
-    playSurface_->playlistPanel()->storePlaylistPath = [this](const QString& path) {
+    playPage_->playlistPanel()->storePlaylistPath = [this](const QString& path) {
         paramList_.setPath(kPlaylistKey, path);
         writeParamFile();
     };
     sequenceEditor_->playerLoaded = [&player] { return player.sequence() != nullptr; };
-    playSurface_->playlistPanel()->sequenceFolder = [this] { return sequenceEditor_->sequenceFolder(); };
+    playPage_->playlistPanel()->sequenceFolder = [this] { return sequenceEditor_->sequenceFolder(); };
     sequenceEditor_->refreshPlaylist = [this] {
-        playSurface_->playlistPanel()->refreshEntriesOf(sequenceEditor_->sequence());
+        playPage_->playlistPanel()->refreshEntriesOf(sequenceEditor_->sequence());
     };
 }
 
@@ -338,14 +337,14 @@ void Tmainfich::buildMenus() {
     menus_ = std::make_unique<TWindowMenus>(*this, MultiLvx, dialogs_, inputLabels_, defaultInputLabels, *demoModes_,
                                             [this] { applyInputLabels(); });
     menus_->connectTo(wiring());
-    menus_->surfaceInUse = [this] { return currentTab_ == TabSettings && !noSelectedLvx_->isVisibleTo(settingsPage_); };
+    menus_->surfaceInUse = [this] { return currentTab_ == TabSettings && !noSelectedLvx_->isVisibleTo(settingsTab_); };
     menus_->unitRow = [this](int n) {
         const bool shown = panelConfig_->validChecked(n) && panelConfig_->connected(n);
         return Tchecksum_lvx::UnitRow{panelConfig_->name(n), shown ? unit(n) : nullptr};
     };
-    TSwitchingDesk* desk = surfacePages_->desk();
+    TSwitchingDesk* desk = settingsSurface_->desk();
     for (int n = 0; n < kInputs; ++n) menus_->labelEditor().attachPopup(desk->inputButton(n), n);
-    for (QWidget* page : {configPage_, settingsPage_}) {
+    for (QWidget* page : {configTab_, settingsTab_}) {
         page->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(page, &QWidget::customContextMenuRequested, this,
                 [this, page](const QPoint& at) { contextMenu()->popup(page->mapToGlobal(at)); });
@@ -394,9 +393,8 @@ void Tmainfich::FormCreate() {
             QStringLiteral("The %1 %2 named in %3 cannot be read; it is not loaded.").arg(what, path, kParamFileName));
     };
     if (const QString playlist = paramList_.path(kPlaylistKey); !playlist.isEmpty()) {
-        playSurface_->playlistPanel()->LoadPlayList(playlist);
-        if (playSurface_->playlistPanel()->playListFileName().isEmpty())
-            unreadable(QStringLiteral("playlist"), playlist);
+        playPage_->playlistPanel()->LoadPlayList(playlist);
+        if (playPage_->playlistPanel()->playListFileName().isEmpty()) unreadable(QStringLiteral("playlist"), playlist);
     }
     if (const QString list = paramList_.path(kEffectListKey); !sequenceEditor_->effectListPanel()->loadAtStartUp(list))
         unreadable(QStringLiteral("effect list"), list);
@@ -415,7 +413,7 @@ void Tmainfich::loadParameters() {
     if (read.outcome == TParamFileRead::Loaded) return;
     keepParamFile_ = read.outcome == TParamFileRead::KeptUnreadable;
     paramList_.clear();
-    paramList_.setValue(QStringLiteral("LVX_NBR"), QStringLiteral("16"));
+    paramList_.setValue(QStringLiteral("LVX_NBR"), QString::number(kMaxUnits));
     paramList_.setValue(QStringLiteral("BASE_PORT"), kDefaultFirstPort);
     for (int i = 1; i <= kMaxUnits; ++i) paramList_.setValue(unitNameKey(i), QStringLiteral("LVX") + twoDigits(i));
     writeParamFile();
@@ -492,7 +490,7 @@ QString Tmainfich::unitLabel(int unit) const {
 void Tmainfich::lvxRefusalChange(Tlvx7340r* sender, int unit) {
     if (const auto& refusal = sender->refusal())
         ledger_.note(unit, "refused " + std::string(Tlvx7340r::commandName(refusal->command)) + ": " + refusal->reply);
-    surfacePages_->desk()->showRefusals();
+    settingsSurface_->desk()->showRefusals();
 }
 
 Tlvx7340r* Tmainfich::unit(int i) const { return i >= 1 && i <= kMaxUnits ? units_[i].get() : nullptr; }
@@ -516,7 +514,7 @@ bool Tmainfich::confirmLeave() {
     if (sequencePlaying && sequencePlaying() &&
         !dialogs_.confirm(QStringLiteral("A sequence is playing. Leaving stops it. Leave anyway?")))
         return false;
-    return sequenceEditor_->confirmDiscard() && playSurface_->playlistPanel()->confirmLeave();
+    return sequenceEditor_->confirmDiscard() && playPage_->playlistPanel()->confirmLeave();
 }
 
 void Tmainfich::closeWithoutQuestions() {
@@ -537,7 +535,7 @@ void Tmainfich::FormClose() {
     MultiLvx.RemoveAllUnits();
     updateForm_->OnEndScan = nullptr;
     updateForm_->closeScan();
-    surfacePages_->multiscreenButton()->abandon();
+    settingsSurface_->multiscreenButton()->abandon();
     for (int i = 1; i <= unitCount_; ++i) units_[i].reset();
 
     writeLabelFile();
@@ -604,7 +602,7 @@ void Tmainfich::refreshUnitRow(int i) {
         panelConfig_->setValid(i, false);
     }
     // The usable test; the play page's eight controls of the unit follow it.
-    playSurface_->setUnitUsable(i, unitUsable(i));
+    playPage_->setUnitUsable(i, unitUsable(i));
     if (unitUsable(i)) {
         selectionPanel_->setBoxEnabled(i, true);
     } else {
@@ -689,7 +687,7 @@ void Tmainfich::openShowFile(const QString& path) {
         return;
     }
     const bool playlist = path.endsWith(QStringLiteral(".hpl"), Qt::CaseInsensitive);
-    if (playlist) playSurface_->playlistPanel()->LoadPlayList(file.absoluteFilePath());
+    if (playlist) playPage_->playlistPanel()->LoadPlayList(file.absoluteFilePath());
     else sequenceEditor_->openSequenceFile(file.absoluteFilePath());
     pageControl_->setCurrentIndex(playlist ? TabPlay : TabSequences);
 }
@@ -722,19 +720,19 @@ void Tmainfich::CBLumivexClick(int unit) {
 }
 
 void Tmainfich::quellvxestla() {
-    surfacePages_->desk()->showRefusals();
+    settingsSurface_->desk()->showRefusals();
     if (!selectionPanel_->anyChecked()) {
-        settingsSurface_->hide();
+        surfaceHolder_->hide();
         noSelectedLvx_->show();
         clignotant_->setEnabled(false);
         menus_->setAboutVisible(false);
     } else {
-        settingsSurface_->show();
+        surfaceHolder_->show();
         noSelectedLvx_->hide();
         clignotant_->setEnabled(true);
         menus_->setAboutVisible(true);
     }
-    surfacePages_->selectionChanged();
+    settingsSurface_->selectionChanged();
 }
 
 void Tmainfich::OngletSettingsShow() {
@@ -797,8 +795,8 @@ void Tmainfich::pageControlChange(int tab) {
             selectionSaved_ = true;
         }
         MultiLvx.RemoveAllUnits();
-        for (int i = 1; i <= kMaxUnits; ++i) playSurface_->setUnitName(i, paramList_.value(unitNameKey(i)));
-        playSurface_->enter();
+        for (int i = 1; i <= kMaxUnits; ++i) playPage_->setUnitName(i, paramList_.value(unitNameKey(i)));
+        playPage_->enter();
     } else if (tab == TabSettings) {
         if (selectionSaved_) {
             // A unit that became unusable meanwhile has lost its check and

@@ -52,8 +52,8 @@ struct PageWiring;
 // its four tabs. Pages get what they need from here, not the window itself.
 class Tmainfich final : public QMainWindow {
 public:
-    static constexpr int kMaxUnits = 16;
-    static constexpr int kInputs = 22;
+    static constexpr int kMaxUnits = kUnitCount;
+    static constexpr int kInputs = kInputCount;
     enum Tab { TabConfiguration = 0, TabSettings = 1, TabSequences = 2, TabPlay = 3 };
 
     // Reads and, when missing, writes the parameter files in configFolder,
@@ -97,31 +97,29 @@ public:
     QLineEdit* maskEditBasePort() const { return maskEditBasePort_; }
     TSelectionPanel* selectionPanel() const { return selectionPanel_; }
     TUpdateForm* updateForm() const { return updateForm_; }
-    // The live surface of the "&Settings" tab: its pages go in here. It is
-    // hidden, with "No Selected Lumivex" in its place, while no unit is
-    // selected.
-    QWidget* settingsSurface() const { return settingsSurface_; }
+    // What holds the live surface on the "&Settings" tab: hidden, with "No
+    // Selected Lumivex" in its place, while no unit is selected.
+    QWidget* surfaceHolder() const { return surfaceHolder_; }
     QWidget* noSelectedLvx() const { return noSelectedLvx_; }
-    QWidget* sequencesPage() const { return sequencesPage_; }
-    QWidget* playPage() const { return playPage_; }
     QMenu* contextMenu() const;
     TWindowMenus* windowMenus() const { return menus_.get(); }
     TSettingsFile* settingsFile() const { return settingsFile_.get(); }
     QAction* exitAction() const { return exitAction_; }
     // The command ledger of every unit's port, and its window ("Ledger" in
     // the File menu), made when first asked for.
-    TCommandLedger& commandLedger() { return ledger_; }
+    CommandLedger& commandLedger() { return ledger_; }
     QAction* ledgerAction() const { return ledgerAction_; }
     TLedgerWindow* ledgerWindow();
     TEffectPanel* effectPanel() const { return effectPanel_; }
-    TSettingsSurface* surfacePages() const { return surfacePages_; }
+    // The live surface: the switching desk above the settings pages.
+    TSettingsSurface* settingsSurface() const { return settingsSurface_; }
     // The one edit-effect dialog and naming dialog of the run.
     TEditEffectForm* editEffectForm() const { return editEffectForm_; }
     TNameForm* nameForm() const { return nameForm_; }
     // The "Se&quences" tab.
     TSequenceEditor* sequenceEditor() const { return sequenceEditor_; }
     // The "&Play" page with the player engine and the playlist.
-    TPlayPage* playSurface() const { return playSurface_; }
+    TPlayPage* playPage() const { return playPage_; }
     TDemoModes* demoModes() const { return demoModes_.get(); }
 
     // The facade's change events have one slot each; the window's fan-out
@@ -180,7 +178,7 @@ private:
     QString configFolder_;
     TPortAccess ports_;
     // Before the links, which record into it, and after them in destruction.
-    TCommandLedger ledger_;
+    CommandLedger ledger_;
 
     TParamList paramList_;
     std::array<QString, kInputs> inputLabels_;
@@ -211,15 +209,15 @@ private:
     // Units that joined the selection and have not finished their dump.
     std::set<int> joining_;
     int scanDone_ = 0; // joining units read since the scan window showed
-    QWidget* configPage_ = nullptr;
-    QWidget* settingsPage_ = nullptr;
-    QWidget* sequencesPage_ = nullptr;
-    QWidget* playPage_ = nullptr;
+    QWidget* configTab_ = nullptr;
+    QWidget* settingsTab_ = nullptr;
+    QWidget* sequencesTab_ = nullptr;
+    QWidget* playTab_ = nullptr;
     TPanelConfig* panelConfig_ = nullptr;
     QLineEdit* maskEditBasePort_ = nullptr;
     TSelectionPanel* selectionPanel_ = nullptr;
-    QWidget* settingsSurface_ = nullptr;
-    TSettingsSurface* surfacePages_ = nullptr;
+    QWidget* surfaceHolder_ = nullptr;
+    TSettingsSurface* settingsSurface_ = nullptr;
     QWidget* noSelectedLvx_ = nullptr;
     TUpdateForm* updateForm_ = nullptr;
     QAction* exitAction_ = nullptr;
@@ -229,7 +227,7 @@ private:
     TEditEffectForm* editEffectForm_ = nullptr;
     TNameForm* nameForm_ = nullptr;
     TSequenceEditor* sequenceEditor_ = nullptr;
-    TPlayPage* playSurface_ = nullptr;
+    TPlayPage* playPage_ = nullptr;
     std::unique_ptr<TChaseSources> chaseSources_;
     std::unique_ptr<TDemoModes> demoModes_;
     std::unique_ptr<TExtendedEditing> extendedEditing_;
@@ -248,7 +246,6 @@ private:
     void loadInputLabels();
     bool writeLabelFile();
     void createUnits();
-    void bindPorts();
     void stopPlayer();
     // The questions before leaving: a sequence playing, an unsaved sequence,
     // a changed playlist. False when the operator stays.

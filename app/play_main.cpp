@@ -12,6 +12,7 @@
 #include "app/signal_close.h"
 #include "app/simulated_units.h"
 #include "device/line_poller.h"
+#include "device/program_version.h"
 #include "device/realtime.h"
 #include "device/unit_link.h"
 #include "model/line_file.h"
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     argv[0] = programName;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brelvana-play"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(BRV_VERSION));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(brv::programVersion()));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -234,7 +235,7 @@ int main(int argc, char** argv) {
     }
 
     brv::QtEventLoop loop(&app);
-    const brv::PortResolver resolver(portsFolder);
+    const brv::TPortResolver resolver(portsFolder);
     brv::TPortAccess ports = brv::comPortAccess(loop, resolver);
     const QStringList portList =
         brv::enumeratePorts(brv::firstPortFrom(params, ports.family), ports.family, ports.present);

@@ -2,7 +2,7 @@
 
 namespace brv {
 
-TPortAccess comPortAccess(EventLoop& loop, PortResolver resolver) {
+TPortAccess comPortAccess(EventLoop& loop, TPortResolver resolver) {
     auto targetFor = [resolver](const std::string& name) { return resolver.targetFor(name); };
     TPortAccess access;
     access.makePort = [&loop, targetFor] { return std::make_unique<RoutedPort>(loop, targetFor); };

@@ -24,9 +24,9 @@ struct TPortAccess {
 };
 
 // A RoutedPort for every port: names lead, through resolver, to a local
-// device (TComPort) or a network serial server (TNetPort). With a ports
+// device (TComPort) or a network serial server (NetPort). With a ports
 // folder every name is present (its entry may appear later); without one, a
 // name is present when its device node exists. Nothing is opened to tell.
-TPortAccess comPortAccess(EventLoop& loop, PortResolver resolver);
+TPortAccess comPortAccess(EventLoop& loop, TPortResolver resolver);
 
 } // namespace brv

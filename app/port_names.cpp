@@ -79,25 +79,25 @@ QStringList enumeratePorts(const QString& firstPort, PlatformFamily family,
     return found;
 }
 
-bool PortResolver::mapped() const {
+bool TPortResolver::mapped() const {
     std::error_code ec;
     return !portsFolder_.empty() && std::filesystem::is_directory(portsFolder_, ec);
 }
 
-bool PortResolver::exists(const std::string& name) const {
+bool TPortResolver::exists(const std::string& name) const {
     const PortTarget target = targetFor(name);
     struct stat node {};
     return target.net || (!target.path.empty() && ::stat(target.path.c_str(), &node) == 0);
 }
 
-bool PortResolver::listed(const std::string& name) const {
+bool TPortResolver::listed(const std::string& name) const {
     if (!mapped()) return exists(name);
     const std::string entry = pathFor(name);
     struct stat link {};
     return !entry.empty() && ::lstat(entry.c_str(), &link) == 0;
 }
 
-std::string PortResolver::pathFor(const std::string& name) const {
+std::string TPortResolver::pathFor(const std::string& name) const {
     const int n = portNumberOf(QString::fromLatin1(name));
     if (n < 0) return {};
     if (mapped()) return portsFolder_ + "/com" + std::to_string(n);
@@ -119,7 +119,7 @@ std::optional<std::string> mapFileText(const std::string& path) {
     struct stat st {};
     std::optional<std::string> text;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        std::string buf(PortResolver::kMaxMapLine, '\0');
+        std::string buf(TPortResolver::kMaxMapLine, '\0');
         const ssize_t n = ::read(fd, buf.data(), buf.size());
         if (n >= 0) text = buf.substr(0, static_cast<std::size_t>(n));
     }
@@ -129,7 +129,7 @@ std::optional<std::string> mapFileText(const std::string& path) {
 
 } // namespace
 
-PortTarget PortResolver::targetFor(const std::string& name) const {
+PortTarget TPortResolver::targetFor(const std::string& name) const {
     PortTarget target{pathFor(name), std::nullopt};
     if (target.path.empty()) return target;
     if (const auto text = mapFileText(target.path)) {

@@ -54,11 +54,11 @@ QStringList enumeratePorts(const QString& firstPort, PlatformFamily family,
 // "rfc2217://HOST:PORT" (see NetAddress). Only the first kMaxMapLine bytes
 // are read; a file that holds no address stays a path, which no serial port
 // opens.
-class PortResolver {
+class TPortResolver {
 public:
     static constexpr std::size_t kMaxMapLine = 256;
 
-    explicit PortResolver(std::string portsFolder) : portsFolder_(std::move(portsFolder)) {}
+    explicit TPortResolver(std::string portsFolder) : portsFolder_(std::move(portsFolder)) {}
     std::string pathFor(const std::string& name) const;
     // The ports folder exists: every port name is one of its entries.
     bool mapped() const;

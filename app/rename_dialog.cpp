@@ -1,6 +1,6 @@
 #include "app/rename_dialog.h"
 
-#include "app/centre_on_parent.h"
+#include "ui/centre_on_parent.h"
 #include "ui/dialogs.h"
 
 #include <QHBoxLayout>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/unit_limits.h"
+
 #include <QGroupBox>
 
 #include <array>
@@ -15,7 +17,7 @@ namespace brv {
 // 16; every operation ignores other numbers.
 class TSelectionPanel final : public QGroupBox {
 public:
-    static constexpr int kUnits = 16;
+    static constexpr int kUnits = kUnitCount;
 
     explicit TSelectionPanel(QWidget* parent = nullptr);
 

@@ -1,9 +1,9 @@
 #include "app/window_menus.h"
 
 #include "app/about_box.h"
-#include "app/confirm_menu.h"
 #include "app/demo_modes.h"
 #include "device/unit_facade.h"
+#include "ui/confirm_menu.h"
 #include "ui/dialogs.h"
 
 #include <QAction>
@@ -49,7 +49,7 @@ void TWindowMenus::buildContextMenu(TMultiLvx7340r& facade, TDemoModes& demoMode
         QStringLiteral("&Confirm erase position & size"), [&facade] { facade.setErasePosSiz(true); });
     sous_menu_->addSeparator();
     lockingMenu_ = locking_.addMenu(sous_menu_);
-    customize_ = labels_.addCustomizeMenu(sous_menu_);
+    labels_.addCustomizeMenu(sous_menu_);
     sous_menu_->addSeparator();
     modeDemo_ = demoModes.addModeDemoMenu(sous_menu_);
     QAction* exit = sous_menu_->addAction(QStringLiteral("&Exit"));

@@ -45,7 +45,6 @@ public:
     QMenu* defaultValueMenu() const { return defaultValue_; }
     QMenu* erasePosSizMenu() const { return erasePosSiz_; }
     QMenu* lockingMenu() const { return lockingMenu_; }
-    QMenu* customizeMenu() const { return customize_; }
     QMenu* modeDemoMenu() const { return modeDemo_; }
     QAction* aboutEntry() const { return about_; }
 
@@ -71,7 +70,6 @@ private:
     QMenu* defaultValue_ = nullptr;
     QMenu* erasePosSiz_ = nullptr;
     QMenu* lockingMenu_ = nullptr;
-    QMenu* customize_ = nullptr;
     QMenu* modeDemo_ = nullptr;
     QAction* about_ = nullptr;
 

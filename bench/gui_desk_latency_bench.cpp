@@ -15,9 +15,9 @@
 #include "control/settings_surface.h"
 #include "control/switching_desk.h"
 #include "device/com_port.h"
-#include "device/pseudo_terminal.h"
 #include "device/unit_facade.h"
 #include "device/unit_link.h"
+#include "sim/pseudo_terminal.h"
 #include "ui/dialogs.h"
 
 #include <QApplication>

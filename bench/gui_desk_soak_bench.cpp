@@ -13,7 +13,7 @@
 #include "app/port_access.h"
 #include "app/port_names.h"
 #include "app/qt_event_loop.h"
-#include "app/show_controls.h"
+#include "app/remote/show_controls.h"
 #include "app/simulated_units.h"
 #include "bench/gui_bench_support.h"
 #include "ui/dialogs.h"
@@ -74,7 +74,7 @@ void BM_DeskTakeSoak(benchmark::State& state) {
     QtEventLoop loop(qApp);
     QtDialogs dialogs;
     dialogs.endAll(); // no box waits for an operator
-    Tmainfich window(loop, dialogs, folder.path(), comPortAccess(loop, PortResolver(simulation.portsFolder)));
+    Tmainfich window(loop, dialogs, folder.path(), comPortAccess(loop, TPortResolver(simulation.portsFolder)));
     ShowControls show(loop, window, dialogs, folder.path(), RemoteListen{});
     window.resize(1280, 720);
     window.show();

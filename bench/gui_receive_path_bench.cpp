@@ -130,7 +130,7 @@ public:
         for (int i = 0; i < 500 && !std::filesystem::exists(last); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
-        TPortAccess access = comPortAccess(loop_, PortResolver(ports));
+        TPortAccess access = comPortAccess(loop_, TPortResolver(ports));
         access.makePort = [inner = access.makePort, this] {
             return std::make_unique<CountingPort>(inner(), bytes, [this] { dumpEnded(); });
         };

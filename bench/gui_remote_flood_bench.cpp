@@ -8,9 +8,9 @@
 // the flooder gets back (replies) tell whether the server amplifies. The
 // benchmark waits in the Qt event loop, as the program does.
 #include "app/qt_event_loop.h"
-#include "app/remote_access.h"
-#include "app/remote_http_server.h"
-#include "app/remote_osc_server.h"
+#include "app/remote/remote_access.h"
+#include "app/remote/remote_http_server.h"
+#include "app/remote/remote_osc_server.h"
 #include "remote/osc_packet.h"
 #include "remote/remote_hub.h"
 

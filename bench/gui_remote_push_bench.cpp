@@ -9,12 +9,12 @@
 // push:1 has the link's reports tell the hub (the program's wiring); push:0
 // leaves the hub to its 100 ms scan alone. Counters: p50_ms, p99_ms, max_ms.
 #include "app/qt_event_loop.h"
-#include "app/remote_access.h"
-#include "app/remote_http_server.h"
+#include "app/remote/remote_access.h"
+#include "app/remote/remote_http_server.h"
 #include "device/com_port.h"
-#include "device/pseudo_terminal.h"
 #include "device/unit_link.h"
 #include "remote/remote_hub.h"
+#include "sim/pseudo_terminal.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -42,8 +42,8 @@ struct Fixture {
     brv::SequenceGrid grid;
     QImage image{1600, 400, QImage::Format_RGB32};
     Fixture() {
-        std::array<QString, 22> labels;
-        for (int i = 0; i < 22; ++i) labels[static_cast<std::size_t>(i)] = QString("Input %1").arg(i);
+        std::array<QString, brv::kInputCount> labels;
+        for (int i = 0; i < brv::kInputCount; ++i) labels[static_cast<std::size_t>(i)] = QString("Input %1").arg(i);
         grid.setInputLabels(labels);
         grid.resize(1600, 400);
         grid.setSequence(seq.get());

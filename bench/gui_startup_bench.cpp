@@ -46,7 +46,7 @@ void BM_StartupWith16Units(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         auto window = std::make_unique<brv::Tmainfich>(loop, dialogs, config.path(),
-                                                       brv::comPortAccess(loop, brv::PortResolver(ports)));
+                                                       brv::comPortAccess(loop, brv::TPortResolver(ports)));
         window->show();
         QApplication::processEvents();
         const double shown = clock.nsecsElapsed() / 1e9;

@@ -41,7 +41,7 @@ void BM_LoopDuringConnectTimeout(benchmark::State& state) {
     double cpu = 0;
     for (auto _ : state) {
         SteadyEventLoop loop;
-        std::vector<std::unique_ptr<TNetPort>> ports;
+        std::vector<std::unique_ptr<NetPort>> ports;
         int lost = 0;
         NetAddress a;
         a.host = "127.0.0.1";
@@ -57,13 +57,13 @@ void BM_LoopDuringConnectTimeout(benchmark::State& state) {
         const double cpuBefore = cpuSeconds();
         if (connecting) {
             for (int i = 0; i < kPorts; ++i) {
-                ports.push_back(std::make_unique<TNetPort>(loop, a));
+                ports.push_back(std::make_unique<NetPort>(loop, a));
                 ports.back()->OnLineLost = [&](SerialPort&) { ++lost; };
                 ports.back()->Open();
             }
-            loop.runUntil([&] { return lost == kPorts; }, TNetPort::kConnectTimeoutMs + 2000);
+            loop.runUntil([&] { return lost == kPorts; }, NetPort::kConnectTimeoutMs + 2000);
         } else {
-            loop.runFor(TNetPort::kConnectTimeoutMs);
+            loop.runFor(NetPort::kConnectTimeoutMs);
         }
         cpu += cpuSeconds() - cpuBefore;
         if (connecting && lost != kPorts) state.SkipWithError("not every connect timed out");

@@ -46,8 +46,9 @@ void BM_TbarFloodThenCut(benchmark::State& state) {
         host.start();
         SteadyEventLoop loop;
         const auto start = Clock::now();
-        TCommandLedger ledger(
-            [start] { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(); });
+        CommandLedger ledger([start] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        });
         auto port = std::make_unique<TComPort>(loop, [&dir](const std::string& name) {
             std::string lower = name;
             for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -96,12 +97,12 @@ void BM_TbarFloodThenCut(benchmark::State& state) {
             state.counters["cut_to_port_ms"] = cutWaitMs;
             // The CUT's bytes reach the port at most the queue's lead behind
             // the wire: its first byte leaves within that.
-            state.counters["cut_first_byte_ms_max"] = cutWaitMs + TSendQueue::kLeadMs;
+            state.counters["cut_first_byte_ms_max"] = cutWaitMs + SendQueue::kLeadMs;
             state.counters["backlog_at_cut_ms"] = backlogMs;
             state.counters["moves_sent"] = movesSent;
             // Sent one by one, the moves would hold the line this long after
             // the last one: the CUT's first byte would wait as much.
-            state.counters["unmerged_wait_ms"] = bytesGiven * 1000.0 / TSendQueue::kLineBytesPerSecond - 1000.0;
+            state.counters["unmerged_wait_ms"] = bytesGiven * 1000.0 / SendQueue::kLineBytesPerSecond - 1000.0;
         }
     }
     std::filesystem::remove_all(dir);

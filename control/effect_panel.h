@@ -62,6 +62,9 @@ public:
     QTabWidget* pageOptionEffect() const { return pageOptionEffect_; }
     QToolButton* key(int n) const;
     QToolButton* extendedKey() const { return extended_; }
+    // The row of five keys as the remote and the shortcuts number them:
+    // 1 to 4 the effect keys, 5 the Extended key; else null.
+    QToolButton* effectKey(int n) const { return n == kKeys + 1 ? extended_ : key(n); }
     QButtonGroup* keyGroup() const { return keyGroup_; }
     QComboBox* combo(int n) const;
     QWidget* optionSheet(int n) const;
@@ -78,7 +81,6 @@ public:
     // The key that is down: 1 to 4, 0 for the Extended key.
     int downKey() const;
     const std::vector<QToolButton*>& sizeLinks() const { return sizeLinks_; }
-    bool effectKeysEnabled() const { return keysEnabled_; }
 
     // Operator actions.
     void SpeedButton_EffetClick(int n);

@@ -2,6 +2,7 @@
 
 #include "control/page_wiring.h"
 #include "control/unit_roster.h"
+#include "device/unit_limits.h"
 #include "model/effect.h"
 #include "model/screen_walls.h"
 
@@ -33,7 +34,7 @@ class TExtendedPage final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kUnits = 16;
+    static constexpr int kUnits = kUnitCount;
     static constexpr int kKeys = 4;
     static constexpr int kMaxWall = 3;
     static constexpr int kColumnWidth = 150;
@@ -50,13 +51,13 @@ public:
     // edited in place (it holds the dialog's result afterwards). A live edit
     // drives liveTargets() while the operator edits; softEdge says the
     // screen's unit has the soft-edge option; take is the units' take state.
-    struct TEffectEditRequest {
+    struct EffectEditRequest {
         TEffect& effect;
         bool live;
         bool softEdge;
         bool take;
     };
-    std::function<void(const TEffectEditRequest&)> editEffect;
+    std::function<void(const EffectEditRequest&)> editEffect;
     // The units a live edit drives: the unit of the current column, or every
     // unit of its wall; none once the Extended key is up.
     std::vector<Tlvx7340r*> liveTargets() const;

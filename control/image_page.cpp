@@ -1,8 +1,8 @@
 #include "control/image_page.h"
 
-#include "control/surface_style.h"
 #include "device/unit_facade.h"
 #include "ui/dialogs.h"
+#include "ui/surface_style.h"
 
 #include <QComboBox>
 #include <QGridLayout>

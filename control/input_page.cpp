@@ -1,8 +1,8 @@
 #include "control/input_page.h"
 
 #include "control/input_validity.h"
-#include "control/surface_style.h"
 #include "device/unit_facade.h"
+#include "ui/surface_style.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -55,7 +55,7 @@ const QString kMixedShare = QStringLiteral("??????");
 constexpr int kLastRgbInput = 8;
 constexpr int kFirstVideoInput = 9;
 constexpr int kLastVideoInput = 20;
-constexpr int kLastInput = 21;
+constexpr int kLastInput = kInputCount - 1;
 
 QString controlName(const char* prefix, const InputFamily& family, int k) {
     QString name = QString::fromLatin1(prefix) + QString::fromLatin1(family.stem);
@@ -230,10 +230,6 @@ void TInputPage::applyValidity(int input) {
     const bool valid = inputValid(input);
     if (QToolButton* button = selectButtons_[static_cast<std::size_t>(input)]) button->setEnabled(valid);
     if (setValidationBoxEnabled) setValidationBoxEnabled(input, valid);
-}
-
-void TInputPage::refreshValidity() {
-    for (int n = 0; n < kInputs; ++n) applyValidity(n);
 }
 
 void TInputPage::applyInputLabels() {

@@ -49,8 +49,6 @@ public:
     // Whether input n may be selected now, and the used flag it comes from.
     bool inputValid(int input) const;
     bool inputUsed(int input) const;
-    // Evaluates every input again (after the multi-screen page is built).
-    void refreshValidity();
 
     // Controls; null for an input that has no such control.
     QTabWidget* sheets() const { return sheets_; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/unit_limits.h"
+
 #include <cstdint>
 
 namespace brv {
@@ -10,7 +12,7 @@ namespace brv {
 // never is.
 constexpr bool inputValid(int n, std::uint32_t s, bool used) {
     if (n == 0) return true;
-    if (n < 0 || n > 21) return false;
+    if (n < 0 || n >= kInputCount) return false;
     bool allowed = true;
     if (n == 9 || n == 10) allowed = s < 4;
     else if (n == 11 || n == 12) allowed = s < 3;

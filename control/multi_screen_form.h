@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/unit_limits.h"
 #include "model/screen_walls.h"
 
 #include <QDialog>
@@ -25,7 +26,7 @@ class TMultiScreenForm final : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int kUnits = 16;
+    static constexpr int kUnits = kUnitCount;
     static constexpr int kColumnWidth = 190;
     static constexpr int kRowHeight = 140;
 

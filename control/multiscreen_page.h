@@ -23,7 +23,6 @@ public:
 
     void connectTo(const PageWiring& wiring);
 
-    TSoftEdgeSheet* softEdgeSheet() const { return softEdge_; }
     TValidationSheet* validationSheet() const { return validation_; }
     QTabWidget* sheets() const { return sheets_; }
 

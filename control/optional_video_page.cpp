@@ -60,12 +60,6 @@ void TOptionalVideoPage::connectTo(const PageWiring& wiring) {
     wiring.onFacadeChange(Reg::VERV, [this](Tlvx7340r* sender, int unit) { MultiLvxVERVchange(sender, unit); });
 }
 
-QGroupBox* TOptionalVideoPage::groupOf(Reg r) const {
-    for (const auto& [choice, box] : groups_)
-        if (choice->reg() == r) return box;
-    return nullptr;
-}
-
 void TOptionalVideoPage::MultiLvxVERVchange(Tlvx7340r*, int) {
     const std::uint32_t version = facade_.versionvhq();
     const bool same = facade_.AllSame();

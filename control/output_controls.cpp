@@ -1,8 +1,8 @@
 #include "control/output_controls.h"
 
 #include "control/offset_text.h"
-#include "control/surface_style.h"
 #include "device/unit_facade.h"
+#include "ui/surface_style.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "control/register_choice.h"
 
-#include "control/surface_style.h"
 #include "device/unit_facade.h"
+#include "ui/surface_style.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>

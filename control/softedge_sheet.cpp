@@ -2,8 +2,8 @@
 
 #include "control/curve_editor.h"
 #include "control/softedge_curves.h"
-#include "control/surface_style.h"
 #include "device/unit_facade.h"
+#include "ui/surface_style.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

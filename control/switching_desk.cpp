@@ -1,11 +1,11 @@
 #include "control/switching_desk.h"
 
 #include "control/label_button.h"
-#include "control/surface_style.h"
 #include "device/take_readiness.h"
 #include "device/unit_facade.h"
 #include "ui/clipped_lines_label.h"
 #include "ui/eliding_label.h"
+#include "ui/surface_style.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -121,7 +121,7 @@ TSwitchingDesk::TSwitchingDesk(TMultiLvx7340r& facade, const InputLabels& labels
 TSwitchingDesk::~TSwitchingDesk() = default;
 
 void TSwitchingDesk::useClock(EventLoop& loop) {
-    readiness_ = std::make_unique<TTakeReadiness>(loop, [this] { releasePending(); });
+    readiness_ = std::make_unique<TakeReadiness>(loop, [this] { releasePending(); });
     heldRefresh_ = loop.createTimer([this] {
         heldRefresh_->setEnabled(false);
         if (inputsHeld_) refreshInputButtons();

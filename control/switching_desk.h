@@ -23,7 +23,7 @@ namespace brv {
 
 class EventLoop;
 class TMultiLvx7340r;
-class TTakeReadiness;
+class TakeReadiness;
 class Tlvx7340r;
 
 // The switching desk of the "&Settings" tab: the 22 input select buttons,
@@ -54,7 +54,7 @@ public:
     void connectTo(const PageWiring& wiring);
     // Gives the desk the window's clock: from then on a unit whose preview
     // the desk changed is not asked to take before it has settled
-    // (TTakeReadiness); a TAKE or CUT meanwhile waits as while the units
+    // (TakeReadiness); a TAKE or CUT meanwhile waits as while the units
     // are busy; and while a selected unit reads out its registers (from its
     // "#1" to its "#0") the input buttons and names are refreshed once at
     // the end of the last such dump, and meanwhile at most every
@@ -78,7 +78,6 @@ public:
     QToolButton* inputButton(int input) const;
     const std::array<QToolButton*, kInputs>& inputButtons() const { return inputButtons_; }
     QWidget* inputPanel() const { return inputPanel_; }
-    QWidget* tbarPanel() const { return tbarPanel_; }
     QPushButton* cutButton() const { return cut_; }
     QPushButton* takeButton() const { return take_; }
     QSlider* tbar() const { return tbar_; }
@@ -178,7 +177,7 @@ private:
     QLabel* frozen_ = nullptr;
     QLabel* unitsDiffer_ = nullptr;
     QString busyText_;
-    std::unique_ptr<TTakeReadiness> readiness_;
+    std::unique_ptr<TakeReadiness> readiness_;
     std::unique_ptr<Timer> heldRefresh_; // single shot while a dump holds the inputs
     bool inputsHeld_ = false;            // a refresh waits for the end of a dump
 

@@ -1,7 +1,7 @@
 #include "control/tally_panel.h"
 
-#include "control/surface_style.h"
 #include "device/unit_facade.h"
+#include "ui/surface_style.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "control/validation_sheet.h"
 
-#include "control/surface_style.h"
 #include "device/unit_facade.h"
+#include "ui/surface_style.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

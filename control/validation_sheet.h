@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/page_wiring.h"
+#include "device/unit_limits.h"
 
 #include <QString>
 #include <QWidget>
@@ -21,7 +22,7 @@ class TValidationSheet final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kInputs = 21; // inputs 1 to 21; Black has no box
+    static constexpr int kInputs = kInputCount - 1; // inputs 1 to 21; Black has no box
     using InputLabels = std::array<QString, kInputCount>;
 
     // labels is the window's array of input names, read at every refresh.

@@ -6,16 +6,16 @@
 
 namespace brv {
 
-TCommandLedger::TCommandLedger(Clock clock, std::size_t linesPerUnit)
+CommandLedger::CommandLedger(Clock clock, std::size_t linesPerUnit)
     : clock_(std::move(clock)), linesPerUnit_(std::max<std::size_t>(linesPerUnit, 1)) {}
 
-void TCommandLedger::sent(int unit, std::string_view bytes) {
+void CommandLedger::sent(int unit, std::string_view bytes) {
     // A send is one command; a line command carries its own CR LF.
     while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.remove_suffix(1);
     if (!bytes.empty()) record(unit, LedgerLine::Way::Sent, std::string(bytes.substr(0, kMaxLineBytes)));
 }
 
-void TCommandLedger::received(int unit, std::string_view bytes) {
+void CommandLedger::received(int unit, std::string_view bytes) {
     std::string& partial = units_[unit].partial;
     for (const char c : bytes) {
         if (c == '\n') {
@@ -32,9 +32,9 @@ void TCommandLedger::received(int unit, std::string_view bytes) {
     }
 }
 
-void TCommandLedger::note(int unit, std::string text) { record(unit, LedgerLine::Way::Note, std::move(text)); }
+void CommandLedger::note(int unit, std::string text) { record(unit, LedgerLine::Way::Note, std::move(text)); }
 
-void TCommandLedger::cutLine(int unit) {
+void CommandLedger::cutLine(int unit) {
     std::string& partial = units_[unit].partial;
     if (partial.empty()) return;
     std::string text = std::move(partial);
@@ -42,7 +42,7 @@ void TCommandLedger::cutLine(int unit) {
     record(unit, LedgerLine::Way::Received, std::move(text));
 }
 
-void TCommandLedger::record(int unit, LedgerLine::Way way, std::string text) {
+void CommandLedger::record(int unit, LedgerLine::Way way, std::string text) {
     LedgerLine line;
     line.order = ++order_;
     line.ms = clock_ ? clock_() : 0;
@@ -59,7 +59,7 @@ void TCommandLedger::record(int unit, LedgerLine::Way way, std::string text) {
     for (const auto& [id, fn] : listeners) fn(line);
 }
 
-std::vector<LedgerLine> TCommandLedger::lines(int unit) const {
+std::vector<LedgerLine> CommandLedger::lines(int unit) const {
     std::vector<LedgerLine> out;
     for (const auto& [n, u] : units_)
         if (unit == 0 || n == unit)
@@ -69,14 +69,14 @@ std::vector<LedgerLine> TCommandLedger::lines(int unit) const {
     return out;
 }
 
-int TCommandLedger::addListener(Listener listener) {
+int CommandLedger::addListener(Listener listener) {
     listeners_[nextListener_] = std::move(listener);
     return nextListener_++;
 }
 
-void TCommandLedger::removeListener(int id) { listeners_.erase(id); }
+void CommandLedger::removeListener(int id) { listeners_.erase(id); }
 
-std::string TCommandLedger::format(const LedgerLine& line) {
+std::string CommandLedger::format(const LedgerLine& line) {
     char head[64];
     std::snprintf(head, sizeof head, "%10lld ms  unit %2d  %s  ", static_cast<long long>(line.ms), line.unit,
                   line.way == LedgerLine::Way::Sent       ? "->"

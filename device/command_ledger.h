@@ -30,7 +30,7 @@ struct LedgerLine {
 // unit's ring takes all its slots with the unit's first line, so that the
 // memory of a long show is taken at its start instead of creeping up for
 // as long as a quiet unit takes to fill its ring.
-class TCommandLedger {
+class CommandLedger {
 public:
     static constexpr std::size_t kLinesPerUnit = 4096;
     static constexpr std::size_t kMaxLineBytes = 256;
@@ -38,7 +38,7 @@ public:
     using Clock = std::function<std::int64_t()>;
     using Listener = std::function<void(const LedgerLine&)>;
 
-    explicit TCommandLedger(Clock clock, std::size_t linesPerUnit = kLinesPerUnit);
+    explicit CommandLedger(Clock clock, std::size_t linesPerUnit = kLinesPerUnit);
 
     void sent(int unit, std::string_view bytes);
     void received(int unit, std::string_view bytes);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/unit_limits.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +42,6 @@ constexpr std::size_t indexOf(Reg r) { return static_cast<std::size_t>(r); }
 // The six registers that the unit keeps per input, addressed through PCHAN.
 inline constexpr std::array<Reg, 6> kPerInputRegisters{Reg::PENA,  Reg::PLOAD, Reg::PSOGI,
                                                        Reg::PRGBI, Reg::PISTD, Reg::PEDG};
-inline constexpr int kInputCount = 22; // inputs 0 (black) to 21 (SDI)
 
 // Position of r in kPerInputRegisters, or -1.
 constexpr int perInputSlot(Reg r) {

@@ -10,7 +10,7 @@
 
 namespace brv {
 
-TLedgerFile::TLedgerFile(std::string path, std::string header, std::uint64_t rotateBytes)
+LedgerFile::LedgerFile(std::string path, std::string header, std::uint64_t rotateBytes)
     : path_(std::move(path)), header_(std::move(header)), rotateBytes_(rotateBytes) {
     fd_ = openFile();
     if (fd_ < 0) {
@@ -21,12 +21,12 @@ TLedgerFile::TLedgerFile(std::string path, std::string header, std::uint64_t rot
     needHeader_ = !header_.empty();
 }
 
-TLedgerFile::~TLedgerFile() {
+LedgerFile::~LedgerFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
 // The open file, or -1 with errno set (EINVAL for what is no regular file).
-int TLedgerFile::openFile() {
+int LedgerFile::openFile() {
     // O_NONBLOCK: a FIFO with no reader fails at once instead of waiting.
     const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) return -1;
@@ -40,7 +40,7 @@ int TLedgerFile::openFile() {
     return fd;
 }
 
-bool TLedgerFile::rotate() {
+bool LedgerFile::rotate() {
     ::close(fd_);
     fd_ = -1;
     const std::string older = path_ + ".1";
@@ -51,7 +51,7 @@ bool TLedgerFile::rotate() {
     return fd_ >= 0;
 }
 
-LedgerWrite TLedgerFile::lose(int err, bool isLine) {
+LedgerWrite LedgerFile::lose(int err, bool isLine) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (isLine) ++lost_;
@@ -61,11 +61,11 @@ LedgerWrite TLedgerFile::lose(int err, bool isLine) {
     return LedgerWrite::Failed;
 }
 
-LedgerWrite TLedgerFile::begin() { return append({}, false); }
+LedgerWrite LedgerFile::begin() { return append({}, false); }
 
-LedgerWrite TLedgerFile::write(const std::string& text) { return append(text, true); }
+LedgerWrite LedgerFile::write(const std::string& text) { return append(text, true); }
 
-LedgerWrite TLedgerFile::append(const std::string& text, bool isLine) {
+LedgerWrite LedgerFile::append(const std::string& text, bool isLine) {
     if (fd_ < 0 && (fd_ = openFile()) < 0) return lose(errno, isLine);
     std::string bytes;
     if (lost_ > 0)

@@ -24,7 +24,7 @@ enum class LedgerWrite {
 // closes the file; the next line opens it again. The lines lost meanwhile
 // are counted, and the first line that goes in again follows the note
 // "# N lines lost (reason)".
-class TLedgerFile {
+class LedgerFile {
 public:
     static constexpr std::uint64_t kRotateBytes = 8u << 20;
 
@@ -32,10 +32,10 @@ public:
     // the reason when it is no regular file (a folder, a FIFO, a device) or
     // cannot be opened; opening never waits (a FIFO without reader).
     // header is the first line of every file begun in this run.
-    explicit TLedgerFile(std::string path, std::string header = {}, std::uint64_t rotateBytes = kRotateBytes);
-    ~TLedgerFile();
-    TLedgerFile(const TLedgerFile&) = delete;
-    TLedgerFile& operator=(const TLedgerFile&) = delete;
+    explicit LedgerFile(std::string path, std::string header = {}, std::uint64_t rotateBytes = kRotateBytes);
+    ~LedgerFile();
+    LedgerFile(const LedgerFile&) = delete;
+    LedgerFile& operator=(const LedgerFile&) = delete;
 
     // Writes the header now (Written or Failed); a header that could not be
     // written goes before the next line that can.

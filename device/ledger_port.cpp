@@ -2,7 +2,7 @@
 
 namespace brv {
 
-LedgerPort::LedgerPort(std::unique_ptr<SerialPort> inner, TCommandLedger& ledger, int unit)
+LedgerPort::LedgerPort(std::unique_ptr<SerialPort> inner, CommandLedger& ledger, int unit)
     : inner_(std::move(inner)), ledger_(ledger), unit_(unit) {
     inner_->OnPortOpen = [this](SerialPort&) {
         if (auto fn = OnPortOpen) fn(*this);

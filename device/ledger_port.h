@@ -13,7 +13,7 @@ namespace brv {
 // it is the port it wraps.
 class LedgerPort final : public SerialPort {
 public:
-    LedgerPort(std::unique_ptr<SerialPort> inner, TCommandLedger& ledger, int unit);
+    LedgerPort(std::unique_ptr<SerialPort> inner, CommandLedger& ledger, int unit);
     ~LedgerPort() override;
 
     void setPort(const std::string& name) override { inner_->setPort(name); }
@@ -28,7 +28,7 @@ public:
 
 private:
     std::unique_ptr<SerialPort> inner_;
-    TCommandLedger& ledger_;
+    CommandLedger& ledger_;
     int unit_;
     bool lossNoted_ = false;
 };

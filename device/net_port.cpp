@@ -51,7 +51,7 @@ std::string numericText(const SocketAddress& s) {
 // the port asks on its timer whether the attempt is over and gives up after
 // kLookupTimeoutMs + kConnectTimeoutMs. A numeric host needs no thread: its
 // connect is waited for by the line thread.
-struct TNetPort::Lookup {
+struct NetPort::Lookup {
     std::mutex mutex;
     bool done = false;
     bool resolved = false;
@@ -138,7 +138,7 @@ std::int64_t steadyMs() {
 
 // What the line thread and the hand-overs share with the port; hand-overs
 // may run after the port has gone, so they hold this.
-struct TNetPort::Connection final : PolledLine {
+struct NetPort::Connection final : PolledLine {
     const bool telnet;
     int fd = -1;
     std::weak_ptr<LinePoller> poller;
@@ -329,12 +329,12 @@ struct TNetPort::Connection final : PolledLine {
     }
 };
 
-TNetPort::TNetPort(EventLoop& loop, NetAddress address, LineSettings line)
+NetPort::NetPort(EventLoop& loop, NetAddress address, LineSettings line)
     : loop_(loop), address_(std::move(address)), line_(line) {}
 
-TNetPort::~TNetPort() { Close(); }
+NetPort::~NetPort() { Close(); }
 
-void TNetPort::Open() {
+void NetPort::Open() {
     if (opened_) return;
     auto c = std::make_shared<Connection>(address_, line_);
     c->onData = [this](const std::string& data) { deliver(data); };
@@ -366,7 +366,7 @@ void TNetPort::Open() {
     if (auto fn = OnPortOpen) fn(*this);
 }
 
-void TNetPort::lookupTick() {
+void NetPort::lookupTick() {
     lookupWaitedMs_ += kLookupTickMs;
     std::unique_lock lock(lookup_->mutex);
     const bool over = lookupWaitedMs_ >= kLookupTimeoutMs + kConnectTimeoutMs;
@@ -401,13 +401,13 @@ void TNetPort::lookupTick() {
     }
 }
 
-std::string TNetPort::serverText() const {
+std::string NetPort::serverText() const {
     const std::string text = address_.text();
     const std::string named = text.substr(text.find("//") + 2);
     return Peer().empty() ? named : named + " (" + peer_ + ")";
 }
 
-void TNetPort::connect() {
+void NetPort::connect() {
     const SocketAddress sa = *lookup_->address;
     Connection& c = *connection_;
     c.where = serverText();
@@ -427,7 +427,7 @@ void TNetPort::connect() {
     poller_->add(connection_, c.fd);
 }
 
-void TNetPort::Close() {
+void NetPort::Close() {
     if (!opened_) return;
     opened_ = false;
     if (lookupTimer_) lookupTimer_->setEnabled(false);
@@ -444,7 +444,7 @@ void TNetPort::Close() {
     if (auto fn = OnPortClose) fn(*this);
 }
 
-PortProblem TNetPort::Problem() const {
+PortProblem NetPort::Problem() const {
     if (opened_) {
         std::lock_guard lock(connection_->sendMutex);
         if (connection_->connected && !connection_->dead) return {};
@@ -452,35 +452,35 @@ PortProblem TNetPort::Problem() const {
     return problem_;
 }
 
-std::string TNetPort::Peer() const {
+std::string NetPort::Peer() const {
     // A numeric address says it already.
     return address_.text().ends_with("//" + peer_) ? std::string() : peer_;
 }
 
-void TNetPort::SendString(std::string_view data) {
+void NetPort::SendString(std::string_view data) {
     if (!opened_ || data.empty()) return;
     connection_->queue(connection_->telnet ? rfc2217::escape(data) : std::string(data));
     connection_->wakePoller();
 }
 
-std::size_t TNetPort::queued() const {
+std::size_t NetPort::queued() const {
     if (!connection_) return 0;
     std::lock_guard lock(connection_->sendMutex);
     return connection_->out.size();
 }
 
-std::size_t TNetPort::receivedWaiting() const {
+std::size_t NetPort::receivedWaiting() const {
     if (!connection_) return 0;
     std::lock_guard lock(connection_->mutex);
     return connection_->inbox.size();
 }
 
-void TNetPort::deliver(const std::string& data) {
+void NetPort::deliver(const std::string& data) {
     // A copy: the handler may close or destroy this port.
     if (auto fn = ReceiveCallBack) fn(data);
 }
 
-void TNetPort::lineLost(const std::string& why, const PortProblem& problem) {
+void NetPort::lineLost(const std::string& why, const PortProblem& problem) {
     lostReason_ = why;
     problem_ = problem;
     if (auto fn = OnLineLost) fn(*this);

@@ -31,7 +31,7 @@ namespace brv {
 //
 // Every arrival is delivered as it comes, in either receive mode: the
 // links frame their own lines.
-class TNetPort final : public SerialPort {
+class NetPort final : public SerialPort {
 public:
     static constexpr int kConnectTimeoutMs = 1500;
     static constexpr int kLookupTimeoutMs = 2000;
@@ -40,10 +40,10 @@ public:
     static constexpr std::size_t kMaxQueued = 1u << 20;
     static constexpr std::size_t kMaxReceived = 64u * 1024;
 
-    TNetPort(EventLoop& loop, NetAddress address, LineSettings line = {});
-    ~TNetPort() override; // closes an open port
-    TNetPort(const TNetPort&) = delete;
-    TNetPort& operator=(const TNetPort&) = delete;
+    NetPort(EventLoop& loop, NetAddress address, LineSettings line = {});
+    ~NetPort() override; // closes an open port
+    NetPort(const NetPort&) = delete;
+    NetPort& operator=(const NetPort&) = delete;
 
     void setPort(const std::string& name) override { port_ = name; }
     const std::string& Port() const override { return port_; }

@@ -39,7 +39,7 @@ void RoutedPort::Open() {
     PortTarget target = resolve_(port_);
     std::unique_ptr<SerialPort> next;
     if (target.net) {
-        auto net = std::make_unique<TNetPort>(loop_, *target.net);
+        auto net = std::make_unique<NetPort>(loop_, *target.net);
         // A server that stays away reads the same through every attempt.
         if (inner_) net->setProblem(inner_->Problem());
         next = std::move(net);

@@ -19,7 +19,7 @@ struct PortTarget {
 
 // The port a unit link owns when its name may lead to a local device or to
 // a network serial server: each Open resolves the name afresh and opens a
-// TComPort or a TNetPort behind this one, whose callbacks it passes on. The
+// TComPort or a NetPort behind this one, whose callbacks it passes on. The
 // link cannot tell which one it drives.
 class RoutedPort final : public SerialPort {
 public:

@@ -5,17 +5,17 @@
 namespace brv {
 
 namespace {
-constexpr std::int64_t kUsPerByte = 1'000'000 / TSendQueue::kLineBytesPerSecond;
+constexpr std::int64_t kUsPerByte = 1'000'000 / SendQueue::kLineBytesPerSecond;
 } // namespace
 
-TSendQueue::TSendQueue(EventLoop& loop, std::function<void(std::string_view)> write,
+SendQueue::SendQueue(EventLoop& loop, std::function<void(std::string_view)> write,
                        std::function<void(int reg)> released)
     : loop_(loop), write_(std::move(write)), released_(std::move(released)),
       timer_(loop.createTimer([this] { pump(); })) {}
 
-TSendQueue::~TSendQueue() = default;
+SendQueue::~SendQueue() = default;
 
-void TSendQueue::send(std::string bytes, int reg, Order order) {
+void SendQueue::send(std::string bytes, int reg, Order order) {
     if (bytes.empty()) return;
     if (order == Order::Merges && merge(bytes, reg)) return;
     if (waitingBytes_ + bytes.size() > kMaxWaitingBytes) {
@@ -27,7 +27,7 @@ void TSendQueue::send(std::string bytes, int reg, Order order) {
     pump();
 }
 
-bool TSendQueue::merge(const std::string& bytes, int reg) {
+bool SendQueue::merge(const std::string& bytes, int reg) {
     for (auto it = waiting_.rbegin(); it != waiting_.rend(); ++it) {
         if (it->order == Order::Kept) return false;
         if (it->reg == reg) {
@@ -39,20 +39,20 @@ bool TSendQueue::merge(const std::string& bytes, int reg) {
     return false;
 }
 
-void TSendQueue::clear() {
+void SendQueue::clear() {
     waiting_.clear();
     waitingBytes_ = 0;
     lineFreeAtUs_ = 0;
     timer_->setEnabled(false);
 }
 
-std::int64_t TSendQueue::delayMs() const {
+std::int64_t SendQueue::delayMs() const {
     const std::int64_t nowUs = loop_.nowMs() * 1000;
     const std::int64_t busyUs = std::max<std::int64_t>(0, lineFreeAtUs_ - nowUs);
     return (busyUs + static_cast<std::int64_t>(waitingBytes_) * kUsPerByte) / 1000;
 }
 
-void TSendQueue::pump() {
+void SendQueue::pump() {
     const std::int64_t nowUs = loop_.nowMs() * 1000;
     while (!waiting_.empty() && lineFreeAtUs_ - nowUs <= kLeadMs * 1000) {
         Entry entry = std::move(waiting_.front());

@@ -27,7 +27,7 @@ namespace brv {
 //   address of the per-input registers, a query, "#", "*") keeps its place.
 //
 // Nothing is held back while the line is free: an idle link sends at once.
-class TSendQueue {
+class SendQueue {
 public:
     static constexpr int kLineBytesPerSecond = 960;
     // How far ahead of the wire the port is fed.
@@ -39,11 +39,11 @@ public:
     enum class Order { Merges, Kept };
 
     // write hands bytes to the port; released tells which command just left.
-    TSendQueue(EventLoop& loop, std::function<void(std::string_view)> write,
+    SendQueue(EventLoop& loop, std::function<void(std::string_view)> write,
                std::function<void(int reg)> released = {});
-    ~TSendQueue();
-    TSendQueue(const TSendQueue&) = delete;
-    TSendQueue& operator=(const TSendQueue&) = delete;
+    ~SendQueue();
+    SendQueue(const SendQueue&) = delete;
+    SendQueue& operator=(const SendQueue&) = delete;
 
     // A command that merges stands in for a waiting one of the same
     // register; one that is kept keeps its place and is never merged over.

@@ -5,17 +5,17 @@
 
 namespace brv {
 
-TTakeReadiness::TTakeReadiness(EventLoop& loop, std::function<void()> settled)
+TakeReadiness::TakeReadiness(EventLoop& loop, std::function<void()> settled)
     : loop_(loop), settled_(std::move(settled)), timer_(loop.createTimer([this] { tick(); })) {}
 
-TTakeReadiness::~TTakeReadiness() = default;
+TakeReadiness::~TakeReadiness() = default;
 
-void TTakeReadiness::previewChanged(int unit) {
+void TakeReadiness::previewChanged(int unit) {
     waits_[unit] = Wait{loop_.nowMs()};
     arm();
 }
 
-void TTakeReadiness::takeAvailable(int unit, bool available) {
+void TakeReadiness::takeAvailable(int unit, bool available) {
     const auto it = waits_.find(unit);
     if (it == waits_.end()) return;
     if (!available) {
@@ -30,13 +30,13 @@ void TTakeReadiness::takeAvailable(int unit, bool available) {
     if (settled_) settled_();
 }
 
-void TTakeReadiness::forget(int unit) {
+void TakeReadiness::forget(int unit) {
     if (waits_.erase(unit) == 0) return;
     arm();
     if (settled_) settled_();
 }
 
-void TTakeReadiness::tick() {
+void TakeReadiness::tick() {
     const std::int64_t now = loop_.nowMs();
     bool ended = false;
     for (auto it = waits_.begin(); it != waits_.end();)
@@ -51,7 +51,7 @@ void TTakeReadiness::tick() {
 }
 
 // The timer runs to the next unit that may stop waiting for a drop.
-void TTakeReadiness::arm() {
+void TakeReadiness::arm() {
     std::int64_t next = std::numeric_limits<std::int64_t>::max();
     for (const auto& [unit, wait] : waits_)
         if (!wait.dropped) next = std::min(next, wait.since + kNoDropMs);

@@ -18,15 +18,15 @@ namespace brv {
 // change a unit counts as settling until it has reported take-available
 // again after a drop, or until kNoDropMs have passed without a drop (the
 // input was already on main, and the unit does not settle).
-class TTakeReadiness {
+class TakeReadiness {
 public:
     static constexpr int kNoDropMs = 500;
 
     // settled runs whenever a unit stops settling.
-    TTakeReadiness(EventLoop& loop, std::function<void()> settled);
-    ~TTakeReadiness();
-    TTakeReadiness(const TTakeReadiness&) = delete;
-    TTakeReadiness& operator=(const TTakeReadiness&) = delete;
+    TakeReadiness(EventLoop& loop, std::function<void()> settled);
+    ~TakeReadiness();
+    TakeReadiness(const TakeReadiness&) = delete;
+    TakeReadiness& operator=(const TakeReadiness&) = delete;
 
     void previewChanged(int unit);
     // The unit's take-available report.

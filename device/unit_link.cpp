@@ -91,14 +91,14 @@ void Tlvx7340r::raise(const TLvxNotifyEvent& event) {
 
 TLvxNotifyEvent& Tlvx7340r::changeEvent(Reg r) { return this->*kChangeEvents[indexOf(r)]; }
 
-void Tlvx7340r::Send(std::string text, int reg, TSendQueue::Order order) {
+void Tlvx7340r::Send(std::string text, int reg, SendQueue::Order order) {
     // A closed port drops what it is given: nothing waits for it.
     if (port_->Opened()) queue_.send(std::move(text), reg, order);
 }
 
 void Tlvx7340r::SendQuery(Reg r) {
     const std::string text = queryCommand(r);
-    Send(text, static_cast<int>(indexOf(r)), TSendQueue::Order::Kept);
+    Send(text, static_cast<int>(indexOf(r)), SendQueue::Order::Kept);
     sentString_ = text;
     raise(OnSentString);
 }
@@ -106,14 +106,16 @@ void Tlvx7340r::SendQuery(Reg r) {
 void Tlvx7340r::SendSet(Reg r, std::uint32_t value) {
     const std::string text = setCommand(r, value);
     Send(text, static_cast<int>(indexOf(r)),
-         replacesLastWrite(r) ? TSendQueue::Order::Merges : TSendQueue::Order::Kept);
+         replacesLastWrite(r) ? SendQueue::Order::Merges : SendQueue::Order::Kept);
     sentString_ = text;
     raise(OnSentString);
 }
 
-void Tlvx7340r::SendQueryAll() { Send(std::string(kQueryAll), TSendQueue::kNoRegister, TSendQueue::Order::Kept); }
+void Tlvx7340r::SendQueryAll() { Send(std::string(kQueryAll), SendQueue::kNoRegister, SendQueue::Order::Kept); }
 
-void Tlvx7340r::SendStarCommand() { Send(std::string(kStarCommand), TSendQueue::kNoRegister, TSendQueue::Order::Kept); }
+void Tlvx7340r::SendStarCommand() {
+    Send(std::string(kStarCommand), SendQueue::kNoRegister, SendQueue::Order::Kept);
+}
 
 std::string_view Tlvx7340r::commandName(Reg command) {
     switch (command) {
@@ -126,7 +128,7 @@ std::string_view Tlvx7340r::commandName(Reg command) {
 void Tlvx7340r::ErrorReplied(const std::string& line) {
     // The unit answers in order, so an error answers the last command that
     // left; only the live ones are kept.
-    if (lastReleased_ == TSendQueue::kNoRegister) return;
+    if (lastReleased_ == SendQueue::kNoRegister) return;
     const Reg r = static_cast<Reg>(lastReleased_);
     if (r != Reg::TAKE && r != Reg::CUT && r != Reg::ICHP) return;
     refusal_ = Refusal{r, line.substr(0, 3)};

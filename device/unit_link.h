@@ -67,13 +67,11 @@ public:
     bool Reopening() const { return reopening_; }
 
     const std::string& receivedString() const { return receivedString_; }
-    void setReceivedString(const std::string& s) { receivedString_ = s; }
     const std::string& sentString() const { return sentString_; }
-    void setSentString(const std::string& s) { sentString_ = s; }
     // Bytes received and not yet framed into a line.
     const std::string& receiveBuffer() const { return framer_.buffer(); }
 
-    // Every command goes through the link's send queue (TSendQueue): paced
+    // Every command goes through the link's send queue (SendQueue): paced
     // at the line's rate, a newer value standing in for one that has not
     // left yet.
     void SendQuery(Reg r);
@@ -88,7 +86,7 @@ public:
     // refused by whoever gives it, rather than sent into the past.
     static constexpr std::int64_t kLiveDelayLimitMs = 1000;
     bool lineBusy() const { return sendDelayMs() > kLiveDelayLimitMs; }
-    const TSendQueue& sendQueue() const { return queue_; }
+    const SendQueue& sendQueue() const { return queue_; }
 
     // A take, a cut or a preview change that the unit refused (E10, E13),
     // kept until its next take or cut starts (TAKE1, CUT1). The link state
@@ -168,10 +166,10 @@ private:
     std::string sentString_;
     std::array<std::uint32_t, kRegisterCount> mirror_{};
     std::array<std::array<std::uint32_t, kInputCount>, kPerInputRegisters.size()> perInput_{};
-    TSendQueue queue_;
+    SendQueue queue_;
     // The last command that left (a register index or
-    // TSendQueue::kNoRegister): what an error reply answers.
-    int lastReleased_ = TSendQueue::kNoRegister;
+    // SendQueue::kNoRegister): what an error reply answers.
+    int lastReleased_ = SendQueue::kNoRegister;
     std::optional<Refusal> refusal_;
 
     void DataReceived(const std::string& text);
@@ -189,7 +187,7 @@ private:
     void RestartTimer(int ms);
     void ProcessLine(const std::string& line);
     void Report(Reg r, std::uint32_t value);
-    void Send(std::string text, int reg, TSendQueue::Order order);
+    void Send(std::string text, int reg, SendQueue::Order order);
     void ErrorReplied(const std::string& line);
     void raise(const TLvxNotifyEvent& event);
 };

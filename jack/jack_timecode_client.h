@@ -58,7 +58,6 @@ public:
     // the ports and starts. False with the reason otherwise.
     bool open(const std::string& name, Ports ports, std::string& error);
     void close();
-    bool isOpen() const { return client_ != nullptr; }
     // "client:port" of one of this client's ports.
     std::string fullName(const char* port) const;
     // Connects another client's port to one of ours, or ours to it (an

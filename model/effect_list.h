@@ -26,7 +26,6 @@ public:
     int Add(std::unique_ptr<TEffect> e);
     // Destroys the record at position i (nothing outside the list).
     void Delete(int i);
-    void Clear() { FItems.clear(); }
 
     const std::string& listName() const { return FlistName; }
     void setListName(std::string_view v) { FlistName = v; }

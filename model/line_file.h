@@ -92,8 +92,6 @@ public:
     bool has(std::string_view key) const;
     // Whether some key begins with prefix (ignoring case).
     bool hasKeyStartingWith(std::string_view prefix) const;
-    // Number of lines that hold a "=".
-    std::size_t keyLineCount() const { return entries_.size(); }
 
 private:
     // Offsets into the text, kept small: a file of short lines makes many.

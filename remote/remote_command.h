@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/unit_limits.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -40,9 +42,9 @@ struct CommandSpec {
 };
 
 inline constexpr std::array kCommands{
-    CommandSpec{CommandKind::Select, "select", "unit", 1, 16, "select a unit"},
-    CommandSpec{CommandKind::Deselect, "deselect", "unit", 1, 16, "deselect a unit"},
-    CommandSpec{CommandKind::Preview, "preview", "input", 0, 21, "set the preview input (0 = Black)"},
+    CommandSpec{CommandKind::Select, "select", "unit", 1, kUnitCount, "select a unit"},
+    CommandSpec{CommandKind::Deselect, "deselect", "unit", 1, kUnitCount, "deselect a unit"},
+    CommandSpec{CommandKind::Preview, "preview", "input", 0, kInputCount - 1, "set the preview input (0 = Black)"},
     CommandSpec{CommandKind::Cut, "cut", "", 0, 0, "CUT"},
     CommandSpec{CommandKind::Take, "take", "", 0, 0, "TAKE"},
     CommandSpec{CommandKind::TBar, "tbar", "position", 0, 255, "move the T-bar"},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/unit_limits.h"
 #include "remote/json.h"
 
 #include <array>
@@ -39,7 +40,7 @@ struct PlayerState {
 struct RemoteState {
     std::vector<UnitState> units;
     PlayerState player;
-    std::array<std::string, 22> inputNames;
+    std::array<std::string, kInputCount> inputNames;
     bool scanning = false; // the selected units are being read: the surface waits
     bool enabled = true;   // remote control is on: commands are taken
     bool operator==(const RemoteState&) const = default;

@@ -31,9 +31,7 @@ set(without_qt device model sim remote timecode sequencing/player jack)
 # Files that still cross a layer until they move to where they belong, as
 # "file=folder they include". One that no longer does so is an error too,
 # so the list shrinks with the tree.
-set(exceptions
-    "model/effect_to_unit.cpp=device" # only the player uses it
-)
+set(exceptions "")
 
 # The folder a path of the tree belongs to ("" when it is none of them).
 function(folder_of path out)

@@ -254,9 +254,6 @@ void TChasePanel::sequenceLoaded(const TSequence* s) {
     }
 }
 
-QString TChasePanel::timecodeText() const { return LChaseTimecode_->text(); }
-QString TChasePanel::stateText() const { return LChaseState_->text(); }
-
 void TChasePanel::showTimecode() {
     const Mode m = mode();
     const auto position = m == Mode::Send ? sentUs() : clock_->positionUs();

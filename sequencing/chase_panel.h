@@ -68,9 +68,6 @@ public:
 
     // The player loaded another sequence (or none): its own start is shown.
     void sequenceLoaded(const TSequence* s);
-    // The text of the incoming timecode and its state, as shown.
-    QString timecodeText() const;
-    QString stateText() const;
 
 private:
     EventLoop& loop_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/unit_limits.h"
 #include "model/effect.h"
 
 #include <QDialog>
@@ -39,7 +40,7 @@ bool isSoftEdgeMode(tMode mode);
 class TEditEffectForm final : public QDialog {
 public:
     using TNotifyEvent = std::function<void(TEditEffectForm* sender)>;
-    static constexpr int kInputs = 22;
+    static constexpr int kInputs = kInputCount;
     static constexpr int kWideWidth = 822;   // with the picture or shadow panel
     static constexpr int kNarrowWidth = 276; // the left panel alone
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/unit_limits.h"
 #include "model/effect_list.h"
 
 #include <QGroupBox>
@@ -23,7 +24,7 @@ class TNameForm;
 // whose path the parameter file remembers.
 class TEffectListPanel final : public QGroupBox {
 public:
-    static constexpr int kInputs = 22;
+    static constexpr int kInputs = kInputCount;
 
     TEffectListPanel(Dialogs& dialogs, TEditEffectForm& editForm, TNameForm& nameForm,
                      const std::array<QString, kInputs>& inputLabels, QWidget* parent = nullptr);

@@ -19,17 +19,17 @@ TPlayGrid::TPlayGrid(TEditEffectForm& editForm, const std::array<QString, kInput
     empty_.setDur(kEmptySeconds);
     setSequence(&empty_);
     viewport()->setMouseTracking(true);
-    onMousePress = [this](QMouseEvent& event, const GridCell& cell) {
+    onMousePress = [this](QMouseEvent& event, const TGridCell& cell) {
         if (!loaded_ || event.button() != Qt::LeftButton || !cell.valid()) return;
         loaded_->clearSelection();
         selectGroupOf(*loaded_, recordAt(cell.unit, cell.tick()));
         viewport()->update();
     };
-    onMouseMove = [this](QMouseEvent&, const GridCell& cell) {
+    onMouseMove = [this](QMouseEvent&, const TGridCell& cell) {
         const int record = loaded_ && cell.valid() ? recordAt(cell.unit, cell.tick()) : 0;
         viewport()->setCursor(record != 0 ? Qt::WhatsThisCursor : Qt::ArrowCursor);
     };
-    onDoubleClick = [this](QMouseEvent&, const GridCell&) { showFirstSelected(); };
+    onDoubleClick = [this](QMouseEvent&, const TGridCell&) { showFirstSelected(); };
     paintOverlay = [this](QPainter& painter) {
         if (!loaded_) return;
         paintSkipped(painter);

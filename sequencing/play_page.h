@@ -38,8 +38,8 @@ class Tlvx7340r;
 // player engine and only shows them: every control goes through the engine.
 class TPlayPage final : public QWidget {
 public:
-    static constexpr int kUnits = 16;
-    static constexpr int kInputs = 22;
+    static constexpr int kUnits = kUnitCount;
+    static constexpr int kInputs = kInputCount;
 
     struct Context {
         Dialogs& dialogs;
@@ -65,6 +65,8 @@ public:
     // The red line above the sheets that names the units lost during the show.
     QLabel* lostBanner() const { return lostBanner_; }
     TShowProgress* progress() const { return progress_; }
+    // "Stop All Holdings", shown while a unit holds an effect.
+    QPushButton* stopAllHoldingsButton() const { return BStopAll_H_; }
 
     // The tab is shown: the player listens to the links, the rows are filled.
     void enter();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/unit_limits.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +28,7 @@ private:
         std::int64_t maxEnd; // greatest end of this entry and every earlier one
         int position;
     };
-    static constexpr int kUnits = 16;
+    static constexpr int kUnits = kUnitCount;
     std::vector<Entry> units_[kUnits + 1]; // index 0 unused
 };
 

@@ -40,7 +40,6 @@ const QString kFilter = "Sequence files (*.seq)";
 const QString kNeverSaved = "No Name";
 const QString kTimeConflict = "Time conflict with an existing effect";
 constexpr int kMinStretch = 5;
-constexpr int kMaxUnit = 16;
 // Undo steps that merge with the previous one of the same kind.
 constexpr int kMergeName = 1;
 constexpr int kMergeDuration = 2;
@@ -181,15 +180,15 @@ void TSequenceEditor::buildControls() {
 }
 
 void TSequenceEditor::wireGrid() {
-    grid_->onMousePress = [this](QMouseEvent& e, const GridCell& c) { gridPress(e, c); };
-    grid_->onMouseMove = [this](QMouseEvent& e, const GridCell& c) {
+    grid_->onMousePress = [this](QMouseEvent& e, const TGridCell& c) { gridPress(e, c); };
+    grid_->onMouseMove = [this](QMouseEvent& e, const TGridCell& c) {
         hoveredUnit_ = c.unit;
         hoveredTick_ = c.column >= 1 ? c.tick() : -1;
         gridMove(e, c);
         showStatus();
     };
-    grid_->onMouseRelease = [this](QMouseEvent& e, const GridCell& c) { gridRelease(e, c); };
-    grid_->onDoubleClick = [this](QMouseEvent&, const GridCell&) { gridDoubleClick(); };
+    grid_->onMouseRelease = [this](QMouseEvent& e, const TGridCell& c) { gridRelease(e, c); };
+    grid_->onDoubleClick = [this](QMouseEvent&, const TGridCell&) { gridDoubleClick(); };
     grid_->onKey = [this](QKeyEvent& e) {
         if (e.key() == Qt::Key_Delete) {
             BSeqEffEraseClick();
@@ -303,7 +302,7 @@ void TSequenceEditor::selectWithGroup(int k) {
     repaint();
 }
 
-void TSequenceEditor::gridPress(QMouseEvent& event, const GridCell& cell) {
+void TSequenceEditor::gridPress(QMouseEvent& event, const TGridCell& cell) {
     const bool skip = skipNextPress_;
     skipNextPress_ = false;
     dragActive_ = true;
@@ -342,7 +341,7 @@ void TSequenceEditor::gridPress(QMouseEvent& event, const GridCell& cell) {
     repaint();
 }
 
-void TSequenceEditor::gridMove(QMouseEvent& event, const GridCell& cell) {
+void TSequenceEditor::gridMove(QMouseEvent& event, const TGridCell& cell) {
     if (!dragActive_ || sequence_.count() == 0 || cell.column < 0) return;
     if (event.buttons() & Qt::LeftButton) moveSelection(cell.column);
     else if ((event.buttons() & Qt::RightButton) && anchor_ != nullptr && !anchor_->isHoldingEffect())
@@ -378,7 +377,7 @@ void TSequenceEditor::stretchAnchor(int column) {
     grabOffset_ = clamp32(column - anchorStart - 1);
 }
 
-void TSequenceEditor::gridRelease(QMouseEvent& event, const GridCell&) {
+void TSequenceEditor::gridRelease(QMouseEvent& event, const TGridCell&) {
     if (event.button() == Qt::LeftButton) dragActive_ = false;
     if (event.buttons() == Qt::NoButton) endEdit();
 }
@@ -548,7 +547,7 @@ void TSequenceEditor::TBSeqPasteClick() {
     // sequence (a later unit's copy starting earlier than the first's).
     const std::int64_t end = std::int64_t{sequence_.Dur()} * 10;
     for (const auto& p : pasted) {
-        if (p->Device() < 1 || p->Device() > kMaxUnit || p->StartT() < 0 || p->endTick() > end) {
+        if (p->Device() < 1 || p->Device() > kUnitCount || p->StartT() < 0 || p->endTick() > end) {
             ctx_.dialogs.information("Paste out of range");
             return;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/unit_limits.h"
 #include "model/sequence.h"
 
 #include <QString>
@@ -30,7 +31,7 @@ class TNameForm;
 class TSequenceState;
 class Tlvx7340r;
 class SequenceGrid;
-struct GridCell;
+struct TGridCell;
 
 // The "Se&quences" tab: the editor sequence on its time grid, the effect
 // control buttons, the sequence's name and length, the file and clipboard
@@ -40,7 +41,7 @@ struct GridCell;
 // recovery copy.
 class TSequenceEditor final : public QWidget {
 public:
-    static constexpr int kInputs = 22;
+    static constexpr int kInputs = kInputCount;
 
     // What the editor needs from the window.
     struct Context {
@@ -171,9 +172,9 @@ private:
     void resetHistory();
 
     // The grid's rules.
-    void gridPress(QMouseEvent& event, const GridCell& cell);
-    void gridMove(QMouseEvent& event, const GridCell& cell);
-    void gridRelease(QMouseEvent& event, const GridCell& cell);
+    void gridPress(QMouseEvent& event, const TGridCell& cell);
+    void gridMove(QMouseEvent& event, const TGridCell& cell);
+    void gridRelease(QMouseEvent& event, const TGridCell& cell);
     void gridDoubleClick();
     void selectWithGroup(int k);
     void moveSelection(int column);

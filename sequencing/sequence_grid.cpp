@@ -92,10 +92,10 @@ int SequenceGrid::tickCount() const {
     return static_cast<int>(std::min<std::int64_t>(std::int64_t{sequence_->Dur()} * 10, kMaxTicks));
 }
 
-GridCell SequenceGrid::cellAt(const QPoint& pos) const {
+TGridCell SequenceGrid::cellAt(const QPoint& pos) const {
     const int x = pos.x() + horizontalScrollBar()->value();
     const int y = pos.y() + verticalScrollBar()->value();
-    GridCell cell;
+    TGridCell cell;
     if (pos.y() >= 0 && pos.y() < viewport()->height() && y < kUnits * kRowHeight) cell.unit = y / kRowHeight + 1;
     if (pos.x() >= 0 && pos.x() < viewport()->width()) {
         const int column = pos.x() < kFixedWidth ? 0 : (x - kFixedWidth) / kCellWidth + 1;
@@ -180,7 +180,7 @@ QString SequenceGrid::recordToolTip(int position) const {
 bool SequenceGrid::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
-    const GridCell cell = cellAt(help->pos());
+    const TGridCell cell = cellAt(help->pos());
     const int position = cell.valid() && cell.column >= 1 ? recordAt(cell.unit, cell.tick()) : 0;
     const QString text = recordToolTip(position);
     if (text.isEmpty()) QToolTip::hideText();

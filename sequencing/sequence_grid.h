@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/unit_limits.h"
 #include "sequencing/record_index.h"
 
 #include <QAbstractScrollArea>
@@ -25,12 +26,12 @@ class TTimeRuler;
 // the fixed name column and column c >= 1 shows tick c - 1. A point above or
 // below the rows gives unit 0, one left or right of the columns column -1,
 // so that a drag that strays off the rows still follows the columns.
-struct GridCell {
+struct TGridCell {
     int unit = 0;
     int column = -1;
     std::int64_t tick() const { return column - 1; }
     bool valid() const { return unit >= 1 && column >= 0; }
-    bool operator==(const GridCell&) const = default;
+    bool operator==(const TGridCell&) const = default;
 };
 
 // The time grid of a sequence: 16 unit rows of 20 pixels, a fixed column of
@@ -47,11 +48,11 @@ struct GridCell {
 // (a play line) through paintOverlay.
 class SequenceGrid : public QAbstractScrollArea {
 public:
-    static constexpr int kUnits = 16;
+    static constexpr int kUnits = kUnitCount;
     static constexpr int kFixedWidth = 64;
     static constexpr int kCellWidth = 10;
     static constexpr int kRowHeight = 20;
-    static constexpr int kInputs = 22;
+    static constexpr int kInputs = kInputCount;
 
     explicit SequenceGrid(QWidget* parent = nullptr);
 
@@ -70,7 +71,7 @@ public:
     // after the fixed one are the sequence's Dur * 10 ticks.
     int tickCount() const;
     int columnCount() const { return tickCount() + 1; }
-    GridCell cellAt(const QPoint& viewportPos) const;
+    TGridCell cellAt(const QPoint& viewportPos) const;
     QRect cellRect(int unit, int column) const;
     // Left edge of tick t's column.
     int tickX(std::int64_t tick) const;
@@ -95,10 +96,10 @@ public:
     static QColor kindFill(const TEffect& e);
 
     // Hooks. Mouse events come with the cell under the mouse.
-    std::function<void(QMouseEvent&, const GridCell&)> onMousePress;
-    std::function<void(QMouseEvent&, const GridCell&)> onMouseMove;
-    std::function<void(QMouseEvent&, const GridCell&)> onMouseRelease;
-    std::function<void(QMouseEvent&, const GridCell&)> onDoubleClick;
+    std::function<void(QMouseEvent&, const TGridCell&)> onMousePress;
+    std::function<void(QMouseEvent&, const TGridCell&)> onMouseMove;
+    std::function<void(QMouseEvent&, const TGridCell&)> onMouseRelease;
+    std::function<void(QMouseEvent&, const TGridCell&)> onDoubleClick;
     // Returns true when it handled the key.
     std::function<bool(QKeyEvent&)> onKey;
     // Drawn after the cells and the name column.

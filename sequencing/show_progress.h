@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/unit_limits.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -21,7 +23,7 @@ class TSequencePlayer;
 // the last record a unit missed while the show followed timecode.
 class TShowProgress final : public QWidget {
 public:
-    static constexpr int kInputs = 22;
+    static constexpr int kInputs = kInputCount;
 
     TShowProgress(const TSequencePlayer& player, const std::array<QString, kInputs>& inputLabels,
                   std::function<QString(int unit)> unitName, QWidget* parent = nullptr);

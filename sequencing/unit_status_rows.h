@@ -23,8 +23,8 @@ class Tlvx7340r;
 // hold. Rows show the units' reports; only the toggles and Stop write.
 class TUnitStatusRows final : public QWidget {
 public:
-    static constexpr int kUnits = 16;
-    static constexpr int kInputs = 22;
+    static constexpr int kUnits = kUnitCount;
+    static constexpr int kInputs = kInputCount;
     static constexpr int kRowPitch = 24;
 
     TUnitStatusRows(const std::array<QString, kInputs>& inputLabels, std::function<Tlvx7340r*(int)> unitLink,
@@ -50,7 +50,6 @@ public:
     QLabel* mainText(int unit) const { return row(unit).main; }
     QLabel* nameText(int unit) const { return row(unit).name; }
     QLabel* takeField(int unit) const { return row(unit).take; }
-    QLabel* effectText(int unit) const { return row(unit).effect; }
 
 private:
     struct Row {

@@ -641,7 +641,6 @@ void EmulatedUnit::send(const std::string& l) {
     if (f.silent) return;
     if (silentCountdown_ == 0) return;
     if (silentCountdown_ > 0) --silentCountdown_;
-    ++linesSent_;
     if (f.dropProbability > 0 && std::uniform_real_distribution<double>(0, 1)(rng_) < f.dropProbability) return;
     if (!f.dropLine.empty() && l == f.dropLine) {
         if (--options_.faults.dropLineTimes <= 0) options_.faults.dropLine.clear();

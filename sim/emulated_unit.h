@@ -86,8 +86,6 @@ public:
     bool takeRunning() const { return take_ != TakeState::Idle; }
     // Bytes waiting to go out on the line.
     std::size_t pendingOutput() const { return out_.size(); }
-    // Lines the unit has put on the line (or lost on purpose) so far.
-    std::uint64_t linesSent() const { return linesSent_; }
 
     // Called when the unit wants its line hung up, and later back.
     std::function<void()> onHangUp;
@@ -129,7 +127,6 @@ private:
     std::string out_;
     std::deque<std::string> dumpLines_; // lines of a slow dump not yet sent
     double credit_ = 0;
-    std::uint64_t linesSent_ = 0;
     int silentCountdown_ = -1;
 
     void resetRegisters();

@@ -1,6 +1,7 @@
 // lumivex-sim: emulated Lumivex units on pseudo-terminals, one behind each
 // link DIR/comN, or on TCP ports, until SIGINT or SIGTERM.
 
+#include "device/program_version.h"
 #include "sim/unit_host.h"
 
 #include <csignal>
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         } else if (arg == "--version") {
-            std::cout << "lumivex-sim " << BRV_VERSION << "\n";
+            std::cout << "lumivex-sim " << brv::programVersion() << "\n";
             return 0;
         } else if (arg == "--ports") {
             options.dir = value();

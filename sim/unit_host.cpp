@@ -91,12 +91,6 @@ std::string UnitHost::netAddress(int k) const {
     return t ? t->address() : std::string();
 }
 
-bool UnitHost::clientConnected(int k) const {
-    std::lock_guard lock(fdMutex_);
-    const auto& t = slots_.at(static_cast<std::size_t>(k)).tcp;
-    return t && t->clientFd() >= 0;
-}
-
 rfc2217::LineState UnitHost::clientLine(int k) const {
     std::lock_guard lock(fdMutex_);
     const auto& t = slots_.at(static_cast<std::size_t>(k)).tcp;

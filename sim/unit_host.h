@@ -1,8 +1,8 @@
 #pragma once
 
-#include "device/pseudo_terminal.h"
 #include "device/steady_event_loop.h"
 #include "sim/emulated_unit.h"
+#include "sim/pseudo_terminal.h"
 #include "sim/tcp_line.h"
 
 #include <atomic>
@@ -68,9 +68,8 @@ public:
     // The pseudo-terminal behind the link now ("" while hung up or over TCP).
     std::string slavePath(int k) const;
     // Over TCP: the unit's address in the port map's form ("" otherwise),
-    // whether a program is connected, and the line that program set.
+    // and the line the connected program set.
     std::string netAddress(int k) const;
-    bool clientConnected(int k) const;
     rfc2217::LineState clientLine(int k) const;
 
     // Closes unit k's line: the program sees a hang-up (over TCP: the

@@ -29,7 +29,6 @@ public:
     std::function<void(const TimecodeSample&)> OnSample;
 
     void write(const float* samples, std::size_t count);
-    void setRate(FrameRate rate) { rate_ = rate; }
 
 private:
     struct FreeDecoder {

@@ -30,10 +30,7 @@ void TimecodeInput::audio(const float* samples, std::size_t count, double sample
 
 void TimecodeInput::artNet(const std::uint8_t* datagram, std::size_t size, std::int64_t atUs) {
     const auto read = readArtNetTimecode(datagram, size);
-    if (!read) {
-        ++ignored_;
-        return;
-    }
+    if (!read) return;
     atUs_ = atUs;
     // A packet goes out as its frame begins.
     feed(TimecodeSample{toMicroseconds(read->time, read->rate), read->rate, false});

@@ -25,8 +25,6 @@ public:
     void audio(const float* samples, std::size_t count, double sampleRate, std::int64_t endUs);
     void artNet(const std::uint8_t* datagram, std::size_t size, std::int64_t atUs);
 
-    // Datagrams that were not Art-Net timecode.
-    std::int64_t ignoredDatagrams() const { return ignored_; }
 
 private:
     EventLoop& loop_;
@@ -36,7 +34,6 @@ private:
     std::unique_ptr<LtcReader> ltc_;
     double ltcSampleRate_ = 0;
     std::int64_t atUs_ = 0; // of what is being read
-    std::int64_t ignored_ = 0;
 
     void feed(const TimecodeSample& s);
 };

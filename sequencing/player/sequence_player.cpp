@@ -2,7 +2,7 @@
 
 #include "device/unit_link.h"
 #include "model/effect_kinds.h"
-#include "model/effect_to_unit.h"
+#include "sequencing/player/effect_to_unit.h"
 
 #include <algorithm>
 #include <limits>

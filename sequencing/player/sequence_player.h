@@ -37,7 +37,7 @@ struct TPlayerUnits {
 // page and the headless player.
 class TSequencePlayer {
 public:
-    static constexpr int kMaxUnits = 16;
+    static constexpr int kMaxUnits = kUnitCount;
     static constexpr std::uint32_t kPlayableDeviceType = 12;
     static constexpr std::int32_t kShortestTake = 5;
     // Ticks a unit may leave a take unanswered before it counts as refused.

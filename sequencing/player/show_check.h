@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/unit_limits.h"
 #include "sequencing/player/playlist.h"
 
 #include <ostream>
@@ -8,7 +9,7 @@
 namespace brv {
 
 struct TShowCheckOptions {
-    int unitCount = 16;     // configured units, all emulated
+    int unitCount = kUnitCount; // configured units, all emulated
     std::vector<int> plays; // units that play; empty: every configured unit
     bool autoLoad = false;  // every entry in turn, else the first
 };

@@ -1,5 +1,6 @@
 #include "sequencing/player/unplayable_records.h"
 
+#include "device/unit_limits.h"
 #include "model/sequence.h"
 
 #include <cstdio>
@@ -8,14 +9,15 @@ namespace brv {
 
 namespace {
 constexpr int kFirstUnit = 1;
-constexpr int kLastUnit = 16;
-constexpr int kLastInput = 21;
+constexpr int kLastUnit = kUnitCount;
+constexpr int kLastInput = kInputCount - 1;
 } // namespace
 
 std::string unplayableReason(const TEffect& e) {
     if (e.Device() < kFirstUnit || e.Device() > kLastUnit)
-        return "unit " + std::to_string(e.Device()) + " is not 1 to 16";
-    if (e.PrevC() < 0 || e.PrevC() > kLastInput) return "input " + std::to_string(e.PrevC()) + " is not 0 to 21";
+        return "unit " + std::to_string(e.Device()) + " is not 1 to " + std::to_string(kLastUnit);
+    if (e.PrevC() < 0 || e.PrevC() > kLastInput)
+        return "input " + std::to_string(e.PrevC()) + " is not 0 to " + std::to_string(kLastInput);
     if (e.Dur() < 0) return "its duration " + std::to_string(e.Dur()) + " is negative";
     return {};
 }

@@ -4,8 +4,8 @@
 #include "app/checksum_window.h"
 #include "app/config_panel.h"
 #include "app/window_menus.h"
-#include "control/surface_style.h"
 #include "tests/app/two_units_fixture.h"
+#include "ui/surface_style.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -26,8 +26,8 @@ using test::ShellTest;
 std::map<QString, QRect> livePlaces(Tmainfich& window) {
     QApplication::processEvents();
     std::map<QString, QRect> places;
-    for (QWidget* surface :
-         {static_cast<QWidget*>(window.surfacePages()->desk()), static_cast<QWidget*>(window.effectPanel())})
+    for (QWidget* surface : {static_cast<QWidget*>(window.settingsSurface()->desk()),
+                             static_cast<QWidget*>(window.effectPanel())})
         for (QAbstractButton* b : surface->findChildren<QAbstractButton*>())
             if (b->isVisibleTo(&window)) places[b->objectName()] = QRect(b->mapToGlobal(QPoint()), b->size());
     return places;
@@ -57,7 +57,7 @@ TEST_F(ShellTest, NoLiveButtonMovesWhenAUnitIsLostOrUnitsDisagree) {
     window->show(); // at the size it opens at, that of a 1280 x 720 screen
     selectOnSettingsTab({1, 2, 3});
     ASSERT_EQ(window->multiLvx().UnitCount(), 3);
-    TSwitchingDesk& desk = *window->surfacePages()->desk();
+    TSwitchingDesk& desk = *window->settingsSurface()->desk();
     const std::map<QString, QRect> before = livePlaces(*window);
     ASSERT_TRUE(before.count(QStringLiteral("BitBtn_Take")));
     ASSERT_TRUE(before.count(QStringLiteral("BitBtn_Cut")));

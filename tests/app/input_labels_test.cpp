@@ -164,8 +164,8 @@ TEST_F(InputLabelsTest, RenamingInput9ChangesEveryControlThatShowsIt) {
     EXPECT_EQ(pageName.text(), "Camera 9");
     // The grids of the other tabs, without a visit to them.
     EXPECT_EQ(window->sequenceEditor()->grid()->inputLabel(9), "Camera 9");
-    EXPECT_EQ(window->playSurface()->grid()->inputLabel(9), "Camera 9");
-    EXPECT_EQ(window->playSurface()->statusRows()->mainText(1)->text(), "Camera 9");
+    EXPECT_EQ(window->playPage()->grid()->inputLabel(9), "Camera 9");
+    EXPECT_EQ(window->playPage()->statusRows()->mainText(1)->text(), "Camera 9");
     EXPECT_EQ(desk->inputButton(10)->text(), "Composite10");
 
     // A cancelled dialog keeps the name.

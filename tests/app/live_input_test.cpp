@@ -1,7 +1,7 @@
 // Keys, the wheel and takes on the real window under virtual time with
 // emulated units: nothing goes on air from a control that had focus for
 // something else, and a take sent right after a preview change is not lost.
-#include "app/show_controls.h"
+#include "app/remote/show_controls.h"
 #include "control/image_page.h"
 #include "control/input_page.h"
 #include "control/multiscreen_page.h"

@@ -96,7 +96,7 @@ TEST(PortNames, NamesMapToDevicesThroughThePortsFolderWhenItExists) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string ports = dir.path().toStdString() + "/ports";
-    PortResolver resolver(ports);
+    TPortResolver resolver(ports);
     struct Case {
         std::string name;
         std::string withoutFolder;
@@ -128,16 +128,16 @@ TEST(PortNames, MapEntriesThatHoldAnAddressLeadToNetworkServers) {
     };
     write("com1", "rfc2217://127.0.0.1:4001\n");
     write("com2", "tcp://[::1]:7000\r\nwhatever follows\n");
-    write("com3", "telnet://127.0.0.1:23\n");  // no scheme of ours
-    write("com4", "tcp://a-host-name:4001\n"); // a name, looked up at the connection
-    write("com5", std::string(PortResolver::kMaxMapLine, ' ') + "tcp://127.0.0.1:1\n"); // past what is read
+    write("com3", "telnet://127.0.0.1:23\n");          // no scheme of ours
+    write("com4", "tcp://a-host-name:4001\n");          // a name, looked up at the connection
+    write("com5", std::string(TPortResolver::kMaxMapLine, ' ') + "tcp://127.0.0.1:1\n"); // past what is read
     write("address", "tcp://127.0.0.1:4009");
     ASSERT_EQ(::symlink((ports + "/address").c_str(), (ports + "/com6").c_str()), 0);
     ASSERT_EQ(::mkfifo((ports + "/com7").c_str(), 0600), 0); // read without waiting for a writer
     ASSERT_EQ(::symlink("/dev/null", (ports + "/com8").c_str()), 0);
     write("com10", "tcp://bad_host:4001\n"); // no host name
 
-    const PortResolver resolver(ports);
+    const TPortResolver resolver(ports);
     struct Case {
         const char* name;
         std::string address; // "" for a device path

@@ -45,7 +45,7 @@ protected:
     }
     TSelectionPanel& boxes() { return *window->selectionPanel(); }
     void showTab(Tmainfich::Tab tab) { window->pageControl()->setCurrentIndex(tab); }
-    bool surfaceShown() { return window->settingsSurface()->isVisibleTo(window->settingsSurface()->parentWidget()); }
+    bool surfaceShown() { return window->surfaceHolder()->isVisibleTo(window->surfaceHolder()->parentWidget()); }
     bool noneShown() { return window->noSelectedLvx()->isVisibleTo(window->noSelectedLvx()->parentWidget()); }
 };
 

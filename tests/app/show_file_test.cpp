@@ -38,8 +38,8 @@ TEST_F(ShellTest, AShowFileOfTheCommandLineOpensOnItsTab) {
 
     window->openShowFile(path("show.hpl"));
     EXPECT_EQ(window->pageControl()->currentIndex(), Tmainfich::TabPlay);
-    EXPECT_EQ(window->playSurface()->playlistPanel()->playListFileName(), path("show.hpl"));
-    EXPECT_EQ(window->playSurface()->playlistPanel()->list()->count(), 1);
+    EXPECT_EQ(window->playPage()->playlistPanel()->playListFileName(), path("show.hpl"));
+    EXPECT_EQ(window->playPage()->playlistPanel()->list()->count(), 1);
 
     window->openShowFile(path("opening.seq"));
     EXPECT_EQ(window->pageControl()->currentIndex(), Tmainfich::TabSequences);
@@ -49,7 +49,8 @@ TEST_F(ShellTest, AShowFileOfTheCommandLineOpensOnItsTab) {
 
     window->openShowFile(path("missing.hpl"));
     EXPECT_EQ(dialogs.texts(), QStringList{path("missing.hpl") + " cannot be read"});
-    EXPECT_EQ(window->playSurface()->playlistPanel()->playListFileName(), path("show.hpl")) << "the playlist stays";
+    EXPECT_EQ(window->playPage()->playlistPanel()->playListFileName(), path("show.hpl"))
+        << "the playlist stays";
 }
 
 } // namespace

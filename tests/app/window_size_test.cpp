@@ -89,7 +89,7 @@ TEST_F(WindowSizeTest, AtTheLaptopsSizeNothingIsCutOffAndTheSettingsPagesScroll)
     }
     // Each page of the surface scrolls inside itself; its tabs stay in view.
     window->pageControl()->setCurrentIndex(Tmainfich::TabSettings);
-    QTabWidget* pages = window->surfacePages()->pageControl1();
+    QTabWidget* pages = window->settingsSurface()->pageControl1();
     for (int i = 0; i < pages->count(); ++i) {
         if (!pages->isTabVisible(i)) continue;
         SCOPED_TRACE(pages->tabText(i).toStdString());
@@ -112,7 +112,7 @@ TEST_F(WindowSizeTest, AtTheLaptopsSizeNothingIsCutOffAndTheSettingsPagesScroll)
 // without scrolling: every control of "Output" and "Image Preview" in view.
 TEST_F(WindowSizeTest, TheOutputAndImagePreviewPagesFitALaptopScreen) {
     window->resize(kRoom);
-    QTabWidget* pages = window->surfacePages()->pageControl1();
+    QTabWidget* pages = window->settingsSurface()->pageControl1();
     for (const char* name : {"Output", "Image Preview"}) {
         SCOPED_TRACE(name);
         for (int i = 0; i < pages->count(); ++i)

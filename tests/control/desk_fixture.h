@@ -4,12 +4,12 @@
 #include "app/param_files.h"
 #include "app/selection_panel.h"
 #include "control/settings_surface.h"
-#include "control/surface_style.h"
 #include "control/switching_desk.h"
 #include "control/tally_panel.h"
 #include "device/virtual_event_loop.h"
 #include "tests/gui_support/scripted_dialogs.h"
 #include "tests/support/fake_port.h"
+#include "ui/surface_style.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

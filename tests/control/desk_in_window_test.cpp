@@ -5,6 +5,7 @@
 #include "control/surface_style.h"
 #include "control/switching_desk.h"
 #include "tests/gui_support/shell_fixture.h"
+#include "ui/surface_style.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -33,7 +34,7 @@ protected:
 };
 
 TEST_F(DeskInWindowTest, APreviewPickAndATakeEndWithTheInputOnMain) {
-    ASSERT_TRUE(window->settingsSurface()->isAncestorOf(desk));
+    ASSERT_TRUE(window->surfaceHolder()->isAncestorOf(desk));
     QTest::mouseClick(desk->inputButton(3), Qt::LeftButton);
     advance(10);
     EXPECT_EQ(unit1->value(Reg::ICHP), 3u);

@@ -153,7 +153,7 @@ struct EditScript {
 class ExtendedEditTest : public ExtendedPageTest {
 protected:
     ExtendedEditTest() {
-        page->editEffect = [this](const TExtendedPage::TEffectEditRequest& r) {
+        page->editEffect = [this](const TExtendedPage::EffectEditRequest& r) {
             std::vector<int> targets;
             for (Tlvx7340r* link : page->liveTargets()) targets.push_back(link->Tag());
             script.seen.push_back({r.effect.EffType(), r.effect.PrevC(), r.live, r.softEdge, r.take, targets});

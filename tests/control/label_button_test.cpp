@@ -2,7 +2,7 @@
 // (the blink's bold step, a caption turning bold on main) without any
 // layout around it being redone, which repainted the tab pages whole.
 #include "control/label_button.h"
-#include "control/surface_style.h"
+#include "ui/surface_style.h"
 
 #include <QCoreApplication>
 #include <QEvent>

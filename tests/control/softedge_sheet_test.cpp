@@ -5,8 +5,8 @@
 
 #include "control/curve_editor.h"
 #include "control/softedge_curves.h"
-#include "control/surface_style.h"
 #include "tests/gui_support/facade_bench.h"
+#include "ui/surface_style.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -28,7 +28,7 @@ protected:
         start();
         advance(4000);
         window->pageControl()->setCurrentIndex(Tmainfich::TabSettings);
-        surface = window->surfacePages();
+        surface = window->settingsSurface();
         button = surface->multiscreenButton();
     }
     void select(int unit) {

@@ -1,7 +1,7 @@
 #include "device/com_error.h"
 #include "device/com_port.h"
-#include "device/pseudo_terminal.h"
 #include "device/steady_event_loop.h"
+#include "sim/pseudo_terminal.h"
 #include "tests/support/cpu_time.h"
 
 #include <gtest/gtest.h>

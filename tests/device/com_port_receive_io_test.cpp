@@ -3,8 +3,8 @@
 // buffers, and every byte arrives once, in order.
 
 #include "device/com_port.h"
-#include "device/pseudo_terminal.h"
 #include "device/steady_event_loop.h"
+#include "sim/pseudo_terminal.h"
 
 #include <gtest/gtest.h>
 

@@ -16,14 +16,14 @@ namespace {
 
 std::vector<std::string> formatted(const std::vector<LedgerLine>& lines) {
     std::vector<std::string> out;
-    for (const auto& l : lines) out.push_back(TCommandLedger::format(l));
+    for (const auto& l : lines) out.push_back(CommandLedger::format(l));
     return out;
 }
 
 // Two links whose fake ports are recorded in one ledger on virtual time.
 struct LedgerBench {
     VirtualEventLoop loop;
-    TCommandLedger ledger{[this] { return loop.now(); }};
+    CommandLedger ledger{[this] { return loop.now(); }};
     std::vector<test::FakePort*> ports;
     std::vector<std::unique_ptr<Tlvx7340r>> links;
     TMultiLvx7340r facade;
@@ -106,7 +106,7 @@ TEST(CommandLedger, ALineLostAtEveryRetryIsNotedOnceUntilItCarriesAgain) {
 }
 
 TEST(CommandLedger, RingDropsTheOldestLinesOfItsUnitAtTheBound) {
-    TCommandLedger ledger([] { return 0; }, 3);
+    CommandLedger ledger([] { return 0; }, 3);
     std::vector<std::string> heard;
     const int id = ledger.addListener([&](const LedgerLine& l) { heard.push_back(l.text); });
     for (int i = 1; i <= 5; ++i) ledger.sent(1, std::to_string(i) + "c");
@@ -133,14 +133,14 @@ TEST(CommandLedger, ReceivedBytesBecomeLines) {
         {"a line not ended stays out", {"DEV12\r\nDEV"}, {"DEV12"}},
         {"noise is shown byte for byte", {noise + "\r\n"}, {R"(x\xFF\x01\x5C)"}},
         {"an endless line is cut at the bound",
-         {std::string(TCommandLedger::kMaxLineBytes + 3, 'a') + "\r\n"},
-         {std::string(TCommandLedger::kMaxLineBytes, 'a'), "aaa"}},
+         {std::string(CommandLedger::kMaxLineBytes + 3, 'a') + "\r\n"},
+         {std::string(CommandLedger::kMaxLineBytes, 'a'), "aaa"}},
     };
     for (const auto& c : cases) {
-        TCommandLedger ledger([] { return 7; });
+        CommandLedger ledger([] { return 7; });
         for (const auto& chunk : c.chunks) ledger.received(4, chunk);
         std::vector<std::string> got;
-        for (const auto& l : ledger.lines()) got.push_back(TCommandLedger::format(l).substr(28));
+        for (const auto& l : ledger.lines()) got.push_back(CommandLedger::format(l).substr(28));
         EXPECT_EQ(got, c.lines) << c.what;
     }
 }

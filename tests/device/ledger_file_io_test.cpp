@@ -33,7 +33,7 @@ TEST(LedgerFile, AppendsToWhatIsThereAndRotatesAtItsSize) {
     const std::string path = dir.file("ledger.txt");
     test::TempFolder::writeBytes(path, "earlier run\n");
     {
-        TLedgerFile file(path, {}, 40);
+        LedgerFile file(path, {}, 40);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(file.write("line " + std::to_string(i) + " of the run"), LedgerWrite::Written);
     }
@@ -49,9 +49,9 @@ TEST(LedgerFile, RefusesWhatIsNoRegularFileWithoutWaiting) {
     test::TempFolder dir;
     std::filesystem::create_directory(dir.file("folder"));
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
-    for (const std::string& path :
-         {dir.file("folder"), dir.file("fifo"), std::string("/dev/null"), dir.file("missing/ledger.txt")}) {
-        EXPECT_THROW(TLedgerFile file(path), std::system_error) << path;
+    for (const std::string& path : {dir.file("folder"), dir.file("fifo"), std::string("/dev/null"),
+                                    dir.file("missing/ledger.txt")}) {
+        EXPECT_THROW(LedgerFile file(path), std::system_error) << path;
     }
 }
 
@@ -61,7 +61,7 @@ TEST(LedgerFile, KilledWriterLeavesEveryLineWrittenWhole) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        TLedgerFile file(path);
+        LedgerFile file(path);
         for (int i = 0; i < 1000; ++i) file.write("      " + std::to_string(i) + " ms  unit  1  ->  ?");
         ::raise(SIGKILL); // no destructor, no flush at exit
     }
@@ -77,7 +77,7 @@ TEST(LedgerFile, EveryFileOfTheRunBeginsWithTheHeader) {
     test::TempFolder dir;
     const std::string path = dir.file("ledger.txt");
     {
-        TLedgerFile file(path, "# run started 12:00", 40);
+        LedgerFile file(path, "# run started 12:00", 40);
         EXPECT_EQ(file.begin(), LedgerWrite::Written);
         for (int i = 0; i < 6; ++i) EXPECT_EQ(file.write("line " + std::to_string(i)), LedgerWrite::Written);
     }
@@ -92,7 +92,7 @@ TEST(LedgerFile, AFullDiskLosesLinesOnlyUntilThereIsSpaceAgain) {
     test::SmallFilesystem disk;
     if (!disk.mounted()) GTEST_SKIP() << "needs root to mount a small file system";
     const std::string path = disk.file("ledger.txt");
-    TLedgerFile file(path, "# header");
+    LedgerFile file(path, "# header");
     ASSERT_EQ(file.begin(), LedgerWrite::Written);
     ASSERT_EQ(file.write("before"), LedgerWrite::Written);
     disk.fill();
@@ -130,7 +130,7 @@ TEST(LedgerFile, AHeaderThatFindsNoSpaceGoesBeforeTheNextLine) {
     if (!disk.mounted()) GTEST_SKIP() << "needs root to mount a small file system";
     const std::string path = disk.file("ledger.txt");
     disk.fill();
-    TLedgerFile file(path, "# header");
+    LedgerFile file(path, "# header");
     EXPECT_EQ(file.begin(), LedgerWrite::Failed);
     EXPECT_EQ(file.write("lost"), LedgerWrite::StillFailing);
     disk.release();

@@ -5,8 +5,8 @@
 #include "device/com_port.h"
 #include "device/line_poller.h"
 #include "device/net_port.h"
-#include "device/pseudo_terminal.h"
 #include "device/steady_event_loop.h"
+#include "sim/pseudo_terminal.h"
 #include "tests/support/loopback_server.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +130,7 @@ TEST(LinePollerIo, EveryLocalAndNetworkLineIsReadByOneThreadThatEndsWithTheLast)
     NetAddress address;
     address.host = "127.0.0.1";
     address.port = server.port();
-    TNetPort net(loop, address);
+    NetPort net(loop, address);
     std::string netGot;
     net.ReceiveCallBack = [&](const std::string& data) { netGot += data; };
     net.Open();

@@ -4,9 +4,9 @@
 
 #include "device/com_error.h"
 #include "device/com_port.h"
-#include "device/pseudo_terminal.h"
 #include "device/steady_event_loop.h"
 #include "device/uucp_lock.h"
+#include "sim/pseudo_terminal.h"
 #include "tests/model/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -12,19 +12,19 @@
 namespace brv {
 namespace {
 
-constexpr auto kKept = TSendQueue::Order::Kept;
-constexpr int kNone = TSendQueue::kNoRegister;
+constexpr auto kKept = SendQueue::Order::Kept;
+constexpr int kNone = SendQueue::kNoRegister;
 
 // A queue on virtual time whose port records each hand-over with its time.
 struct QueueBench {
     VirtualEventLoop loop;
     std::vector<std::pair<std::int64_t, std::string>> wire;
-    TSendQueue queue{loop, [this](std::string_view bytes) { wire.emplace_back(loop.now(), std::string(bytes)); }};
+    SendQueue queue{loop, [this](std::string_view bytes) { wire.emplace_back(loop.now(), std::string(bytes)); }};
 
     // The register writes of a burst, as the link gives them.
     void write(Reg r, std::uint32_t value) {
         queue.send(setCommand(r, value), static_cast<int>(indexOf(r)),
-                   replacesLastWrite(r) ? TSendQueue::Order::Merges : kKept);
+                   replacesLastWrite(r) ? SendQueue::Order::Merges : kKept);
     }
     std::string all() {
         loop.advance(60'000);
@@ -81,8 +81,8 @@ TEST(SendQueue, AnIdleLineSendsAtOnceAndABurstLeavesAtTheLineRate) {
     b.loop.advance(400);
     // Fed no faster than the line carries, at most the lead ahead.
     const std::size_t handed = 2 + 8 * (b.wire.size() - 1);
-    EXPECT_LE(handed * 1000 / TSendQueue::kLineBytesPerSecond, 400u + TSendQueue::kLeadMs + 9);
-    EXPECT_GE(handed * 1000 / TSendQueue::kLineBytesPerSecond, 400u - 10);
+    EXPECT_LE(handed * 1000 / SendQueue::kLineBytesPerSecond, 400u + SendQueue::kLeadMs + 9);
+    EXPECT_GE(handed * 1000 / SendQueue::kLineBytesPerSecond, 400u - 10);
     b.loop.advance(600);
     EXPECT_EQ(b.wire.size(), 101u);
     EXPECT_EQ(b.queue.delayMs(), 0);
@@ -91,7 +91,7 @@ TEST(SendQueue, AnIdleLineSendsAtOnceAndABurstLeavesAtTheLineRate) {
 TEST(SendQueue, WhatWaitsIsBoundedAndClearedWithThePort) {
     QueueBench b;
     for (int i = 0; i < 3000; ++i) b.queue.send("12345678", kNone, kKept);
-    EXPECT_LE(b.queue.waitingBytes(), TSendQueue::kMaxWaitingBytes);
+    EXPECT_LE(b.queue.waitingBytes(), SendQueue::kMaxWaitingBytes);
     EXPECT_GT(b.queue.droppedBytes(), 0u);
     b.queue.clear();
     EXPECT_EQ(b.queue.delayMs(), 0);

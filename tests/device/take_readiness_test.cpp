@@ -22,7 +22,7 @@ TEST(TakeReadiness, AUnitSettlesAfterItsDropAndRiseOrAfterAQuietHalfSecond) {
         int readyAt; // ms after the change; -1: still settling at 2000 ms
     } cases[] = {
         {"drop, then take-available 400 ms later", {{3, false}, {400, true}}, 400},
-        {"no drop (the input was on main)", {}, TTakeReadiness::kNoDropMs},
+        {"no drop (the input was on main)", {}, TakeReadiness::kNoDropMs},
         {"a stale take-available before the drop says nothing", {{1, true}, {5, false}, {420, true}}, 420},
         {"a drop and no rise: the units' own report keeps it waiting", {{3, false}}, -1},
     };
@@ -30,7 +30,7 @@ TEST(TakeReadiness, AUnitSettlesAfterItsDropAndRiseOrAfterAQuietHalfSecond) {
         SCOPED_TRACE(c.what);
         VirtualEventLoop loop;
         int settledAt = -1;
-        TTakeReadiness readiness(loop, [&] {
+        TakeReadiness readiness(loop, [&] {
             if (!readiness.settling(2) && settledAt < 0) settledAt = static_cast<int>(loop.now());
         });
         readiness.previewChanged(2);
@@ -49,11 +49,11 @@ TEST(TakeReadiness, AUnitSettlesAfterItsDropAndRiseOrAfterAQuietHalfSecond) {
 
 TEST(TakeReadiness, UnitsSettleEachOnItsOwn) {
     VirtualEventLoop loop;
-    TTakeReadiness readiness(loop, {});
+    TakeReadiness readiness(loop, {});
     readiness.previewChanged(1);
     readiness.previewChanged(3);
     readiness.takeAvailable(1, false);
-    loop.advance(TTakeReadiness::kNoDropMs);
+    loop.advance(TakeReadiness::kNoDropMs);
     EXPECT_TRUE(readiness.settling(1));
     EXPECT_FALSE(readiness.settling(3));
     readiness.forget(1);

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "app/main_window.h"
-#include "app/remote_surface.h"
+#include "app/remote/remote_surface.h"
 #include "app/selection_panel.h"
+#include "control/settings_surface.h"
 #include "control/switching_desk.h"
 #include "device/virtual_event_loop.h"
 #include "model/sequence.h"
@@ -65,11 +66,11 @@ struct RemoteBench {
             s.addEffect(std::move(e));
             s.writeFile();
             dialogs.fileAnswers.push_back(QString::fromStdString(s.SeqFileName()));
-            window->playSurface()->playlistPanel()->BAddSequenceClick();
+            window->playPage()->playlistPanel()->BAddSequenceClick();
         }
         dialogs.messages.clear(); // the file dialogs of the adding
     }
-    TSwitchingDesk& desk() const { return *window->findChild<TSwitchingDesk*>(); }
+    TSwitchingDesk& desk() const { return *window->settingsSurface()->desk(); }
     QByteArray readFile(const QString& name) const {
         QFile file(folder.filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -61,7 +61,7 @@ protected:
         }
     }
 
-    TPlayPage& page() { return *window->playSurface(); }
+    TPlayPage& page() { return *window->playPage(); }
     TChasePanel& chase() { return *page().chasePanel(); }
     template <typename W> W& control(const char* name) {
         W* w = page().findChild<W*>(QString::fromLatin1(name));

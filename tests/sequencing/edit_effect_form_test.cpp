@@ -15,9 +15,9 @@ namespace {
 
 using test::ScriptedDialogs;
 
-std::array<QString, 22> labels() {
-    std::array<QString, 22> l;
-    for (int i = 0; i < 22; ++i) l[static_cast<std::size_t>(i)] = QString("In%1").arg(i);
+std::array<QString, kInputCount> labels() {
+    std::array<QString, kInputCount> l;
+    for (int i = 0; i < kInputCount; ++i) l[static_cast<std::size_t>(i)] = QString("In%1").arg(i);
     l[5] = "";
     return l;
 }

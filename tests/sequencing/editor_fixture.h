@@ -37,7 +37,7 @@ public:
     QTemporaryDir folder;
     TEditEffectForm form{dialogs};
     TNameForm names{dialogs};
-    std::array<QString, 22> labels = Tmainfich::defaultInputLabels;
+    std::array<QString, kInputCount> labels = Tmainfich::defaultInputLabels;
     std::set<int> liveUnits;
     std::unique_ptr<TSequenceEditor> editor;
 

@@ -39,7 +39,7 @@ protected:
         s.writeFile();
         return QString::fromStdString(s.SeqFileName());
     }
-    TPlaylistPanel& panel() { return *window->playSurface()->playlistPanel(); }
+    TPlaylistPanel& panel() { return *window->playPage()->playlistPanel(); }
     void addSequence(const QString& name) {
         dialogs.fileAnswers.push_back(seqFile(name));
         panel().BAddSequenceClick();
@@ -63,13 +63,13 @@ TEST_F(LeavingTest, LeavingWhileASequencePlaysAsksFirst) {
     dialogs.fileAnswers.push_back(path(QStringLiteral("show.hpl")));
     panel().BSavePlayListClick();
     panel().activate(0);
-    window->playSurface()->BPlaySeqClick();
-    ASSERT_TRUE(window->playSurface()->player().playing());
+    window->playPage()->BPlaySeqClick();
+    ASSERT_TRUE(window->playPage()->player().playing());
 
     dialogs.confirmAnswers = {false};
     EXPECT_FALSE(leave()) << "No: the show goes on";
     EXPECT_EQ(questions(), QStringList{kPlayingQuestion});
-    EXPECT_TRUE(window->playSurface()->player().playing());
+    EXPECT_TRUE(window->playPage()->player().playing());
 
     dialogs.confirmAnswers = {true};
     EXPECT_TRUE(leave());
@@ -101,7 +101,7 @@ TEST_F(LeavingTest, APlaylistChangedSinceItWasSavedAsksOnExit) {
         dialogs.fileAnswers.push_back(hpl);
         panel().BSavePlayListClick();
         if (c.change) addSequence(QStringLiteral("Two"));
-        const int entries = window->playSurface()->player().playlist().count();
+        const int entries = window->playPage()->player().playlist().count();
         dialogs.yesNoCancelAnswers = {c.answer};
         if (c.answer == Answer::Yes) dialogs.fileAnswers.push_back(hpl);
         EXPECT_EQ(leave(), c.closes);

@@ -82,8 +82,9 @@ protected:
         return out;
     }
 
-    TPlayPage& page() { return *window->playSurface(); }
-    template <typename W> W& control(const char* name) {
+    TPlayPage& page() { return *window->playPage(); }
+    template <typename W>
+    W& control(const char* name) {
         W* w = page().findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return *w;

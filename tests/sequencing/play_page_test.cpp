@@ -57,7 +57,7 @@ protected:
     }
 
     void showTab(Tmainfich::Tab tab) { window->pageControl()->setCurrentIndex(tab); }
-    TPlayPage& page() { return *window->playSurface(); }
+    TPlayPage& page() { return *window->playPage(); }
     TPlaylistPanel& panel() { return *page().playlistPanel(); }
     QListWidget& list() { return *panel().list(); }
     template <typename W> W& control(const char* name) {
@@ -137,8 +137,8 @@ TEST_F(PlayPageTest, APlaylistOfThreeSavesAsFourLinesAndComesBackAtTheNextStart)
         window.reset();
         dialogs.messages.clear();
         start();
-        EXPECT_EQ(window->playSurface()->playlistPanel()->list()->count(), 3);
-        EXPECT_EQ(window->playSurface()->playlistPanel()->playListFileName(), hpl);
+        EXPECT_EQ(window->playPage()->playlistPanel()->list()->count(), 3);
+        EXPECT_EQ(window->playPage()->playlistPanel()->playListFileName(), hpl);
         EXPECT_TRUE(dialogs.messages.empty()) << dialogs.texts().join("\n").toStdString();
     }
 }

@@ -64,10 +64,7 @@ TEST_F(GridTest, CellsMapToUnitsAndTicksWhileScrolled) {
     seq.setDur(60);
     grid.sequenceChanged();
     EXPECT_EQ(grid.columnCount(), 601);
-    struct Case {
-        QPoint pos;
-        GridCell cell;
-    } cases[] = {
+    struct Case { QPoint pos; TGridCell cell; } cases[] = {
         {{5, 5}, {1, 0}},
         {{64, 0}, {1, 1}},
         {{73, 39}, {2, 1}},
@@ -79,8 +76,8 @@ TEST_F(GridTest, CellsMapToUnitsAndTicksWhileScrolled) {
     for (const auto& c : cases) EXPECT_EQ(grid.cellAt(c.pos), c.cell) << c.pos.x() << "," << c.pos.y();
     grid.scrollToTick(100);
     EXPECT_EQ(grid.firstVisibleTick(), 100);
-    EXPECT_EQ(grid.cellAt({64, 0}), (GridCell{1, 101}));
-    EXPECT_EQ(grid.cellAt({5, 0}), (GridCell{1, 0})) << "the name column stays put";
+    EXPECT_EQ(grid.cellAt({64, 0}), (TGridCell{1, 101}));
+    EXPECT_EQ(grid.cellAt({5, 0}), (TGridCell{1, 0})) << "the name column stays put";
     EXPECT_EQ(grid.cellRect(1, 101).left(), 64);
 }
 

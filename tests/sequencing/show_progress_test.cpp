@@ -54,7 +54,7 @@ protected:
         dialogs.fileAnswers.push_back(QString::fromStdString(s.SeqFileName()));
         page().playlistPanel()->BAddSequenceClick();
     }
-    TPlayPage& page() { return *window->playSurface(); }
+    TPlayPage& page() { return *window->playPage(); }
     TShowProgress& progress() { return *page().progress(); }
     // Loads entry n and lets the units take their first inputs on preview.
     void load(int n) {

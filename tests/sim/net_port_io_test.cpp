@@ -50,7 +50,7 @@ protected:
         for (int k = 0; k < kUnits; ++k) {
             auto address = parseNetAddress(host->netAddress(k));
             ASSERT_TRUE(address) << host->netAddress(k);
-            links.push_back(std::make_unique<Tlvx7340r>(loop, std::make_unique<TNetPort>(loop, *address)));
+            links.push_back(std::make_unique<Tlvx7340r>(loop, std::make_unique<NetPort>(loop, *address)));
             links.back()->setTag(k + 1);
             links.back()->setPortName(host->portName(k));
         }
@@ -124,14 +124,14 @@ INSTANTIATE_TEST_SUITE_P(Transports, NetLinks, ::testing::Values(Serve::Tcp, Ser
 // A port on a hand-driven server, with every callback recorded.
 struct WirePort {
     SteadyEventLoop loop;
-    std::unique_ptr<TNetPort> port;
+    std::unique_ptr<NetPort> port;
     std::string received;
     std::vector<std::string> dropped;
 
-    WirePort(std::uint16_t p, bool telnet) : port(std::make_unique<TNetPort>(loop, loopbackAddress(p, telnet))) {
+    WirePort(std::uint16_t p, bool telnet) : port(std::make_unique<NetPort>(loop, loopbackAddress(p, telnet))) {
         port->setPort("COM1");
         port->ReceiveCallBack = [this](const std::string& d) { received += d; };
-        port->OnLineLost = [this](SerialPort& p) { dropped.push_back(static_cast<TNetPort&>(p).lostReason()); };
+        port->OnLineLost = [this](SerialPort& p) { dropped.push_back(static_cast<NetPort&>(p).lostReason()); };
     }
 };
 
@@ -176,15 +176,15 @@ TEST(NetPortWire, StalledWindowLosesNothing) {
     w.port->Open();
     ASSERT_TRUE(server.accept(2000));
     std::string sent, wire;
-    for (std::size_t i = 0; sent.size() < 3 * TNetPort::kMaxReceived; ++i) sent += static_cast<char>(i * 7 % 256);
+    for (std::size_t i = 0; sent.size() < 3 * NetPort::kMaxReceived; ++i) sent += static_cast<char>(i * 7 % 256);
     wire = rfc2217::escape(sent);
     server.write(wire);
     // The window does not run until the port's receive buffer is full and
     // the line thread has stopped reading.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (w.port->receivedWaiting() < TNetPort::kMaxReceived && std::chrono::steady_clock::now() < deadline)
+    while (w.port->receivedWaiting() < NetPort::kMaxReceived && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GE(w.port->receivedWaiting(), TNetPort::kMaxReceived);
+    ASSERT_GE(w.port->receivedWaiting(), NetPort::kMaxReceived);
     EXPECT_TRUE(w.loop.runUntil([&] { return w.received.size() >= sent.size(); }, 5000));
     EXPECT_TRUE(w.received == sent) << w.received.size() << " bytes of " << sent.size();
     EXPECT_TRUE(w.dropped.empty());
@@ -226,7 +226,7 @@ TEST(NetPortWire, ServerThatDropsIsReportedOnceAndPortCloses) {
 TEST(NetPortWire, ServerThatNeverAnswersLeavesTheLinkProbing) {
     test::LoopbackServer server;
     SteadyEventLoop loop;
-    Tlvx7340r link(loop, std::make_unique<TNetPort>(loop, loopbackAddress(server.port(), true)));
+    Tlvx7340r link(loop, std::make_unique<NetPort>(loop, loopbackAddress(server.port(), true)));
     link.setTag(1);
     link.setPortName("COM1");
     ASSERT_TRUE(server.accept(2000));
@@ -257,9 +257,9 @@ TEST(NetPortWire, StalledConnectTimesOutWithoutBlockingTheLoop) {
     const auto before = Clock::now();
     w.port->Open();
     EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(200)) << "Open waited for the connection";
-    ASSERT_TRUE(w.loop.runUntil([&] { return !w.dropped.empty(); }, TNetPort::kConnectTimeoutMs + 2000));
+    ASSERT_TRUE(w.loop.runUntil([&] { return !w.dropped.empty(); }, NetPort::kConnectTimeoutMs + 2000));
     EXPECT_EQ(w.dropped, std::vector<std::string>{"connection timed out"});
-    EXPECT_GE(Clock::now() - before, std::chrono::milliseconds(TNetPort::kConnectTimeoutMs));
+    EXPECT_GE(Clock::now() - before, std::chrono::milliseconds(NetPort::kConnectTimeoutMs));
     EXPECT_LT(worst, std::chrono::milliseconds(500)) << "the loop stalled during the connect";
 }
 
@@ -272,7 +272,7 @@ TEST(NetPortWire, CloseDuringConnectReturnsAndRaisesNothingMore) {
     const auto before = Clock::now();
     w.port->Close();
     EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(200));
-    w.loop.runFor(TNetPort::kConnectTimeoutMs + 100);
+    w.loop.runFor(NetPort::kConnectTimeoutMs + 100);
     EXPECT_TRUE(w.dropped.empty());
 }
 

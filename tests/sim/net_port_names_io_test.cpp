@@ -94,7 +94,7 @@ TEST(NetPortNames, AServerThatIsNotThereIsToldOnceAcrossTheRetries) {
 
 TEST(NetPortNames, ClosingDuringTheLookUpDoesNotWaitForIt) {
     SteadyEventLoop loop;
-    TNetPort port(loop, named("no-such-host.invalid", 4001));
+    NetPort port(loop, named("no-such-host.invalid", 4001));
     bool lost = false;
     port.OnLineLost = [&](SerialPort&) { lost = true; };
     const auto start = Clock::now();

@@ -133,7 +133,7 @@ TEST_P(Ser2netLinks, ReachReadyTakeAndComeBackAfterARestart) {
     address.transport = telnet ? NetAddress::Transport::Rfc2217 : NetAddress::Transport::Raw;
     address.host = "127.0.0.1";
     address.port = port;
-    Tlvx7340r link(loop, std::make_unique<TNetPort>(loop, address));
+    Tlvx7340r link(loop, std::make_unique<NetPort>(loop, address));
     link.setTag(1);
     link.setPortName("COM1");
     ASSERT_TRUE(loop.runUntil([&] { return link.Ready(); }, 8000));

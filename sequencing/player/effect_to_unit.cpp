@@ -1,4 +1,4 @@
-#include "model/effect_to_unit.h"
+#include "sequencing/player/effect_to_unit.h"
 
 #include "device/unit_link.h"
 
@@ -39,7 +39,7 @@ void writeEffectToUnit(const TEffect& e, Tlvx7340r& link) {
 }
 
 bool writeEffectToUnit(const TEffect& e, const TUnitLinkOf& linkOf) {
-    if (e.Device() < 1 || e.Device() > 16 || !linkOf) return false;
+    if (e.Device() < 1 || e.Device() > kUnitCount || !linkOf) return false;
     Tlvx7340r* link = linkOf(e.Device());
     if (!link) return false;
     writeEffectToUnit(e, *link);

@@ -1,4 +1,4 @@
-#include "control/surface_style.h"
+#include "ui/surface_style.h"
 
 #include <QApplication>
 #include <QFont>

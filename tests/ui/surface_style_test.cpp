@@ -1,6 +1,6 @@
 // The surface's text colours: an enabled control shows the colour it was
 // given, a disabled one (itself or through its parent) looks disabled.
-#include "control/surface_style.h"
+#include "ui/surface_style.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -22,11 +22,11 @@ class Tmainfich;
 // the player and the remote interfaces stay usable. Entries marked live
 // (markLive) stay enabled. The window says it is locked in its title and in
 // a red mark beside the menus. Unlocking asks first.
-class TShowLock final : public QObject {
+class ShowLock final : public QObject {
 public:
     static const QString kTitleMark; // " - SHOW LOCKED"
 
-    TShowLock(Tmainfich& window, Dialogs& dialogs, QMenu* menu);
+    ShowLock(Tmainfich& window, Dialogs& dialogs, QMenu* menu);
 
     static void markLive(QAction* action);
 

@@ -10,7 +10,7 @@ namespace brv {
 
 class Tmainfich;
 
-// The player as the remote controller drives it (app/remote_player fills it
+// The player as the remote controller drives it (app/remote/remote_player fills it
 // in from the "&Play" page). An empty function means the action is not there.
 struct RemotePlayer {
     std::function<remote::Outcome(int entry)> load;

@@ -1,6 +1,6 @@
-#include "app/remote_http_server.h"
+#include "app/remote/remote_http_server.h"
 
-#include "app/remote_access.h"
+#include "app/remote/remote_access.h"
 #include "remote/json.h"
 
 #include <QFile>

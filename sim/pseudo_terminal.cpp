@@ -1,4 +1,4 @@
-#include "device/pseudo_terminal.h"
+#include "sim/pseudo_terminal.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/remote_access.h"
-#include "app/remote_surface.h"
+#include "app/remote/remote_access.h"
+#include "app/remote/remote_surface.h"
 #include "remote/remote_hub.h"
 
 #include <QHostAddress>

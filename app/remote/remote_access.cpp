@@ -1,7 +1,7 @@
-#include "app/remote_access.h"
+#include "app/remote/remote_access.h"
 
 #include "app/param_list.h"
-#include "app/self_signed_certificate.h"
+#include "app/remote/self_signed_certificate.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,10 +192,6 @@ bool RemoteAccess::tokenMatches(const QString& presentedToken) {
     if (!wide_) return false;
     const QString& expected = token();
     return !expected.isEmpty() && sameText(expected, presentedToken);
-}
-
-bool RemoteAccess::httpAllowed(const QHostAddress& peer, const QString& presentedToken) {
-    return trusted(peer) || tokenMatches(presentedToken);
 }
 
 std::string RemoteAccess::oscTokenFor(const QHostAddress& sender) const {

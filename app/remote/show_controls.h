@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/live_shortcuts.h"
-#include "app/remote_control.h"
-#include "app/show_lock.h"
+#include "app/remote/live_shortcuts.h"
+#include "app/remote/remote_control.h"
+#include "app/remote/show_lock.h"
 
 #include <QString>
 
@@ -24,14 +24,14 @@ public:
 
     QMenu* menu() const { return menu_; }
     RemoteControl& remote() { return remote_; }
-    TShowLock& lock() { return lock_; }
-    TLiveShortcuts& shortcuts() { return shortcuts_; }
+    ShowLock& lock() { return lock_; }
+    LiveShortcuts& shortcuts() { return shortcuts_; }
 
 private:
     QMenu* menu_;
     RemoteControl remote_;
-    TShowLock lock_;
-    TLiveShortcuts shortcuts_;
+    ShowLock lock_;
+    LiveShortcuts shortcuts_;
 };
 
 } // namespace brv

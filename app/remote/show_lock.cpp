@@ -1,4 +1,4 @@
-#include "app/show_lock.h"
+#include "app/remote/show_lock.h"
 
 #include "app/main_window.h"
 #include "app/menu_corner.h"
@@ -13,7 +13,7 @@
 
 namespace brv {
 
-const QString TShowLock::kTitleMark = QStringLiteral(" - SHOW LOCKED");
+const QString ShowLock::kTitleMark = QStringLiteral(" - SHOW LOCKED");
 
 namespace {
 
@@ -42,9 +42,9 @@ std::vector<QAction*> entriesOf(Tmainfich& window) {
 
 } // namespace
 
-void TShowLock::markLive(QAction* action) { action->setProperty(kLiveProperty, true); }
+void ShowLock::markLive(QAction* action) { action->setProperty(kLiveProperty, true); }
 
-TShowLock::TShowLock(Tmainfich& window, Dialogs& dialogs, QMenu* menu)
+ShowLock::ShowLock(Tmainfich& window, Dialogs& dialogs, QMenu* menu)
     : QObject(&window), window_(window), dialogs_(dialogs), action_(menu->addAction(QStringLiteral("Show &lock"))),
       mark_(new QLabel(QStringLiteral(" SHOW LOCKED  (Ctrl+L to unlock) "), &window)) {
     action_->setObjectName(QStringLiteral("ShowLockAction"));
@@ -63,13 +63,15 @@ TShowLock::TShowLock(Tmainfich& window, Dialogs& dialogs, QMenu* menu)
     window.menuCorner()->add(mark_);
 }
 
-void TShowLock::toggle() {
-    if (locked_) unlock();
-    else lock();
+void ShowLock::toggle() {
+    if (locked_)
+        unlock();
+    else
+        lock();
     action_->setChecked(locked_);
 }
 
-void TShowLock::lock() {
+void ShowLock::lock() {
     if (locked_) return;
     locked_ = true;
     disabled_.clear();
@@ -81,7 +83,7 @@ void TShowLock::lock() {
     showLocked(true);
 }
 
-bool TShowLock::unlock() {
+bool ShowLock::unlock() {
     if (!locked_) return true;
     if (!dialogs_.confirm(QStringLiteral("Unlock the show? Configuration, editing and file commands become "
                                          "usable again.")))
@@ -94,7 +96,7 @@ bool TShowLock::unlock() {
     return true;
 }
 
-void TShowLock::showLocked(bool on) {
+void ShowLock::showLocked(bool on) {
     // The pages stay visible, greyed: the operator can look, not change.
     window_.pageControl()->widget(Tmainfich::TabConfiguration)->setEnabled(!on);
     window_.pageControl()->widget(Tmainfich::TabSequences)->setEnabled(!on);

@@ -2,7 +2,7 @@
 // another user's file, a widened mode, text that is no token. The token is
 // read only from the owner's own regular file; nothing else is followed,
 // replaced or waited on, and what the operator should know is said once.
-#include "app/remote_access.h"
+#include "app/remote/remote_access.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,10 @@
-#include "app/live_shortcuts.h"
+#include "app/remote/live_shortcuts.h"
 
 #include "app/main_window.h"
 #include "app/param_list.h"
 #include "control/effect_panel.h"
 #include "control/label_button.h"
+#include "control/settings_surface.h"
 #include "control/switching_desk.h"
 #include "remote/remote_hub.h"
 #include "ui/dialogs.h"
@@ -25,7 +26,7 @@ namespace brv {
 
 using remote::CommandKind;
 
-const QString TLiveShortcuts::kFileName = QStringLiteral("shortcuts.ini");
+const QString LiveShortcuts::kFileName = QStringLiteral("shortcuts.ini");
 
 namespace {
 // A command the operator left without a key (a missing line means the default).
@@ -43,7 +44,7 @@ const std::vector<ShortcutSpec>& shortcutSpecs() {
                        QKeySequence(Qt::Key_B)});
         const Qt::Key digits[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5,
                                   Qt::Key_6, Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0};
-        for (int input = 1; input <= 21; ++input) {
+        for (int input = 1; input < kInputCount; ++input) {
             QKeySequence keys;
             if (input <= 10) keys = QKeySequence(digits[input - 1]);
             else if (input <= 20) keys = QKeySequence(Qt::SHIFT | digits[input - 11]);
@@ -67,7 +68,7 @@ const std::vector<ShortcutSpec>& shortcutSpecs() {
     return rowSpecs;
 }
 
-TLiveShortcuts::TLiveShortcuts(Tmainfich& window, remote::RemoteSurface& surface, Dialogs& dialogs,
+LiveShortcuts::LiveShortcuts(Tmainfich& window, remote::RemoteSurface& surface, Dialogs& dialogs,
                                const QString& configFolder, QMenu* menu)
     : QObject(&window), window_(window), surface_(surface), dialogs_(dialogs),
       path_(QDir(configFolder).filePath(kFileName)) {
@@ -96,12 +97,12 @@ TLiveShortcuts::TLiveShortcuts(Tmainfich& window, remote::RemoteSurface& surface
     followTab(window.pageControl()->currentIndex());
     QAction* entry = menu->addAction(QStringLiteral("&Keyboard shortcuts..."));
     entry->setObjectName(QStringLiteral("KeyboardShortcutsAction"));
-    connect(entry, &QAction::triggered, this, &TLiveShortcuts::showDialog);
+    connect(entry, &QAction::triggered, this, &LiveShortcuts::showDialog);
 }
 
-QKeySequence TLiveShortcuts::keys(int row) const { return action(row)->shortcut(); }
+QKeySequence LiveShortcuts::keys(int row) const { return action(row)->shortcut(); }
 
-void TLiveShortcuts::load() {
+void LiveShortcuts::load() {
     TParamList file;
     if (!file.loadFromFile(path_)) return;
     const auto& rowSpecs = shortcutSpecs();
@@ -119,7 +120,7 @@ void TLiveShortcuts::load() {
     for (std::size_t i = 0; i < keys.size(); ++i) actions_[i]->setShortcut(keys[i]);
 }
 
-bool TLiveShortcuts::save() const {
+bool LiveShortcuts::save() const {
     TParamList file;
     const auto& rowSpecs = shortcutSpecs();
     for (std::size_t i = 0; i < rowSpecs.size(); ++i)
@@ -129,7 +130,7 @@ bool TLiveShortcuts::save() const {
     return file.saveToFile(path_);
 }
 
-bool TLiveShortcuts::apply(const std::vector<QKeySequence>& keys) {
+bool LiveShortcuts::apply(const std::vector<QKeySequence>& keys) {
     const auto& rowSpecs = shortcutSpecs();
     for (std::size_t i = 0; i < keys.size(); ++i)
         for (std::size_t j = i + 1; j < keys.size(); ++j)
@@ -145,22 +146,18 @@ bool TLiveShortcuts::apply(const std::vector<QKeySequence>& keys) {
     return true;
 }
 
-QAbstractButton* TLiveShortcuts::buttonOf(const remote::RemoteCommand& command) const {
-    auto* desk = window_.findChild<TSwitchingDesk*>();
-    if (!desk) return nullptr;
+QAbstractButton* LiveShortcuts::buttonOf(const remote::RemoteCommand& command) const {
+    TSwitchingDesk* desk = window_.settingsSurface()->desk();
     switch (command.kind) {
     case CommandKind::Preview: return desk->inputButton(command.value);
     case CommandKind::Cut: return desk->cutButton();
     case CommandKind::Take: return desk->takeButton();
-    case CommandKind::EffectKey:
-        return window_.effectPanel()->findChild<QToolButton*>(
-            command.value == 5 ? QStringLiteral("SpeedButton_extended")
-                               : QStringLiteral("SpeedButton_Effet%1").arg(command.value));
+    case CommandKind::EffectKey: return window_.effectPanel()->effectKey(command.value);
     default: return nullptr;
     }
 }
 
-void TLiveShortcuts::showKeysInToolTips() const {
+void LiveShortcuts::showKeysInToolTips() const {
     static const char* const kOwnTip = "brvOwnToolTip";
     const auto& rowSpecs = shortcutSpecs();
     for (std::size_t i = 0; i < rowSpecs.size(); ++i) {
@@ -181,7 +178,7 @@ void TLiveShortcuts::showKeysInToolTips() const {
     }
 }
 
-void TLiveShortcuts::showDialog() {
+void LiveShortcuts::showDialog() {
     auto* dialog = new QDialog(&window_);
     dialog->setObjectName(QStringLiteral("ShortcutsDialog"));
     dialog->setWindowTitle(QStringLiteral("Keyboard shortcuts"));

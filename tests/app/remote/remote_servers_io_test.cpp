@@ -1,10 +1,10 @@
 // The remote servers on loopback against the real window on emulated units:
 // HTTP commands and errors, the WebSocket's pushed changes, OSC commands,
 // replies and feedback, and hostile input that must change nothing.
-#include "app/remote_access.h"
-#include "app/remote_control.h"
-#include "app/remote_http_server.h"
-#include "app/remote_osc_server.h"
+#include "app/remote/remote_access.h"
+#include "app/remote/remote_control.h"
+#include "app/remote/remote_http_server.h"
+#include "app/remote/remote_osc_server.h"
 #include "remote/json.h"
 #include "remote/osc_packet.h"
 #include "remote/utf8.h"
@@ -447,42 +447,84 @@ TEST_F(RemoteServersTest, FromAnotherMachineTheTokenCanTravelEncrypted) {
 }
 
 // Connections that never finish their request: from this machine, and from
-// others (this machine treated like any other, without the token).
+// others (this machine treated like any other, without the token). They are
+// opened a batch at a time, each batch smaller than the listen queue: a burst
+// beyond it is not refused but taken by the kernel only when the client tries
+// again a second or more later, and such a late connection starts its head
+// timeout late.
 TEST_F(RemoteServersTest, HeldConnectionsDoNotLockOutARequest) {
+    constexpr int kBatch = 20;
     for (const bool trustLoopback : {true, false}) {
         RemoteAccess access2(bench.folder.path(), true, trustLoopback);
         RemoteHttpServer server(*bench.hub, access2);
         ASSERT_TRUE(server.listen(QHostAddress::Any, 0));
-        std::vector<std::unique_ptr<QTcpSocket>> held;
-        auto open = [&](const char* from) {
-            held.push_back(std::make_unique<QTcpSocket>());
-            held.back()->bind(QHostAddress(QString::fromLatin1(from)), 0);
-            held.back()->connectToHost(QHostAddress::LocalHost, server.port());
-            return held.back().get();
-        };
-        for (int i = 0; i < 100; ++i) open(i % 2 ? "127.0.0.2" : "127.0.0.3");
-        std::vector<QTcpSocket*> slow;
-        for (int i = 0; i < 20; ++i) slow.push_back(open("127.0.0.4"));
         QElapsedTimer clock;
         clock.start();
+        struct Held {
+            std::unique_ptr<QTcpSocket> socket = std::make_unique<QTcpSocket>();
+            qint64 connectedAt = -1; // taken by the server's kernel
+            qint64 droppedAt = -1;   // closed by the server
+        };
+        std::vector<Held> held;
+        held.reserve(120); // the handlers below hold references into it
+        auto open = [&](const char* from) {
+            Held& h = held.emplace_back();
+            QObject::connect(h.socket.get(), &QTcpSocket::connected, [&h, &clock] { h.connectedAt = clock.elapsed(); });
+            QObject::connect(h.socket.get(), &QTcpSocket::stateChanged, [&h, &clock](QAbstractSocket::SocketState s) {
+                if (s == QAbstractSocket::UnconnectedState && h.droppedAt < 0) h.droppedAt = clock.elapsed();
+            });
+            h.socket->bind(QHostAddress(QString::fromLatin1(from)), 0);
+            h.socket->connectToHost(QHostAddress::LocalHost, server.port());
+        };
+        auto allConnected = [&] {
+            return std::all_of(held.begin(), held.end(), [](const Held& h) { return h.connectedAt >= 0; });
+        };
+        for (int i = 0; i < 100; ++i) {
+            open(i % 2 ? "127.0.0.2" : "127.0.0.3");
+            if (held.size() % kBatch == 0) {
+                ASSERT_TRUE(pumpUntil(allConnected, 10000)) << held.size();
+            }
+        }
+        for (int i = 0; i < 20; ++i) open("127.0.0.4");
+        ASSERT_TRUE(pumpUntil(allConnected, 10000));
+        const std::size_t firstSlow = 100;
         // The slow ones send a byte of their head now and then.
         const std::string head = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        QElapsedTimer trickle;
+        trickle.start();
         std::size_t sent = 0;
         pumpUntil([&] {
-            if (clock.elapsed() > static_cast<qint64>(sent) * 50)
-                for (QTcpSocket* s : slow) s->write(head.substr(sent % head.size(), 1).c_str());
-            sent = static_cast<std::size_t>(clock.elapsed() / 50);
-            return clock.elapsed() > 500;
+            if (trickle.elapsed() > static_cast<qint64>(sent) * 50)
+                for (std::size_t i = firstSlow; i < held.size(); ++i)
+                    held[i].socket->write(head.substr(sent % head.size(), 1).c_str());
+            sent = static_cast<std::size_t>(trickle.elapsed() / 50);
+            return trickle.elapsed() > 500;
         });
-        EXPECT_LE(server.connectionCount(), RemoteHttpServer::kMaxConnections);
+        // Every slot the held connections may take is taken: all of them from
+        // this machine when it is trusted, each address's share when not.
+        const int full = trustLoopback ? RemoteHttpServer::kMaxConnections : 3 * RemoteHttpServer::kConnectionsPerAddress;
+        EXPECT_EQ(server.connectionCount(), full) << "trusting loopback: " << trustLoopback;
+        auto stillHeld = [&] {
+            return std::count_if(held.begin(), held.end(), [](const Held& h) { return h.droppedAt < 0; });
+        };
+        const auto heldBefore = stillHeld();
+
         const std::string token = trustLoopback ? "" : "?token=" + access2.token().toStdString();
-        QElapsedTimer answered;
-        answered.start();
         const Reply r = request("GET /api/state" + token + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", server.port());
         EXPECT_EQ(r.status, 200) << "trusting loopback: " << trustLoopback;
-        EXPECT_LT(answered.elapsed(), 2000) << "trusting loopback: " << trustLoopback;
-        // A head still not whole after the head timeout is dropped.
-        EXPECT_TRUE(pumpUntil([&] { return server.connectionCount() == 0; }, RemoteHttpServer::kHeadTimeoutMs + 1500));
+        // Answered while the held ones still hold their slots (the quietest
+        // may have made room), not once their heads timed out.
+        EXPECT_GE(stillHeld(), heldBefore - 1) << "trusting loopback: " << trustLoopback;
+
+        // A head still not whole after the head timeout is dropped: every
+        // held connection ends, each within the head timeout of its own start.
+        EXPECT_TRUE(pumpUntil([&] { return stillHeld() == 0 && server.connectionCount() == 0; },
+                              RemoteHttpServer::kHeadTimeoutMs + 10000))
+            << stillHeld() << " held, " << server.connectionCount() << " in slots";
+        qint64 longest = 0;
+        for (const Held& h : held)
+            if (h.droppedAt >= 0) longest = std::max(longest, h.droppedAt - h.connectedAt);
+        EXPECT_LE(longest, RemoteHttpServer::kHeadTimeoutMs + 1500) << "trusting loopback: " << trustLoopback;
     }
 }
 

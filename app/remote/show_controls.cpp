@@ -1,4 +1,4 @@
-#include "app/show_controls.h"
+#include "app/remote/show_controls.h"
 
 #include "app/main_window.h"
 

@@ -1,10 +1,11 @@
-#include "app/remote_surface.h"
+#include "app/remote/remote_surface.h"
 
 #include "app/config_panel.h"
 #include "app/main_window.h"
 #include "app/selection_panel.h"
 #include "app/update_form.h"
 #include "control/effect_panel.h"
+#include "control/settings_surface.h"
 #include "control/switching_desk.h"
 
 #include <QAbstractButton>
@@ -63,7 +64,7 @@ Outcome WindowRemoteSurface::onSurface(const char* what, const std::function<Out
     if (window_.pageControl()->currentIndex() != Tmainfich::TabSettings)
         return Outcome::conflict("the live surface is not shown: open the Settings tab");
     if (!window_.selectionPanel()->anyChecked()) return Outcome::conflict("no unit is selected");
-    if (auto* desk = window_.findChild<TSwitchingDesk*>(); desk && desk->refusedForBusyLine(QString::fromLatin1(what)))
+    if (window_.settingsSurface()->desk()->refusedForBusyLine(QString::fromLatin1(what)))
         return Outcome::lineBusy(window_.multiLvx().lineBusyReason());
     return action();
 }
@@ -72,7 +73,7 @@ Outcome WindowRemoteSurface::execute(const remote::RemoteCommand& command) {
     // While a box waits for the operator's answer the window takes no
     // clicks; neither does the remote.
     if (QApplication::activeModalWidget()) return Outcome::operatorBusy();
-    auto* desk = window_.findChild<TSwitchingDesk*>();
+    TSwitchingDesk* desk = window_.settingsSurface()->desk();
     TEffectPanel* effects = window_.effectPanel();
     const int v = command.value;
     switch (command.kind) {
@@ -93,12 +94,9 @@ Outcome WindowRemoteSurface::execute(const remote::RemoteCommand& command) {
             return Outcome::done();
         });
     case CommandKind::EffectKey:
-        return onSurface("Effect key", [&] {
-            const QString name = v == 5 ? QStringLiteral("SpeedButton_extended")
-                                        : QStringLiteral("SpeedButton_Effet%1").arg(v);
-            return click(effects->findChild<QToolButton*>(name), "that effect key");
-        });
-    case CommandKind::Load: return player.load ? player.load(v) : Outcome::conflict("the player is not available");
+        return onSurface("Effect key", [&] { return click(effects->effectKey(v), "that effect key"); });
+    case CommandKind::Load:
+        return player.load ? player.load(v) : Outcome::conflict("the player is not available");
     case CommandKind::Play: return playerAction(player.play);
     case CommandKind::Stop: return playerAction(player.stop);
     case CommandKind::StopAllHoldings: return playerAction(player.stopAllHoldings);

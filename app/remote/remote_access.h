@@ -56,7 +56,6 @@ public:
     // write, a token that was replaced. Each is said once.
     QStringList takeWarnings();
 
-    bool httpAllowed(const QHostAddress& peer, const QString& presentedToken);
     // Trusted: this machine (unless treated like any other).
     bool trusted(const QHostAddress& peer) const { return trustLoopback_ && isLoopback(peer); }
     bool tokenMatches(const QString& presentedToken);

@@ -37,11 +37,11 @@ const std::vector<ShortcutSpec>& shortcutSpecs();
 // what the click does (and nothing where the click could not be made). The
 // keys are remappable in "&Keyboard shortcuts..." and kept in
 // "shortcuts.ini" in the configuration folder.
-class TLiveShortcuts final : public QObject {
+class LiveShortcuts final : public QObject {
 public:
     static const QString kFileName; // "shortcuts.ini"
 
-    TLiveShortcuts(Tmainfich& window, remote::RemoteSurface& surface, Dialogs& dialogs, const QString& configFolder,
+    LiveShortcuts(Tmainfich& window, remote::RemoteSurface& surface, Dialogs& dialogs, const QString& configFolder,
                    QMenu* menu);
 
     QKeySequence keys(int row) const;

@@ -1,4 +1,4 @@
-#include "app/self_signed_certificate.h"
+#include "app/remote/self_signed_certificate.h"
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>

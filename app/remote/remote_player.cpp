@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/remote_surface.h"
+#include "app/remote/remote_surface.h"
 #include "sequencing/play_page.h"
 #include "sequencing/player/sequence_player.h"
 #include "sequencing/playlist_panel.h"
@@ -25,7 +25,7 @@ bool showPlayTab(Tmainfich& window) {
 } // namespace
 
 RemotePlayer remotePlayerOf(Tmainfich& window) {
-    TPlayPage* page = window.playSurface();
+    TPlayPage* page = window.playPage();
     if (!page) return {};
     TSequencePlayer& player = page->player();
     RemotePlayer remote;
@@ -51,7 +51,7 @@ RemotePlayer remotePlayerOf(Tmainfich& window) {
         return Outcome::done();
     };
     remote.stopAllHoldings = [page] {
-        auto* button = page->findChild<QPushButton*>(QStringLiteral("BStopAll_H"));
+        QPushButton* button = page->stopAllHoldingsButton();
         if (!button || button->isHidden()) return Outcome::conflict("no unit holds an effect");
         button->click();
         return Outcome::done();

@@ -1,11 +1,11 @@
 // The show lock and the live surface's keyboard shortcuts on the real
 // window, under virtual time on emulated units.
 #include "app/input_label_editor.h"
-#include "app/show_controls.h"
+#include "app/remote/show_controls.h"
 #include "app/window_menus.h"
 #include "control/effect_panel.h"
-#include "control/surface_style.h"
 #include "tests/gui_support/remote_bench.h"
+#include "ui/surface_style.h"
 
 #include <QAction>
 #include <QLabel>
@@ -44,7 +44,7 @@ TEST(ShowLock, LockedTheShowCannotBeChangedButStillRuns) {
 
     QTest::keyClick(b.window.get(), Qt::Key_L, Qt::ControlModifier);
     ASSERT_TRUE(b.show.lock().locked());
-    EXPECT_TRUE(b.window->windowTitle().endsWith(TShowLock::kTitleMark));
+    EXPECT_TRUE(b.window->windowTitle().endsWith(ShowLock::kTitleMark));
     EXPECT_FALSE(b.show.lock().mark()->isHidden());
     EXPECT_FALSE(b.window->pageControl()->widget(Tmainfich::TabConfiguration)->isEnabled());
     EXPECT_FALSE(b.window->pageControl()->widget(Tmainfich::TabSequences)->isEnabled());
@@ -71,7 +71,7 @@ TEST(ShowLock, LockedTheShowCannotBeChangedButStillRuns) {
     EXPECT_TRUE(shortcuts->isEnabled());
     EXPECT_TRUE(rename->isEnabled());
     EXPECT_TRUE(b.window->pageControl()->widget(Tmainfich::TabConfiguration)->isEnabled());
-    EXPECT_FALSE(b.window->windowTitle().endsWith(TShowLock::kTitleMark));
+    EXPECT_FALSE(b.window->windowTitle().endsWith(ShowLock::kTitleMark));
     EXPECT_TRUE(b.show.lock().mark()->isHidden());
 }
 
@@ -127,7 +127,7 @@ TEST(LiveShortcuts, KeysAreRemappedKeptAndNeverGivenTwice) {
     const int take = 23; // the TAKE row: Black, 21 inputs, CUT, then TAKE
     ASSERT_EQ(shortcutSpecs()[take].key, "TAKE");
     ShowBench b;
-    TLiveShortcuts& shortcuts = b.show.shortcuts();
+    LiveShortcuts& shortcuts = b.show.shortcuts();
     std::vector<QKeySequence> keys;
     for (int row = 0; row < static_cast<int>(shortcutSpecs().size()); ++row) keys.push_back(shortcuts.keys(row));
     keys[take] = QKeySequence(Qt::Key_3); // input 3's key
@@ -137,7 +137,7 @@ TEST(LiveShortcuts, KeysAreRemappedKeptAndNeverGivenTwice) {
 
     keys[take] = QKeySequence(Qt::Key_T);
     EXPECT_TRUE(shortcuts.apply(keys));
-    EXPECT_TRUE(QString::fromLatin1(b.readFile(TLiveShortcuts::kFileName)).contains("TAKE=T\r\n"));
+    EXPECT_TRUE(QString::fromLatin1(b.readFile(LiveShortcuts::kFileName)).contains("TAKE=T\r\n"));
     QTest::keyClick(b.window.get(), Qt::Key_Return);
     b.loop.advance(10);
     EXPECT_EQ(b.wire(), "COM5: COM6:");
@@ -147,7 +147,7 @@ TEST(LiveShortcuts, KeysAreRemappedKeptAndNeverGivenTwice) {
 
     // The next start reads the file.
     QMenu menu;
-    TLiveShortcuts again(*b.window, *b.surface, b.dialogs, b.folder.path(), &menu);
+    LiveShortcuts again(*b.window, *b.surface, b.dialogs, b.folder.path(), &menu);
     EXPECT_EQ(again.keys(take), QKeySequence(Qt::Key_T));
 }
 

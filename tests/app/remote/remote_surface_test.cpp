@@ -22,7 +22,28 @@ struct Case {
     const char* command;
     const char* body;
     std::function<void(Bench&)> click;
+    // Brings both benches to where the command means something; what it
+    // sends is not compared.
+    std::function<void(Bench&)> prepare = {};
 };
+
+// A sequence is loaded on the "&Play" tab (its units are those "Stop All
+// Holdings" releases) and both units hold a picture (effect 17), so that
+// the button shows.
+void holdOnBothUnits(Bench& b) {
+    b.addShows();
+    b.window->pageControl()->setCurrentIndex(Tmainfich::TabPlay);
+    b.window->playPage()->playlistPanel()->activate(0);
+    for (int unit : {1, 2}) {
+        b.window->unit(unit)->setEffect(17);
+        b.window->unit(unit)->setPrevChannel(static_cast<std::uint32_t>(2 + unit));
+    }
+    b.loop.advance(500);
+    for (int unit : {1, 2}) b.window->unit(unit)->setTakeCtrl(true);
+    b.loop.advance(100);
+    EXPECT_TRUE(b.window->playPage()->stopAllHoldingsButton()->isVisibleTo(b.window->playPage()));
+    b.ports.sent.clear();
+}
 
 TEST(RemoteSurface, EachCommandSendsWhatItsClickSends) {
     const Case cases[] = {
@@ -35,19 +56,29 @@ TEST(RemoteSurface, EachCommandSendsWhatItsClickSends) {
         {"tbar", R"({"position":100})", [](Bench& b) { b.desk().tbar()->setSliderPosition(100); }}, // a drag
         {"effect-key", R"({"key":2})",
          [](Bench& b) { b.window->effectPanel()->findChild<QToolButton*>("SpeedButton_Effet2")->click(); }},
+        {"effect-key", R"({"key":5})",
+         [](Bench& b) { b.window->effectPanel()->findChild<QToolButton*>("SpeedButton_extended")->click(); }},
+        {"stop-holdings", "", [](Bench& b) { b.window->findChild<QPushButton*>("BStopAll_H")->click(); },
+         holdOnBothUnits},
         {"deselect", R"({"unit":2})", [](Bench& b) { b.window->selectionPanel()->box(2)->click(); }},
     };
     for (const Case& c : cases) {
         Bench clicked, remote;
+        if (c.prepare) {
+            c.prepare(clicked);
+            c.prepare(remote);
+        }
         c.click(clicked);
         const remote::Outcome outcome = remote.hub->runJson(c.command, c.body);
         EXPECT_EQ(outcome.status, 200) << c.command << ": " << outcome.message;
+        // The click itself sends at once: the line's idle polls that follow
+        // are no proof that the case compares anything.
+        EXPECT_NE(clicked.wire(), "COM5: COM6:") << c.command << " " << c.body;
         for (int ms : {0, 450, 5000}) {
             clicked.loop.advance(ms);
             remote.loop.advance(ms);
             EXPECT_EQ(remote.wire(), clicked.wire()) << c.command << " " << c.body << " after " << ms << " ms";
         }
-        EXPECT_FALSE(clicked.wire() == "COM5: COM6:" && std::string(c.command) != "deselect") << c.command;
     }
 }
 

@@ -1,9 +1,9 @@
-#include "app/remote_control.h"
+#include "app/remote/remote_control.h"
 
 #include "app/main_window.h"
-#include "app/remote_http_server.h"
-#include "app/remote_osc_server.h"
-#include "app/show_lock.h"
+#include "app/remote/remote_http_server.h"
+#include "app/remote/remote_osc_server.h"
+#include "app/remote/show_lock.h"
 
 #include <QAction>
 #include <QMenu>
@@ -49,7 +49,7 @@ RemoteControl::RemoteControl(EventLoop& loop, Tmainfich& window, const QString& 
     enabled->setObjectName(QStringLiteral("RemoteEnabledAction"));
     enabled->setCheckable(true);
     enabled->setChecked(true);
-    TShowLock::markLive(enabled);
+    ShowLock::markLive(enabled);
     QObject::connect(enabled, &QAction::toggled, &window, [this](bool on) { hub_.setEnabled(on); });
     hub_.setRecorder([&ledger = window.commandLedger()](std::string_view who, const remote::RemoteCommand& command,
                                                         const remote::Outcome& outcome) {
@@ -61,7 +61,7 @@ RemoteControl::RemoteControl(EventLoop& loop, Tmainfich& window, const QString& 
         if (Tlvx7340r* link = window.unit(i)) link->OnRecString = [this](Tlvx7340r*, int) { hub_.changed(); };
     QAction* showAccess = menu->addAction(QStringLiteral("Remote &access..."));
     showAccess->setObjectName(QStringLiteral("RemoteAccessAction"));
-    TShowLock::markLive(showAccess);
+    ShowLock::markLive(showAccess);
     QObject::connect(showAccess, &QAction::triggered, &window, [this] {
         // Not modal: a box that waits must never hold up the program's end.
         auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Remote access"), accessText(),

@@ -1,6 +1,6 @@
-#include "app/remote_osc_server.h"
+#include "app/remote/remote_osc_server.h"
 
-#include "app/remote_access.h"
+#include "app/remote/remote_access.h"
 #include "remote/osc_address.h"
 
 #include <QSocketNotifier>

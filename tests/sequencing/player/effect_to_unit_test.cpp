@@ -1,4 +1,4 @@
-#include "model/effect_to_unit.h"
+#include "sequencing/player/effect_to_unit.h"
 
 #include "device/unit_link.h"
 #include "device/virtual_event_loop.h"
