@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(ledger)) {
         try {
             ledgerFile = std::make_unique<brv::LedgerFile>(QFile::encodeName(parser.value(ledger)).toStdString(),
-                                                            ledgerHeader());
+                                                           ledgerHeader());
         } catch (const std::system_error& e) {
             fail(QStringLiteral("cannot write the ledger: %1").arg(QString::fromLocal8Bit(e.what())));
             return 1;

@@ -220,8 +220,8 @@ void Tmainfich::buildSettingsTab() {
     desk->setEffectKeysEnabled = [this](bool enabled) { effectPanel_->setEffectKeysEnabled(enabled); };
     effectPanel_->enableCut = [desk] { desk->cutButton()->setEnabled(true); };
     effectPanel_->refusedForBusyLine = [desk](const QString& command) { return desk->refusedForBusyLine(command); };
-    demoModes_ = std::make_unique<TDemoModes>(MultiLvx, *effectPanel_, loop_, [desk] { desk->BitBtn_TakeClick(); },
-                                              settingsTab_);
+    demoModes_ = std::make_unique<TDemoModes>(
+        MultiLvx, *effectPanel_, loop_, [desk] { desk->BitBtn_TakeClick(); }, settingsTab_);
     demoModes_->connectTo(wiring());
     layout->addWidget(demoModes_->soft.demo_mode());
     // The settings file's tool bar beside the effect keys, hidden with the
@@ -293,7 +293,8 @@ void Tmainfich::buildPlayTab() {
     {
         // The timecode block comes back as it was set in the last run.
         TChasePanel& chase = *playPage_->chasePanel();
-        const std::string file = QDir(configFolder_).filePath(QString::fromLatin1(TTimecodeSettings::kFileName)).toStdString();
+        const std::string file =
+            QDir(configFolder_).filePath(QString::fromLatin1(TTimecodeSettings::kFileName)).toStdString();
         if (const auto kept = TTimecodeSettings::read(file)) chase.restore(*kept);
         chase.OnSettingsChanged = [this, file](const TTimecodeSettings& s) {
             try {

@@ -105,17 +105,14 @@ void Tlvx7340r::SendQuery(Reg r) {
 
 void Tlvx7340r::SendSet(Reg r, std::uint32_t value) {
     const std::string text = setCommand(r, value);
-    Send(text, static_cast<int>(indexOf(r)),
-         replacesLastWrite(r) ? SendQueue::Order::Merges : SendQueue::Order::Kept);
+    Send(text, static_cast<int>(indexOf(r)), replacesLastWrite(r) ? SendQueue::Order::Merges : SendQueue::Order::Kept);
     sentString_ = text;
     raise(OnSentString);
 }
 
 void Tlvx7340r::SendQueryAll() { Send(std::string(kQueryAll), SendQueue::kNoRegister, SendQueue::Order::Kept); }
 
-void Tlvx7340r::SendStarCommand() {
-    Send(std::string(kStarCommand), SendQueue::kNoRegister, SendQueue::Order::Kept);
-}
+void Tlvx7340r::SendStarCommand() { Send(std::string(kStarCommand), SendQueue::kNoRegister, SendQueue::Order::Kept); }
 
 std::string_view Tlvx7340r::commandName(Reg command) {
     switch (command) {

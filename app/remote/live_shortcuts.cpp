@@ -69,7 +69,7 @@ const std::vector<ShortcutSpec>& shortcutSpecs() {
 }
 
 LiveShortcuts::LiveShortcuts(Tmainfich& window, remote::RemoteSurface& surface, Dialogs& dialogs,
-                               const QString& configFolder, QMenu* menu)
+                             const QString& configFolder, QMenu* menu)
     : QObject(&window), window_(window), surface_(surface), dialogs_(dialogs),
       path_(QDir(configFolder).filePath(kFileName)) {
     for (const ShortcutSpec& rowSpec : shortcutSpecs()) {

@@ -26,8 +26,8 @@ using test::ShellTest;
 std::map<QString, QRect> livePlaces(Tmainfich& window) {
     QApplication::processEvents();
     std::map<QString, QRect> places;
-    for (QWidget* surface : {static_cast<QWidget*>(window.settingsSurface()->desk()),
-                             static_cast<QWidget*>(window.effectPanel())})
+    for (QWidget* surface :
+         {static_cast<QWidget*>(window.settingsSurface()->desk()), static_cast<QWidget*>(window.effectPanel())})
         for (QAbstractButton* b : surface->findChildren<QAbstractButton*>())
             if (b->isVisibleTo(&window)) places[b->objectName()] = QRect(b->mapToGlobal(QPoint()), b->size());
     return places;

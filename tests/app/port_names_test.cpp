@@ -128,8 +128,8 @@ TEST(PortNames, MapEntriesThatHoldAnAddressLeadToNetworkServers) {
     };
     write("com1", "rfc2217://127.0.0.1:4001\n");
     write("com2", "tcp://[::1]:7000\r\nwhatever follows\n");
-    write("com3", "telnet://127.0.0.1:23\n");          // no scheme of ours
-    write("com4", "tcp://a-host-name:4001\n");          // a name, looked up at the connection
+    write("com3", "telnet://127.0.0.1:23\n");  // no scheme of ours
+    write("com4", "tcp://a-host-name:4001\n"); // a name, looked up at the connection
     write("com5", std::string(TPortResolver::kMaxMapLine, ' ') + "tcp://127.0.0.1:1\n"); // past what is read
     write("address", "tcp://127.0.0.1:4009");
     ASSERT_EQ(::symlink((ports + "/address").c_str(), (ports + "/com6").c_str()), 0);

@@ -49,8 +49,8 @@ TEST(LedgerFile, RefusesWhatIsNoRegularFileWithoutWaiting) {
     test::TempFolder dir;
     std::filesystem::create_directory(dir.file("folder"));
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
-    for (const std::string& path : {dir.file("folder"), dir.file("fifo"), std::string("/dev/null"),
-                                    dir.file("missing/ledger.txt")}) {
+    for (const std::string& path :
+         {dir.file("folder"), dir.file("fifo"), std::string("/dev/null"), dir.file("missing/ledger.txt")}) {
         EXPECT_THROW(LedgerFile file(path), std::system_error) << path;
     }
 }

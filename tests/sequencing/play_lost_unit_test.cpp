@@ -83,8 +83,7 @@ protected:
     }
 
     TPlayPage& page() { return *window->playPage(); }
-    template <typename W>
-    W& control(const char* name) {
+    template <typename W> W& control(const char* name) {
         W* w = page().findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return *w;

@@ -64,7 +64,10 @@ TEST_F(GridTest, CellsMapToUnitsAndTicksWhileScrolled) {
     seq.setDur(60);
     grid.sequenceChanged();
     EXPECT_EQ(grid.columnCount(), 601);
-    struct Case { QPoint pos; TGridCell cell; } cases[] = {
+    struct Case {
+        QPoint pos;
+        TGridCell cell;
+    } cases[] = {
         {{5, 5}, {1, 0}},
         {{64, 0}, {1, 1}},
         {{73, 39}, {2, 1}},

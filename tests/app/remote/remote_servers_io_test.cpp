@@ -502,7 +502,8 @@ TEST_F(RemoteServersTest, HeldConnectionsDoNotLockOutARequest) {
         });
         // Every slot the held connections may take is taken: all of them from
         // this machine when it is trusted, each address's share when not.
-        const int full = trustLoopback ? RemoteHttpServer::kMaxConnections : 3 * RemoteHttpServer::kConnectionsPerAddress;
+        const int full = trustLoopback ? RemoteHttpServer::kMaxConnections
+                                       : 3 * RemoteHttpServer::kConnectionsPerAddress;
         EXPECT_EQ(server.connectionCount(), full) << "trusting loopback: " << trustLoopback;
         auto stillHeld = [&] {
             return std::count_if(held.begin(), held.end(), [](const Held& h) { return h.droppedAt < 0; });
