@@ -2,7 +2,6 @@
 // passes the facade's events and its blink ticks to the desk.
 #include "app/selection_panel.h"
 #include "control/effect_panel.h"
-#include "control/surface_style.h"
 #include "control/switching_desk.h"
 #include "tests/gui_support/shell_fixture.h"
 #include "ui/surface_style.h"
