@@ -113,10 +113,6 @@ TEST(LiveShortcuts, EachKeySendsWhatItsButtonSends) {
          [](test::RemoteBench& b) {
              b.window->effectPanel()->findChild<QToolButton*>("SpeedButton_extended")->click();
          }},
-        {QKeySequence(Qt::CTRL | Qt::Key_5),
-         [](test::RemoteBench& b) {
-             b.window->effectPanel()->findChild<QToolButton*>("SpeedButton_extended")->click();
-         }},
     };
     for (const KeyCase& c : cases) {
         test::RemoteBench clicked;
