@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
     // whose adapter is not plugged in yet: it is waited for, told missing,
     // and rejoins the show when its port opens.
     if (plays.empty())
-        for (int u = 1; u <= std::min<int>(unitCount, portList.size()); ++u)
+        for (int u = 1; u <= std::min(unitCount, static_cast<int>(portList.size())); ++u)
             if (resolver.listed(portList[u - 1].toStdString())) plays.push_back(u);
     std::array<std::unique_ptr<brv::Tlvx7340r>, kMaxUnits + 1> links;
     for (int u : plays) {

@@ -49,7 +49,7 @@ void BM_StartupWith16Units(benchmark::State& state) {
                                                        brv::comPortAccess(loop, brv::TPortResolver(ports)));
         window->show();
         QApplication::processEvents();
-        const double shown = clock.nsecsElapsed() / 1e9;
+        const double shown = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         state.SetIterationTime(shown);
 
         auto allReady = [&] {
@@ -58,7 +58,7 @@ void BM_StartupWith16Units(benchmark::State& state) {
             return true;
         };
         const bool ready = brv::bench::runEventLoopUntil(allReady, 60000);
-        readySum += clock.nsecsElapsed() / 1e9;
+        readySum += static_cast<double>(clock.nsecsElapsed()) / 1e9;
         if (!ready) state.SkipWithError("not every unit became Ready within 60 s");
         window->close();
         window.reset();

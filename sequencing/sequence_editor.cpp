@@ -333,9 +333,9 @@ void TSequenceEditor::gridPress(QMouseEvent& event, const TGridCell& cell) {
             endEdit();
             ctx_.dialogs.information(kTimeConflict);
         } else {
-            const int k = sequence_.addEffect(std::move(e));
+            const int added = sequence_.addEffect(std::move(e));
             grabOffset_ = 0;
-            selectWithGroup(k);
+            selectWithGroup(added);
         }
     }
     repaint();

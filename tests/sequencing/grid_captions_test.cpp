@@ -173,11 +173,11 @@ TEST_F(CaptionTest, TheRulerLabelsTheSecondsInViewAndFollowsTheScroll) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scrolledTo);
         grid.scrollToTick(c.scrolledTo);
-        const auto labels = grid.ruler()->labels();
-        ASSERT_GE(labels.size(), 2u);
-        EXPECT_EQ(labels.front(), c.first);
-        EXPECT_EQ(labels[1].x - labels[0].x, 10 * SequenceGrid::kCellWidth) << "a second apart";
-        for (const auto& label : labels) EXPECT_EQ(label.x, grid.tickX(label.text.toInt() * 10)) << "on its column";
+        const auto seconds = grid.ruler()->labels();
+        ASSERT_GE(seconds.size(), 2u);
+        EXPECT_EQ(seconds.front(), c.first);
+        EXPECT_EQ(seconds[1].x - seconds[0].x, 10 * SequenceGrid::kCellWidth) << "a second apart";
+        for (const auto& label : seconds) EXPECT_EQ(label.x, grid.tickX(label.text.toInt() * 10)) << "on its column";
     }
     struct Text {
         std::int64_t second;

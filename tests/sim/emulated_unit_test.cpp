@@ -381,7 +381,7 @@ TEST_F(UnitTest, OutputIsPacedLikeTheLine) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().text, "#0");
     const auto expected = static_cast<std::int64_t>(raw.size() * 1000 / 960);
-    EXPECT_NEAR(lines.back().at, expected, 3);
+    EXPECT_NEAR(static_cast<double>(lines.back().at), static_cast<double>(expected), 3);
     // No chunk carries more than one tick's worth of bytes.
     for (const auto& c : chunks) EXPECT_LE(c.size(), 2u);
 }

@@ -119,7 +119,7 @@ TEST_P(NetLinks, ConnectionDroppedMidDumpReconnectsWhenTheServerTakesConnections
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetLinks, ::testing::Values(Serve::Tcp, Serve::Rfc2217),
-                         [](const auto& info) { return info.param == Serve::Tcp ? "Raw" : "Rfc2217"; });
+                         [](const auto& test) { return test.param == Serve::Tcp ? "Raw" : "Rfc2217"; });
 
 // A port on a hand-driven server, with every callback recorded.
 struct WirePort {
@@ -131,7 +131,7 @@ struct WirePort {
     WirePort(std::uint16_t p, bool telnet) : port(std::make_unique<NetPort>(loop, loopbackAddress(p, telnet))) {
         port->setPort("COM1");
         port->ReceiveCallBack = [this](const std::string& d) { received += d; };
-        port->OnLineLost = [this](SerialPort& p) { dropped.push_back(static_cast<NetPort&>(p).lostReason()); };
+        port->OnLineLost = [this](SerialPort& lost) { dropped.push_back(static_cast<NetPort&>(lost).lostReason()); };
     }
 };
 

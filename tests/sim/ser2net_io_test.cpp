@@ -158,7 +158,7 @@ TEST_P(Ser2netLinks, ReachReadyTakeAndComeBackAfterARestart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Ser2netLinks, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Rfc2217" : "Raw"; });
+                         [](const auto& test) { return test.param ? "Rfc2217" : "Raw"; });
 
 } // namespace
 } // namespace brv::sim

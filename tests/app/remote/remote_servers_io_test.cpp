@@ -94,9 +94,9 @@ protected:
         });
         answer += socket.readAll();
         Reply r;
-        const int space = answer.indexOf(' ');
+        const qsizetype space = answer.indexOf(' ');
         if (space > 0) r.status = answer.mid(space + 1, 3).toInt();
-        const int bodyAt = answer.indexOf("\r\n\r\n");
+        const qsizetype bodyAt = answer.indexOf("\r\n\r\n");
         if (bodyAt > 0) r.head = answer.left(bodyAt).toStdString();
         if (bodyAt > 0) r.body = answer.mid(bodyAt + 4).toStdString();
         return r;
