@@ -147,7 +147,8 @@ struct ArtNetGenerator {
         const auto first = Clock::now();
         firstFrameUs = std::chrono::duration_cast<std::chrono::microseconds>(first.time_since_epoch()).count();
         for (std::int64_t i = 0; !stop; ++i) {
-            const auto at = std::chrono::microseconds(static_cast<std::int64_t>(static_cast<double>(i) * tc::frameLengthUs(kRate)));
+            const auto at =
+                std::chrono::microseconds(static_cast<std::int64_t>(static_cast<double>(i) * tc::frameLengthUs(kRate)));
             std::this_thread::sleep_until(first + at);
             const auto p = tc::artNetTimecodePacket(tc::fromFrameNumber(from + i, kRate), kRate);
             ::sendto(socket, p.data(), p.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
@@ -230,7 +231,9 @@ void measure(benchmark::State& state, const std::filesystem::path& dir, const TS
         }
         std::sort(late.begin(), late.end());
         const auto at = [&late](double q) {
-            return late.empty() ? 0.0 : late[std::min(late.size() - 1, static_cast<std::size_t>(q * static_cast<double>(late.size())))];
+            return late.empty() ? 0.0
+                                : late[std::min(late.size() - 1,
+                                                static_cast<std::size_t>(q * static_cast<double>(late.size())))];
         };
         state.counters["takes_on_the_line"] = static_cast<double>(late.size());
         state.counters["takes_reported"] = reported;

@@ -159,7 +159,9 @@ void BM_ShowEndToEnd(benchmark::State& state) {
         }
         std::sort(late.begin(), late.end());
         const auto at = [&late](double q) {
-            return late.empty() ? 0.0 : late[std::min(late.size() - 1, static_cast<std::size_t>(q * static_cast<double>(late.size())))];
+            return late.empty() ? 0.0
+                                : late[std::min(late.size() - 1,
+                                                static_cast<std::size_t>(q * static_cast<double>(late.size())))];
         };
         state.counters["takes_on_the_line"] = static_cast<double>(late.size());
         state.counters["takes_reported"] = reported;
