@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: every test built with AddressSanitizer
+# Sets up, checks the layout of the code (scripts/check-format.sh), builds and
+# runs every test: every test built with AddressSanitizer
 # and UndefinedBehaviorSanitizer, the core's thread tests with ThreadSanitizer, a
 # short fuzz run of every fuzz target, the whole suite under CTest, then the
 # Debian package: built hardened, checked by lintian and installed into a
@@ -8,6 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
+
+echo "== code format"
+scripts/check-format.sh
 
 jobs=$(nproc)
 # Every build of the tests treats a compiler warning as an error.

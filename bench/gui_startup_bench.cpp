@@ -3,12 +3,12 @@
 // is shown, and the time until every unit link is Ready (counter ready_s,
 // from the start; it is bound by the line protocol: probe, dump at
 // 960 bytes per second, 500 ms of silence).
-#include "ui/dialogs.h"
 #include "app/main_window.h"
 #include "app/port_access.h"
 #include "app/qt_event_loop.h"
 #include "bench/gui_bench_support.h"
 #include "sim/unit_host.h"
+#include "ui/dialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -158,9 +158,13 @@ TEST(NetPortWire, TelnetNegotiatesFirstAndEscapesFFBothWays) {
     server.write("\xff\xfd\x2c"); // DO COM-PORT-OPTION
     const std::string settings = rfc2217::Session::lineSettings(LineSettings{});
     EXPECT_EQ(server.read(settings.size(), 2000), settings);
-    server.write("DEV\xff\xff" "12\xff\xfa\x2c\x65\x00\x00\x25\x80\xff\xf0\r\n"s);
+    server.write(
+        "DEV\xff\xff"
+        "12\xff\xfa\x2c\x65\x00\x00\x25\x80\xff\xf0\r\n"s);
     EXPECT_TRUE(w.loop.runUntil([&] { return w.received.size() >= 8; }, 2000));
-    EXPECT_EQ(w.received, "DEV\xff" "12\r\n");
+    EXPECT_EQ(w.received,
+              "DEV\xff"
+              "12\r\n");
 }
 
 // A window that stalls while the server sends more than the port's receive

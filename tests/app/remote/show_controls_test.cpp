@@ -108,9 +108,7 @@ TEST(LiveShortcuts, EachKeySendsWhatItsButtonSends) {
         {QKeySequence(Qt::Key_Space), [](test::RemoteBench& b) { b.desk().cutButton()->click(); }},
         {QKeySequence(Qt::Key_Return), [](test::RemoteBench& b) { b.desk().takeButton()->click(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_3),
-         [](test::RemoteBench& b) {
-             b.window->effectPanel()->findChild<QToolButton*>("SpeedButton_Effet3")->click();
-         }},
+         [](test::RemoteBench& b) { b.window->effectPanel()->findChild<QToolButton*>("SpeedButton_Effet3")->click(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_5),
          [](test::RemoteBench& b) {
              b.window->effectPanel()->findChild<QToolButton*>("SpeedButton_extended")->click();
