@@ -476,17 +476,20 @@ TEST_F(RemoteServersTest, HeldConnectionsDoNotLockOutARequest) {
             h.socket->bind(QHostAddress(QString::fromLatin1(from)), 0);
             h.socket->connectToHost(QHostAddress::LocalHost, server.port());
         };
-        auto allConnected = [&] {
-            return std::all_of(held.begin(), held.end(), [](const Held& h) { return h.connectedAt >= 0; });
+        // Taken: connected, or already closed by the server (a refusal may
+        // come before the client has seen its connection complete).
+        auto allTaken = [&] {
+            return std::all_of(held.begin(), held.end(),
+                               [](const Held& h) { return h.connectedAt >= 0 || h.droppedAt >= 0; });
         };
         for (int i = 0; i < 100; ++i) {
             open(i % 2 ? "127.0.0.2" : "127.0.0.3");
             if (held.size() % kBatch == 0) {
-                ASSERT_TRUE(pumpUntil(allConnected, 10000)) << held.size();
+                ASSERT_TRUE(pumpUntil(allTaken, 10000)) << held.size();
             }
         }
         for (int i = 0; i < 20; ++i) open("127.0.0.4");
-        ASSERT_TRUE(pumpUntil(allConnected, 10000));
+        ASSERT_TRUE(pumpUntil(allTaken, 10000));
         const std::size_t firstSlow = 100;
         // The slow ones send a byte of their head now and then.
         const std::string head = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n";
@@ -524,7 +527,7 @@ TEST_F(RemoteServersTest, HeldConnectionsDoNotLockOutARequest) {
             << stillHeld() << " held, " << server.connectionCount() << " in slots";
         qint64 longest = 0;
         for (const Held& h : held)
-            if (h.droppedAt >= 0) longest = std::max(longest, h.droppedAt - h.connectedAt);
+            if (h.connectedAt >= 0) longest = std::max(longest, h.droppedAt - h.connectedAt);
         EXPECT_LE(longest, RemoteHttpServer::kHeadTimeoutMs + 1500) << "trusting loopback: " << trustLoopback;
     }
 }
