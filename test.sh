@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the sanitizer builds of the core, a
+# Sets up, checks the layout of the code (scripts/check-format.sh), builds and
+# runs every test: every test built with AddressSanitizer
+# and UndefinedBehaviorSanitizer, the core's thread tests with ThreadSanitizer, a
 # short fuzz run of every fuzz target, the whole suite under CTest, then the
 # Debian package: built hardened, checked by lintian and installed into a
 # clean Debian 12 root (skipped where the archive cannot be reached).
@@ -8,14 +10,18 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 
+echo "== code format"
+scripts/check-format.sh
+
 jobs=$(nproc)
 # Every build of the tests treats a compiler warning as an error.
 configure() { cmake -S . -B "$1" -G Ninja -Wno-dev -DBRV_WERROR=ON "${@:2}" >/dev/null; }
 
-echo "== core with AddressSanitizer and UndefinedBehaviorSanitizer"
-configure build-asan -DBRV_CORE_ONLY=ON -DBRV_BENCH=OFF -DBRV_SANITIZE=address,undefined
+echo "== every test with AddressSanitizer and UndefinedBehaviorSanitizer"
+# The whole tree, the window's tests included (offscreen, as CTest sets).
+configure build-asan -DBRV_BENCH=OFF -DBRV_SANITIZE=address,undefined
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan -L 'unit|io' -j "$jobs" --output-on-failure
+ctest --test-dir build-asan -j "$jobs" --output-on-failure
 
 echo "== pseudo-terminal and thread tests with ThreadSanitizer"
 configure build-tsan -DBRV_CORE_ONLY=ON -DBRV_BENCH=OFF -DBRV_SANITIZE=thread

@@ -9,8 +9,7 @@ QString resolveConfigFolder(const QString& option) {
     if (folder.isEmpty()) {
         QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
         // A relative XDG_CONFIG_HOME is invalid and must be ignored.
-        if (xdg.isEmpty() || QDir::isRelativePath(xdg))
-            xdg = QDir::homePath() + QStringLiteral("/.config");
+        if (xdg.isEmpty() || QDir::isRelativePath(xdg)) xdg = QDir::homePath() + QStringLiteral("/.config");
         folder = xdg + QStringLiteral("/brelvana");
     }
     QDir dir(folder);

@@ -148,9 +148,7 @@ void TPanelConfig::setConnected(int row, bool connected) {
     showConnection(rows_[row]);
 }
 
-QString TPanelConfig::connectionText(int row) const {
-    return inRange(row) ? rows_[row].connection->text() : QString();
-}
+QString TPanelConfig::connectionText(int row) const { return inRange(row) ? rows_[row].connection->text() : QString(); }
 
 void TPanelConfig::setProblem(int row, const QString& brief, const QString& detail) {
     if (!inRange(row)) return;
@@ -163,9 +161,7 @@ QString TPanelConfig::connectionTip(int row) const {
     return inRange(row) ? rows_[row].connection->toolTip() : QString();
 }
 
-bool TPanelConfig::validChecked(int row) const {
-    return inRange(row) && rows_[row].valid->validButton()->isChecked();
-}
+bool TPanelConfig::validChecked(int row) const { return inRange(row) && rows_[row].valid->validButton()->isChecked(); }
 
 void TPanelConfig::setValid(int row, bool valid) {
     if (!inRange(row)) return;
@@ -188,7 +184,8 @@ void TPanelConfig::showConnection(Row& row) {
     row.connection->setFont(font);
     const bool told = !row.connected && !row.problem.isEmpty();
     row.connection->setText(row.connected ? QStringLiteral("connected")
-                                          : told ? row.problem : QStringLiteral("not connected"));
+                            : told        ? row.problem
+                                          : QStringLiteral("not connected"));
     row.connection->setToolTip(told ? row.problemDetail : QString());
     // A status, not a control: it keeps its colour on a greyed page (the
     // show lock greys the whole tab).

@@ -28,8 +28,7 @@ TExtendedEditing::TExtendedEditing(TExtendedPage& page, TEditEffectForm& form, c
 
 void TExtendedEditing::connectTo(const PageWiring& wiring) {
     wiring.onFacadeChange(Reg::TAKE, [this](Tlvx7340r* sender, int unit) {
-        if (editing_ && sender && onSettingsTab_() && unit == page_.currentUnit())
-            form_.setTAKE(sender->takeCtrl());
+        if (editing_ && sender && onSettingsTab_() && unit == page_.currentUnit()) form_.setTAKE(sender->takeCtrl());
     });
 }
 

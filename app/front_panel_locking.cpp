@@ -79,8 +79,7 @@ void TFrontPanelLocking::MultiLvxLOCKchange(Tlvx7340r*, int) {
     if (!menu_) return;
     const std::uint32_t lockings = facade_.lockings();
     const bool same = facade_.AllSame();
-    for (int p = 0; p < kAllPair; ++p)
-        check(p, (lockings & kPairSpecs[static_cast<std::size_t>(p)].bits) != 0);
+    for (int p = 0; p < kAllPair; ++p) check(p, (lockings & kPairSpecs[static_cast<std::size_t>(p)].bits) != 0);
     check(kAllPair, lockings == kAllBits);
     for (int p = 0; p < kPairs; ++p) {
         const PairSpec& rowSpec = kPairSpecs[static_cast<std::size_t>(p)];

@@ -54,9 +54,8 @@ QString reportLedger(const brv::LedgerFile& file, brv::LedgerWrite outcome) {
         text = QStringLiteral("cannot write the ledger %1 (%2); the lines lost are counted until it can")
                    .arg(path, QString::fromLocal8Bit(file.reason().c_str()));
     else if (outcome == brv::LedgerWrite::Resumed)
-        text = QStringLiteral("the ledger %1 is written again; %2 lines were lost")
-                   .arg(path)
-                   .arg(file.lostAtLastResume());
+        text =
+            QStringLiteral("the ledger %1 is written again; %2 lines were lost").arg(path).arg(file.lostAtLastResume());
     if (!text.isEmpty()) fail(text);
     return text;
 }
@@ -73,11 +72,10 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(QStringLiteral("Show control of Lumivex units over serial lines."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    QCommandLineOption configDir(
-        QStringLiteral("config-dir"),
-        QStringLiteral("Folder of BRV7340r.ini, input.ini and the port map ports/ "
-                       "(default $XDG_CONFIG_HOME/brelvana, else ~/.config/brelvana)."),
-        QStringLiteral("DIR"));
+    QCommandLineOption configDir(QStringLiteral("config-dir"),
+                                 QStringLiteral("Folder of BRV7340r.ini, input.ini and the port map ports/ "
+                                                "(default $XDG_CONFIG_HOME/brelvana, else ~/.config/brelvana)."),
+                                 QStringLiteral("DIR"));
     QCommandLineOption simulate(
         QStringLiteral("simulate"),
         QStringLiteral("Run N emulated units on the first N ports from the configured first port; "
@@ -160,7 +158,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(ledger)) {
         try {
             ledgerFile = std::make_unique<brv::LedgerFile>(QFile::encodeName(parser.value(ledger)).toStdString(),
-                                                            ledgerHeader());
+                                                           ledgerHeader());
         } catch (const std::system_error& e) {
             fail(QStringLiteral("cannot write the ledger: %1").arg(QString::fromLocal8Bit(e.what())));
             return 1;

@@ -9,7 +9,6 @@
 #include "app/lost_unit_strip.h"
 #include "app/menu_corner.h"
 #include "app/param_files.h"
-#include "ui/dialogs.h"
 #include "app/port_names.h"
 #include "app/selection_panel.h"
 #include "app/settings_file.h"
@@ -31,6 +30,7 @@
 #include "sequencing/playlist_panel.h"
 #include "sequencing/sequence_editor.h"
 #include "sequencing/sequence_grid.h"
+#include "ui/dialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -80,10 +80,9 @@ const std::array<QString, Tmainfich::kInputs> Tmainfich::defaultInputLabels = []
     return labels;
 }();
 
-Tmainfich::Tmainfich(EventLoop& loop, Dialogs& dialogs, const QString& configFolder, TPortAccess ports,
-                     QWidget* parent)
-    : QMainWindow(parent), loop_(loop), dialogs_(dialogs), configFolder_(configFolder),
-      ports_(std::move(ports)), ledger_([start = std::chrono::steady_clock::now()] {
+Tmainfich::Tmainfich(EventLoop& loop, Dialogs& dialogs, const QString& configFolder, TPortAccess ports, QWidget* parent)
+    : QMainWindow(parent), loop_(loop), dialogs_(dialogs), configFolder_(configFolder), ports_(std::move(ports)),
+      ledger_([start = std::chrono::steady_clock::now()] {
           return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
               .count();
       }),
@@ -221,8 +220,8 @@ void Tmainfich::buildSettingsTab() {
     desk->setEffectKeysEnabled = [this](bool enabled) { effectPanel_->setEffectKeysEnabled(enabled); };
     effectPanel_->enableCut = [desk] { desk->cutButton()->setEnabled(true); };
     effectPanel_->refusedForBusyLine = [desk](const QString& command) { return desk->refusedForBusyLine(command); };
-    demoModes_ = std::make_unique<TDemoModes>(MultiLvx, *effectPanel_, loop_, [desk] { desk->BitBtn_TakeClick(); },
-                                              settingsTab_);
+    demoModes_ = std::make_unique<TDemoModes>(
+        MultiLvx, *effectPanel_, loop_, [desk] { desk->BitBtn_TakeClick(); }, settingsTab_);
     demoModes_->connectTo(wiring());
     layout->addWidget(demoModes_->soft.demo_mode());
     // The settings file's tool bar beside the effect keys, hidden with the
@@ -294,7 +293,8 @@ void Tmainfich::buildPlayTab() {
     {
         // The timecode block comes back as it was set in the last run.
         TChasePanel& chase = *playPage_->chasePanel();
-        const std::string file = QDir(configFolder_).filePath(QString::fromLatin1(TTimecodeSettings::kFileName)).toStdString();
+        const std::string file =
+            QDir(configFolder_).filePath(QString::fromLatin1(TTimecodeSettings::kFileName)).toStdString();
         if (const auto kept = TTimecodeSettings::read(file)) chase.restore(*kept);
         chase.OnSettingsChanged = [this, file](const TTimecodeSettings& s) {
             try {
@@ -390,15 +390,14 @@ void Tmainfich::FormCreate() {
     // A file named in the parameter file that is not there any more is told
     // once, at this start.
     const auto unreadable = [this](const QString& what, const QString& path) {
-        dialogs_.warning(QStringLiteral("The %1 %2 named in %3 cannot be read; it is not loaded.")
-                             .arg(what, path, kParamFileName));
+        dialogs_.warning(
+            QStringLiteral("The %1 %2 named in %3 cannot be read; it is not loaded.").arg(what, path, kParamFileName));
     };
     if (const QString playlist = paramList_.path(kPlaylistKey); !playlist.isEmpty()) {
         playPage_->playlistPanel()->LoadPlayList(playlist);
         if (playPage_->playlistPanel()->playListFileName().isEmpty()) unreadable(QStringLiteral("playlist"), playlist);
     }
-    if (const QString list = paramList_.path(kEffectListKey);
-        !sequenceEditor_->effectListPanel()->loadAtStartUp(list))
+    if (const QString list = paramList_.path(kEffectListKey); !sequenceEditor_->effectListPanel()->loadAtStartUp(list))
         unreadable(QStringLiteral("effect list"), list);
     // The question about a recovery copy comes once the window is up.
     loop_.post([window = QPointer<Tmainfich>(this)] {
@@ -495,9 +494,7 @@ void Tmainfich::lvxRefusalChange(Tlvx7340r* sender, int unit) {
     settingsSurface_->desk()->showRefusals();
 }
 
-Tlvx7340r* Tmainfich::unit(int i) const {
-    return i >= 1 && i <= kMaxUnits ? units_[i].get() : nullptr;
-}
+Tlvx7340r* Tmainfich::unit(int i) const { return i >= 1 && i <= kMaxUnits ? units_[i].get() : nullptr; }
 
 // ------------------------------------------------------------- shutdown
 
@@ -555,10 +552,8 @@ void Tmainfich::showPlaced() {
     const QRect room = screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), TWindowGeometry::kFirstSize);
     const TWindowGeometry place = TWindowGeometry::placement(TWindowGeometry::read(windowFilePath()), room);
     setGeometry(place.normal);
-    if (place.maximised)
-        showMaximized();
-    else
-        show();
+    if (place.maximised) showMaximized();
+    else show();
 }
 
 void Tmainfich::stopPlayer() {
@@ -770,10 +765,8 @@ void Tmainfich::MultiLvxQUERYALLchange(Tlvx7340r*, int unit) {
     }
     pageControl_->setEnabled(false);
     const int first = *joining_.begin();
-    updateForm_->setProgress(QStringLiteral("%1 of %2: %3")
-                                 .arg(scanDone_ + 1)
-                                 .arg(scanDone_ + loading)
-                                 .arg(unitLabel(first)));
+    updateForm_->setProgress(
+        QStringLiteral("%1 of %2: %3").arg(scanDone_ + 1).arg(scanDone_ + loading).arg(unitLabel(first)));
     updateForm_->showScan();
 }
 

@@ -62,7 +62,7 @@ public:
               QWidget* parent = nullptr);
     ~Tmainfich() override;
 
-    static const QString kLabelFileName;  // "input.ini"
+    static const QString kLabelFileName; // "input.ini"
     static const std::array<QString, kInputs> defaultInputLabels;
 
     // Shared state.

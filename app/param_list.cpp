@@ -56,7 +56,8 @@ bool TParamList::saveToFile(const QString& path, QString* why) const {
         bytes += "\r\n";
     }
     try {
-        saveFileAtomically(path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        saveFileAtomically(path.toStdString(),
+                           std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const EFileError& e) {
         if (why) *why = reasonOf(e);
         return false;
@@ -73,8 +74,8 @@ TParamFileRead readParamFile(TParamList& list, const QString& path) {
     const QString cannot = QStringLiteral("Cannot read ") + path + QStringLiteral(" (") + why + QStringLiteral(").");
     try {
         const QString aside = QString::fromStdString(moveAside(path.toStdString()));
-        return {TParamFileRead::MovedAside, cannot + QStringLiteral(" It was moved to ") + aside +
-                                                QStringLiteral("; the defaults are used.")};
+        return {TParamFileRead::MovedAside,
+                cannot + QStringLiteral(" It was moved to ") + aside + QStringLiteral("; the defaults are used.")};
     } catch (const EFileError& e) {
         return {TParamFileRead::KeptUnreadable,
                 cannot + QStringLiteral(" It could not be moved aside (") + reasonOf(e) +
@@ -105,7 +106,7 @@ QString TParamList::decodePath(const QString& stored) {
     const auto byteAt = [&](qsizetype i) {
         if (i + 3 > stored.size()) return -1;
         const auto digit = [](QChar c) {
-            return c >= u'0' && c <= u'9' ? c.unicode() - u'0'
+            return c >= u'0' && c <= u'9'   ? c.unicode() - u'0'
                    : c >= u'A' && c <= u'F' ? c.unicode() - u'A' + 10
                    : c >= u'a' && c <= u'f' ? c.unicode() - u'a' + 10
                                             : -1;
@@ -165,10 +166,8 @@ void TParamList::setValue(const QString& key, const QString& value) {
         return;
     }
     int i = indexOfKey(key);
-    if (i >= 0)
-        lines_[i] = key + u'=' + value;
-    else
-        lines_ << key + u'=' + value;
+    if (i >= 0) lines_[i] = key + u'=' + value;
+    else lines_ << key + u'=' + value;
 }
 
 } // namespace brv

@@ -122,8 +122,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(QString::fromLatin1(brv::programVersion()));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Plays a sequence (.seq) or a playlist (.hpl) on the "
-                                                    "configured Lumivex units, without a display."));
+    parser.setApplicationDescription(
+        QStringLiteral("Plays a sequence (.seq) or a playlist (.hpl) on the "
+                       "configured Lumivex units, without a display."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption configDir(QStringLiteral("config-dir"),
@@ -242,7 +243,7 @@ int main(int argc, char** argv) {
     // whose adapter is not plugged in yet: it is waited for, told missing,
     // and rejoins the show when its port opens.
     if (plays.empty())
-        for (int u = 1; u <= std::min<int>(unitCount, portList.size()); ++u)
+        for (int u = 1; u <= std::min(unitCount, static_cast<int>(portList.size())); ++u)
             if (resolver.listed(portList[u - 1].toStdString())) plays.push_back(u);
     std::array<std::unique_ptr<brv::Tlvx7340r>, kMaxUnits + 1> links;
     for (int u : plays) {
@@ -289,12 +290,12 @@ int main(int argc, char** argv) {
     run.OnStarted = [&] {
         if (terminal) std::fputs("\r\033[K", stderr);
         const brv::TSequence& s = *run.player().sequence();
-        const QString playing = QStringLiteral("%1 \"%2\" (%3 s) on unit(s) %4")
-                                    .arg(timecode.chasing() ? QStringLiteral("chasing timecode with")
-                                                            : QStringLiteral("playing"))
-                                    .arg(QString::fromLocal8Bit(s.Name().c_str()))
-                                    .arg(s.Dur())
-                                    .arg(unitNames(plays));
+        const QString playing =
+            QStringLiteral("%1 \"%2\" (%3 s) on unit(s) %4")
+                .arg(timecode.chasing() ? QStringLiteral("chasing timecode with") : QStringLiteral("playing"))
+                .arg(QString::fromLocal8Bit(s.Name().c_str()))
+                .arg(s.Dur())
+                .arg(unitNames(plays));
         say(playing);
         timecode.showStarted();
         // A service of Type=notify is ready once the show runs: every unit
@@ -335,7 +336,9 @@ int main(int argc, char** argv) {
         tell(QStringLiteral("release unit %1 tick %2 (record %3)").arg(unit).arg(tick).arg(record));
     };
     run.OnEndAssumed = [&](int unit, int record) {
-        tell(QStringLiteral("end assumed unit %1 (record %2): no end report 2 s after its effect").arg(unit).arg(record));
+        tell(QStringLiteral("end assumed unit %1 (record %2): no end report 2 s after its effect")
+                 .arg(unit)
+                 .arg(record));
     };
     run.OnLost = [&](int unit) {
         tell(QStringLiteral("lost unit %1: its records are skipped until it is back").arg(unit));
@@ -356,8 +359,10 @@ int main(int argc, char** argv) {
         const brv::TShowRun::Stats& s = run.stats();
         QStringList faults;
         const bool missing = !s.missingAtStart.empty() || !s.lostUnits.empty() || s.skippedAway > 0;
-        if (!s.missingAtStart.empty()) faults << QStringLiteral("unit(s) %1 missing at the start").arg(unitNames(s.missingAtStart));
-        if (!s.lostUnits.empty()) faults << QStringLiteral("unit(s) %1 lost during the show").arg(unitNames(s.lostUnits));
+        if (!s.missingAtStart.empty())
+            faults << QStringLiteral("unit(s) %1 missing at the start").arg(unitNames(s.missingAtStart));
+        if (!s.lostUnits.empty())
+            faults << QStringLiteral("unit(s) %1 lost during the show").arg(unitNames(s.lostUnits));
         if (s.skippedAway > 0) faults << QStringLiteral("%1 record(s) skipped for a unit away").arg(s.skippedAway);
         if (s.skippedFault > 0)
             faults << QStringLiteral("%1 record(s) skipped for a unit not ready or still busy").arg(s.skippedFault);
@@ -394,8 +399,9 @@ int main(int argc, char** argv) {
         [&] {
             if (run.finished() || stopBound.isActive()) return;
             const std::int64_t left = run.player().takingLeftMs();
-            if (left > 0) tell(QStringLiteral("stopping: waiting %1 s for the takes in flight")
-                                   .arg(static_cast<double>(left) / 1000.0, 0, 'f', 1));
+            if (left > 0)
+                tell(QStringLiteral("stopping: waiting %1 s for the takes in flight")
+                         .arg(static_cast<double>(left) / 1000.0, 0, 'f', 1));
             stopBound.start(static_cast<int>(std::min<std::int64_t>(left + 1000, 3'600'000)));
             run.stop();
         },

@@ -68,12 +68,14 @@ QString TPlayTimecode::configure(const QCommandLineParser& parser, QStringList& 
     if (!rate) return QStringLiteral("--fps takes 24, 25, 29.97 or 30");
     rate_ = *rate;
     const auto start = tc::parseTimecode(parser.value(kStart).toStdString(), rate_);
-    if (!start) return QStringLiteral("--start takes a timecode HH:MM:SS:FF that exists at %1 fps")
-                    .arg(QString::fromStdString(tc::frameRateName(rate_)));
+    if (!start)
+        return QStringLiteral("--start takes a timecode HH:MM:SS:FF that exists at %1 fps")
+            .arg(QString::fromStdString(tc::frameRateName(rate_)));
     startUs_ = tc::toMicroseconds(*start, rate_);
     bool ok = false;
     freewheelFrames_ = parser.value(kFreewheel).toInt(&ok);
-    if (!ok || freewheelFrames_ < 2 || freewheelFrames_ > 250) return QStringLiteral("--freewheel takes 2 to 250 frames");
+    if (!ok || freewheelFrames_ < 2 || freewheelFrames_ > 250)
+        return QStringLiteral("--freewheel takes 2 to 250 frames");
     const int port = parser.value(kArtNetPort).toInt(&ok);
     if (!ok || port < 1 || port > 65535) return QStringLiteral("--artnet-port takes a UDP port");
     artNetPort_ = static_cast<quint16>(port);
@@ -100,14 +102,12 @@ QString TPlayTimecode::formatUs(std::int64_t us) const {
 QString TPlayTimecode::openJack(bool midiIn, bool audioIn, bool midiOut) {
     jack_ = std::make_unique<jack::JackTimecodeClient>(*loop_);
     std::string error;
-    if (!jack_->open(jackName_.toStdString(), {midiIn, audioIn, midiOut}, error))
-        return QString::fromStdString(error);
+    if (!jack_->open(jackName_.toStdString(), {midiIn, audioIn, midiOut}, error)) return QString::fromStdString(error);
     const char* port = midiIn ? jack::JackTimecodeClient::kMidiIn
                               : (audioIn ? jack::JackTimecodeClient::kAudioIn : jack::JackTimecodeClient::kMidiOut);
     for (const QString& other : connectPorts_)
         if (!jack_->connect(other.toStdString(), port))
-            return QStringLiteral("cannot connect %1 to %2")
-                .arg(other, QString::fromStdString(jack_->fullName(port)));
+            return QStringLiteral("cannot connect %1 to %2").arg(other, QString::fromStdString(jack_->fullName(port)));
     std::fprintf(stderr, "brelvana-play: JACK port %s (jack_connect or pw-link it to the %s)\n",
                  jack_->fullName(port).c_str(), midiOut ? "devices that follow" : "timecode source");
     return {};

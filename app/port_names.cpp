@@ -47,16 +47,13 @@ QString enumerationName(int n, PlatformFamily family) {
 bool isValidPortName(const QString& name, PlatformFamily family) {
     if (family == PlatformFamily::Second && startsWithNoCase(name, kLongPrefix))
         return wholeNumber(QStringView(name).mid(kLongPrefix.size())) >= 10;
-    if (startsWithNoCase(name, kShortPrefix))
-        return wholeNumber(QStringView(name).mid(kShortPrefix.size())) >= 1;
+    if (startsWithNoCase(name, kShortPrefix)) return wholeNumber(QStringView(name).mid(kShortPrefix.size())) >= 1;
     return false;
 }
 
 int portNumberOf(const QString& name) {
-    if (startsWithNoCase(name, kLongPrefix))
-        return wholeNumber(QStringView(name).mid(kLongPrefix.size()));
-    if (startsWithNoCase(name, kShortPrefix))
-        return wholeNumber(QStringView(name).mid(kShortPrefix.size()));
+    if (startsWithNoCase(name, kLongPrefix)) return wholeNumber(QStringView(name).mid(kLongPrefix.size()));
+    if (startsWithNoCase(name, kShortPrefix)) return wholeNumber(QStringView(name).mid(kShortPrefix.size()));
     return -1;
 }
 
@@ -89,14 +86,14 @@ bool TPortResolver::mapped() const {
 
 bool TPortResolver::exists(const std::string& name) const {
     const PortTarget target = targetFor(name);
-    struct stat node{};
+    struct stat node {};
     return target.net || (!target.path.empty() && ::stat(target.path.c_str(), &node) == 0);
 }
 
 bool TPortResolver::listed(const std::string& name) const {
     if (!mapped()) return exists(name);
     const std::string entry = pathFor(name);
-    struct stat link{};
+    struct stat link {};
     return !entry.empty() && ::lstat(entry.c_str(), &link) == 0;
 }
 

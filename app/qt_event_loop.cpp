@@ -28,10 +28,8 @@ public:
 
     void setEnabled(bool enabled) override {
         if (enabled == timer_.isActive()) return;
-        if (enabled)
-            timer_.start();
-        else
-            timer_.stop();
+        if (enabled) timer_.start();
+        else timer_.stop();
     }
     bool enabled() const override { return timer_.isActive(); }
 

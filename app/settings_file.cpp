@@ -149,7 +149,8 @@ bool TSettingsFile::read(const QString& path) {
         const int low = c.combo ? 0 : c.bar->minimum();
         const int high = c.combo ? c.combo->count() - 1 : c.bar->maximum();
         if (v < low || v > high) {
-            dialogs_.error(QStringLiteral("Value %1 of key %2 out of range (%3 to %4)").arg(v).arg(k).arg(low).arg(high));
+            dialogs_.error(
+                QStringLiteral("Value %1 of key %2 out of range (%3 to %4)").arg(v).arg(k).arg(low).arg(high));
             return false;
         }
         values[static_cast<std::size_t>(k - 1)] = v;

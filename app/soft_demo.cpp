@@ -54,8 +54,7 @@ private:
 
 TSoftDemo::TSoftDemo(TMultiLvx7340r& facade, TEffectPanel& panel, TPipDemo& pip, EventLoop& loop,
                      std::function<void()> take, QWidget* labelParent)
-    : facade_(facade), panel_(panel), pip_(pip), take_(std::move(take)),
-      pause_(loop.createTimer([this] {
+    : facade_(facade), panel_(panel), pip_(pip), take_(std::move(take)), pause_(loop.createTimer([this] {
           pause_->setEnabled(false);
           stepSoftDemo();
       })),

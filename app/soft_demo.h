@@ -28,8 +28,8 @@ public:
 
     // take runs the TAKE button's action. The label demo_mode is made on
     // labelParent (the "&Settings" tab), hidden.
-    TSoftDemo(TMultiLvx7340r& facade, TEffectPanel& panel, TPipDemo& pip, EventLoop& loop,
-              std::function<void()> take, QWidget* labelParent);
+    TSoftDemo(TMultiLvx7340r& facade, TEffectPanel& panel, TPipDemo& pip, EventLoop& loop, std::function<void()> take,
+              QWidget* labelParent);
     ~TSoftDemo();
     TSoftDemo(const TSoftDemo&) = delete;
     TSoftDemo& operator=(const TSoftDemo&) = delete;

@@ -38,7 +38,7 @@ void TSearchAnimation::paintEvent(QPaintEvent*) {
         // The dot at the current step is darkest; the tail fades behind it.
         const int age = (step_ - i + kDots) % kDots;
         QColor c = ink;
-        c.setAlphaF(active() ? 1.0 - age / double(kDots) : 0.25);
+        c.setAlphaF(active() ? 1.0f - static_cast<float>(age) / kDots : 0.25f);
         const double a = 2 * std::numbers::pi * i / kDots;
         p.setBrush(c);
         p.setPen(Qt::NoPen);

@@ -44,10 +44,9 @@ void TWindowMenus::buildContextMenu(TMultiLvx7340r& facade, TDemoModes& demoMode
     defaultValue_ = withConfirmEntry(sous_menu_->addMenu(QStringLiteral("&Default value")),
                                      QStringLiteral("Defaultvalue1"), QStringLiteral("&Confirm default value"),
                                      [&facade] { facade.setFactoryReset(true); });
-    erasePosSiz_ = withConfirmEntry(sous_menu_->addMenu(QStringLiteral("Erase Position && Size")),
-                                    QStringLiteral("ErasePositionSize1"),
-                                    QStringLiteral("&Confirm erase position & size"),
-                                    [&facade] { facade.setErasePosSiz(true); });
+    erasePosSiz_ = withConfirmEntry(
+        sous_menu_->addMenu(QStringLiteral("Erase Position && Size")), QStringLiteral("ErasePositionSize1"),
+        QStringLiteral("&Confirm erase position & size"), [&facade] { facade.setErasePosSiz(true); });
     sous_menu_->addSeparator();
     lockingMenu_ = locking_.addMenu(sous_menu_);
     labels_.addCustomizeMenu(sous_menu_);

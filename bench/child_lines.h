@@ -20,7 +20,8 @@ namespace brv::bench {
 
 // Runs the child with stdout on a pipe and hands every line over with the
 // moment it was read; waits in poll.
-inline int runChild(const std::vector<std::string>& args, const std::function<void(const std::string&, std::chrono::steady_clock::time_point)>& onLine) {
+inline int runChild(const std::vector<std::string>& args,
+                    const std::function<void(const std::string&, std::chrono::steady_clock::time_point)>& onLine) {
     int out[2];
     if (::pipe(out) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -75,9 +76,9 @@ inline std::optional<StampedLine> stamped(const std::string& line) {
     const auto close = line.find("] ");
     if (line.empty() || line[0] != '[' || close == std::string::npos) return std::nullopt;
     const std::chrono::duration<double> seconds(std::stod(line.substr(1, close - 1)));
-    return StampedLine{std::chrono::steady_clock::time_point(
-                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(seconds)),
-                       line.substr(close + 2)};
+    return StampedLine{
+        std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(seconds)),
+        line.substr(close + 2)};
 }
 
 } // namespace brv::bench

@@ -137,9 +137,7 @@ struct Bench {
         surface->connectTo({[this](Reg r, TLvxNotifyEvent h) { fanOut.onFacadeChange(r, std::move(h)); },
                             [](std::function<void()>) {}});
         surface->show();
-        auto allReady = [this] {
-            return std::all_of(links.begin(), links.end(), [](auto& l) { return l->Ready(); });
-        };
+        auto allReady = [this] { return std::all_of(links.begin(), links.end(), [](auto& l) { return l->Ready(); }); };
         if (!runUntil(allReady, 20000)) return;
         for (auto& l : links) facade.AddUnit(l.get());
         runUntil([] { return false; }, 700); // the sixteen empty dumps end
@@ -175,11 +173,13 @@ void BM_ClickToLastByte(benchmark::State& state) {
         for (int k = 0; k < kUnits; ++k) before[static_cast<std::size_t>(k)] = b.far->commands(k);
         const auto t0 = Clock::now();
         button->click(); // what a mouse release on the button runs
-        const bool all = b.runUntil([&] {
-            for (int k = 0; k < kUnits; ++k)
-                if (b.far->commands(k) <= before[static_cast<std::size_t>(k)]) return false;
-            return true;
-        }, 2000);
+        const bool all = b.runUntil(
+            [&] {
+                for (int k = 0; k < kUnits; ++k)
+                    if (b.far->commands(k) <= before[static_cast<std::size_t>(k)]) return false;
+                return true;
+            },
+            2000);
         if (!all) {
             state.SkipWithError("a command did not arrive");
             break;

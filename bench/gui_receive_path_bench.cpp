@@ -81,9 +81,15 @@ public:
             }
             if (auto fn = ReceiveCallBack) fn(data);
         };
-        inner_->OnPortOpen = [this](SerialPort&) { if (auto fn = OnPortOpen) fn(*this); };
-        inner_->OnPortClose = [this](SerialPort&) { if (auto fn = OnPortClose) fn(*this); };
-        inner_->OnLineLost = [this](SerialPort&) { if (auto fn = OnLineLost) fn(*this); };
+        inner_->OnPortOpen = [this](SerialPort&) {
+            if (auto fn = OnPortOpen) fn(*this);
+        };
+        inner_->OnPortClose = [this](SerialPort&) {
+            if (auto fn = OnPortClose) fn(*this);
+        };
+        inner_->OnLineLost = [this](SerialPort&) {
+            if (auto fn = OnLineLost) fn(*this);
+        };
     }
     void setPort(const std::string& name) override { inner_->setPort(name); }
     const std::string& Port() const override { return inner_->Port(); }
@@ -110,8 +116,9 @@ public:
             params.write("LVX_NBR=16\r\n");
         }
         const std::string ports = std::filesystem::path(simDir_.path().toStdString()) / "ports";
-        const std::vector<std::string> args{BRV_SIM_PROGRAM, "--ports", ports, "--first", std::to_string(kFirstPort),
-                                            "--count", std::to_string(kUnits)};
+        const std::vector<std::string> args{
+            BRV_SIM_PROGRAM,       "--ports", ports, "--first", std::to_string(kFirstPort), "--count",
+            std::to_string(kUnits)};
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -140,11 +147,13 @@ public:
     }
 
     bool allReady(int timeoutMs) {
-        return bench::runEventLoopUntil([&] {
-            for (int i = 1; i <= kUnits; ++i)
-                if (!window->unit(i) || !window->unit(i)->Ready()) return false;
-            return true;
-        }, timeoutMs);
+        return bench::runEventLoopUntil(
+            [&] {
+                for (int i = 1; i <= kUnits; ++i)
+                    if (!window->unit(i) || !window->unit(i)->Ready()) return false;
+                return true;
+            },
+            timeoutMs);
     }
 
     // Runs the event loop until `ends` more dumps have ended.
@@ -246,7 +255,13 @@ void BM_WindowIdle(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_WindowDumps)->ArgName("selected")->Arg(0)->Arg(1)->UseManualTime()->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WindowDumps)
+    ->ArgName("selected")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_WindowIdle)->ArgName("selected")->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -136,7 +136,7 @@ void runFlood(benchmark::State& state, Flood send) {
         tick.setTimerType(Qt::PreciseTimer);
         double due = 10;
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            const double now = clock.nsecsElapsed() / 1e6;
+            const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
             late.push_back(std::max(0.0, now - due));
             due = now + 10;
             if (done) wait.quit();
@@ -149,7 +149,8 @@ void runFlood(benchmark::State& state, Flood send) {
             client.connectToHost(QHostAddress::LocalHost, http.port());
             client.write("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         });
-        QObject::connect(&client, &QTcpSocket::disconnected, [&] { httpMs = httpClock.nsecsElapsed() / 1e6; });
+        QObject::connect(&client, &QTcpSocket::disconnected,
+                         [&] { httpMs = static_cast<double>(httpClock.nsecsElapsed()) / 1e6; });
         clock.start();
         tick.start(10);
         std::thread sender(send, osc.port(), std::ref(done), std::ref(replies));
@@ -159,7 +160,9 @@ void runFlood(benchmark::State& state, Flood send) {
         wait.exec();
     }
     std::sort(late.begin(), late.end());
-    auto at = [&](double q) { return late.empty() ? 0.0 : late[static_cast<std::size_t>(q * (late.size() - 1))]; };
+    auto at = [&](double q) {
+        return late.empty() ? 0.0 : late[static_cast<std::size_t>(q * static_cast<double>(late.size() - 1))];
+    };
     state.counters["p50_ms"] = at(0.5);
     state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = late.empty() ? 0.0 : late.back();

@@ -89,7 +89,8 @@ void BM_ReportToWebSocket(benchmark::State& state) {
 
     QWebSocket client;
     client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(http.port())));
-    if (!waitFor(client, [](const QString&) { return true; }, 5000))
+    if (!waitFor(
+            client, [](const QString&) { return true; }, 5000))
         return state.SkipWithError("no WebSocket greeting");
 
     std::vector<double> ms;
@@ -102,7 +103,8 @@ void BM_ReportToWebSocket(benchmark::State& state) {
             const auto t0 = Clock::now();
             if (::write(pty.masterFd(), report.data(), report.size()) != static_cast<ssize_t>(report.size()))
                 return state.SkipWithError("cannot write the report");
-            if (!waitFor(client, [&](const QString& text) { return text.contains(told); }, 2000))
+            if (!waitFor(
+                    client, [&](const QString& text) { return text.contains(told); }, 2000))
                 return state.SkipWithError("the report was not told");
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             // Uneven gaps of 17 to 53 ms.
@@ -112,7 +114,9 @@ void BM_ReportToWebSocket(benchmark::State& state) {
         }
     }
     std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms.empty() ? 0.0 : ms[static_cast<std::size_t>(q * (ms.size() - 1))]; };
+    const auto at = [&](double q) {
+        return ms.empty() ? 0.0 : ms[static_cast<std::size_t>(q * static_cast<double>(ms.size() - 1))];
+    };
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = ms.empty() ? 0.0 : ms.back();

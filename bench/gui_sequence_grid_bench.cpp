@@ -65,8 +65,12 @@ double p99(const std::vector<double>& v) {
     std::sort(s.begin(), s.end());
     return s[std::min(s.size() - 1, static_cast<std::size_t>(static_cast<double>(s.size()) * 0.99))];
 }
-BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(300)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("p99", p99);
+BENCHMARK(BM_FullRepaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(300)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("p99", p99);
 
 void BM_ScrollStep(benchmark::State& state) {
     Fixture f;
@@ -77,8 +81,12 @@ void BM_ScrollStep(benchmark::State& state) {
         f.paint();
     }
 }
-BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(300)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("p99", p99);
+BENCHMARK(BM_ScrollStep)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(300)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("p99", p99);
 
 // A drag rebuilds the index on every mouse move.
 void BM_IndexRebuild(benchmark::State& state) {

@@ -3,12 +3,12 @@
 // is shown, and the time until every unit link is Ready (counter ready_s,
 // from the start; it is bound by the line protocol: probe, dump at
 // 960 bytes per second, 500 ms of silence).
-#include "ui/dialogs.h"
 #include "app/main_window.h"
 #include "app/port_access.h"
 #include "app/qt_event_loop.h"
 #include "bench/gui_bench_support.h"
 #include "sim/unit_host.h"
+#include "ui/dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,7 +49,7 @@ void BM_StartupWith16Units(benchmark::State& state) {
                                                        brv::comPortAccess(loop, brv::TPortResolver(ports)));
         window->show();
         QApplication::processEvents();
-        const double shown = clock.nsecsElapsed() / 1e9;
+        const double shown = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         state.SetIterationTime(shown);
 
         auto allReady = [&] {
@@ -58,7 +58,7 @@ void BM_StartupWith16Units(benchmark::State& state) {
             return true;
         };
         const bool ready = brv::bench::runEventLoopUntil(allReady, 60000);
-        readySum += clock.nsecsElapsed() / 1e9;
+        readySum += static_cast<double>(clock.nsecsElapsed()) / 1e9;
         if (!ready) state.SkipWithError("not every unit became Ready within 60 s");
         window->close();
         window.reset();

@@ -76,6 +76,12 @@ void BM_LoopDuringConnectTimeout(benchmark::State& state) {
     state.counters["cpu_ms_per_wait"] = cpu * 1000.0 / static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_LoopDuringConnectTimeout)->ArgName("connecting")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoopDuringConnectTimeout)
+    ->ArgName("connecting")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -100,7 +100,8 @@ struct Generator {
         std::fill(out, out + frames, 0.0f);
         if (!g->playing) return 0;
         if (g->played == 0)
-            g->firstSampleUs = static_cast<std::int64_t>(jack_frames_to_time(g->client, jack_last_frame_time(g->client)));
+            g->firstSampleUs =
+                static_cast<std::int64_t>(jack_frames_to_time(g->client, jack_last_frame_time(g->client)));
         const std::size_t n = std::min<std::size_t>(frames, g->audio.size() - g->played);
         std::copy_n(g->audio.begin() + static_cast<std::ptrdiff_t>(g->played), n, out);
         g->played += n;
@@ -146,7 +147,8 @@ struct ArtNetGenerator {
         const auto first = Clock::now();
         firstFrameUs = std::chrono::duration_cast<std::chrono::microseconds>(first.time_since_epoch()).count();
         for (std::int64_t i = 0; !stop; ++i) {
-            const auto at = std::chrono::microseconds(static_cast<std::int64_t>(i * tc::frameLengthUs(kRate)));
+            const auto at =
+                std::chrono::microseconds(static_cast<std::int64_t>(static_cast<double>(i) * tc::frameLengthUs(kRate)));
             std::this_thread::sleep_until(first + at);
             const auto p = tc::artNetTimecodePacket(tc::fromFrameNumber(from + i, kRate), kRate);
             ::sendto(socket, p.data(), p.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
@@ -201,7 +203,7 @@ void measure(benchmark::State& state, const std::filesystem::path& dir, const TS
     const bool measuredAtRt = requestRealtimeThread(kRealtimePriority + 10).empty();
 
     std::vector<std::string> command{BRV_PLAY_PROGRAM, "--config-dir", dir.string(), "--wait", "30",
-                                     "--start", "10:00:05:00", "--fps", "25"};
+                                     "--start",        "10:00:05:00",  "--fps",      "25"};
     command.insert(command.end(), args.begin(), args.end());
     command.push_back((dir / "bench.seq").string());
     for (auto _ : state) {
@@ -229,7 +231,9 @@ void measure(benchmark::State& state, const std::filesystem::path& dir, const TS
         }
         std::sort(late.begin(), late.end());
         const auto at = [&late](double q) {
-            return late.empty() ? 0.0 : late[std::min(late.size() - 1, static_cast<std::size_t>(q * late.size()))];
+            return late.empty() ? 0.0
+                                : late[std::min(late.size() - 1,
+                                                static_cast<std::size_t>(q * static_cast<double>(late.size())))];
         };
         state.counters["takes_on_the_line"] = static_cast<double>(late.size());
         state.counters["takes_reported"] = reported;
@@ -280,12 +284,12 @@ void chaseLtcThroughJack(benchmark::State& state, const std::filesystem::path& d
     const double jackToSteadyUs = steadyUs(Clock::now()) - static_cast<double>(jack_get_time());
     const double fromUs = static_cast<double>(tc::toMicroseconds(kTimecodeFrom, kRate));
 
-    measure(state, dir, sequence, loaded, {"--chase", "ltc", "--connect", "ltcgen:ltc_out"},
-            [&g] { g.playing = true; },
-            [&](Clock::time_point t) -> std::optional<double> {
-                if (g.firstSampleUs < 0) return std::nullopt;
-                return fromUs + steadyUs(t) - (static_cast<double>(g.firstSampleUs) + jackToSteadyUs);
-            });
+    measure(
+        state, dir, sequence, loaded, {"--chase", "ltc", "--connect", "ltcgen:ltc_out"}, [&g] { g.playing = true; },
+        [&](Clock::time_point t) -> std::optional<double> {
+            if (g.firstSampleUs < 0) return std::nullopt;
+            return fromUs + steadyUs(t) - (static_cast<double>(g.firstSampleUs) + jackToSteadyUs);
+        });
     jack_deactivate(g.client);
     jack_client_close(g.client);
     ::kill(jackd, SIGTERM);
@@ -296,12 +300,13 @@ void chaseArtNet(benchmark::State& state, const std::filesystem::path& dir, cons
     ArtNetGenerator g;
     if (g.port == 0 || g.socket < 0) return state.SkipWithError("no socket on loopback");
     const double fromUs = static_cast<double>(tc::toMicroseconds(kTimecodeFrom, kRate));
-    measure(state, dir, sequence, loaded, {"--chase", "artnet", "--artnet-port", std::to_string(g.port)},
-            [&g] { g.playing = true; },
-            [&](Clock::time_point t) -> std::optional<double> {
-                if (g.firstFrameUs < 0) return std::nullopt;
-                return fromUs + steadyUs(t) - static_cast<double>(g.firstFrameUs);
-            });
+    measure(
+        state, dir, sequence, loaded, {"--chase", "artnet", "--artnet-port", std::to_string(g.port)},
+        [&g] { g.playing = true; },
+        [&](Clock::time_point t) -> std::optional<double> {
+            if (g.firstFrameUs < 0) return std::nullopt;
+            return fromUs + steadyUs(t) - static_cast<double>(g.firstFrameUs);
+        });
 }
 
 void BM_ChaseEndToEnd(benchmark::State& state) {

@@ -70,7 +70,7 @@ std::unique_ptr<TSequence> show(const std::string& path) {
         e->setDevice(i % kUnits + 1);
         e->setEffType(tEffType::FADDING);
         e->setPrevC(3 + (i / kUnits) % 2); // a new input every time
-        e->setStartT(10 + i * 2); // each unit every 3.2 s
+        e->setStartT(10 + i * 2);          // each unit every 3.2 s
         e->setDur(10);
         s->addEffect(std::move(e));
     }
@@ -131,21 +131,19 @@ void BM_ShowEndToEnd(benchmark::State& state) {
         std::vector<std::string> args{BRV_PLAY_PROGRAM, "--config-dir", dir.string(), "--wait", "30", "--timestamps"};
         if (!realtimePlayer) args.push_back("--normal-priority");
         args.push_back((dir / "bench.seq").string());
-        const int status = bench::runChild(args,
-                                    [&](const std::string& line, Clock::time_point) {
-                                        const auto s = bench::stamped(line);
-                                        if (!s) return;
-                                        const auto& [at, text] = *s;
-                                        if (text.rfind("playing", 0) == 0) playAt = at;
-                                        if (text.rfind("take", 0) == 0) {
-                                            ++reported;
-                                            // "take unit U tick T late L ms": the player's own view
-                                            const auto l = text.find(" late ");
-                                            if (l != std::string::npos)
-                                                playerLate = std::max(playerLate, std::stod(text.substr(l + 6)));
-                                        }
-                                        if (text.find(" takes in ") != std::string::npos) endAt = at;
-                                    });
+        const int status = bench::runChild(args, [&](const std::string& line, Clock::time_point) {
+            const auto s = bench::stamped(line);
+            if (!s) return;
+            const auto& [at, text] = *s;
+            if (text.rfind("playing", 0) == 0) playAt = at;
+            if (text.rfind("take", 0) == 0) {
+                ++reported;
+                // "take unit U tick T late L ms": the player's own view
+                const auto l = text.find(" late ");
+                if (l != std::string::npos) playerLate = std::max(playerLate, std::stod(text.substr(l + 6)));
+            }
+            if (text.find(" takes in ") != std::string::npos) endAt = at;
+        });
         host.stop();
         if (status != 0 || playAt == Clock::time_point{}) state.SkipWithError("brelvana-play failed");
         // The records of each unit in start order meet its takes in order.
@@ -161,7 +159,9 @@ void BM_ShowEndToEnd(benchmark::State& state) {
         }
         std::sort(late.begin(), late.end());
         const auto at = [&late](double q) {
-            return late.empty() ? 0.0 : late[std::min(late.size() - 1, static_cast<std::size_t>(q * late.size()))];
+            return late.empty() ? 0.0
+                                : late[std::min(late.size() - 1,
+                                                static_cast<std::size_t>(q * static_cast<double>(late.size())))];
         };
         state.counters["takes_on_the_line"] = static_cast<double>(late.size());
         state.counters["takes_reported"] = reported;

@@ -71,19 +71,18 @@ void BM_ShowOnFaultyLines(benchmark::State& state, sim::Faults faults) {
         host.start();
         Clock::time_point playAt{}, endAt{};
         int takes = 0, skips = 0, holds = 0;
-        const int status = bench::runChild(
-            {BRV_PLAY_PROGRAM, "--config-dir", dir.string(), "--units", "1,2,3,4", "--wait", "30", "--timestamps",
-             (dir / "faulty.seq").string()},
-            [&](const std::string& line, Clock::time_point) {
-                const auto s = bench::stamped(line);
-                if (!s) return;
-                const auto& [at, text] = *s;
-                if (text.starts_with("playing")) playAt = at;
-                if (text.starts_with("take")) ++takes;
-                if (text.starts_with("skip")) ++skips;
-                if (text.starts_with("hold")) ++holds;
-                if (text.find(" takes in ") != std::string::npos) endAt = at;
-            });
+        const int status = bench::runChild({BRV_PLAY_PROGRAM, "--config-dir", dir.string(), "--units", "1,2,3,4",
+                                            "--wait", "30", "--timestamps", (dir / "faulty.seq").string()},
+                                           [&](const std::string& line, Clock::time_point) {
+                                               const auto s = bench::stamped(line);
+                                               if (!s) return;
+                                               const auto& [at, text] = *s;
+                                               if (text.starts_with("playing")) playAt = at;
+                                               if (text.starts_with("take")) ++takes;
+                                               if (text.starts_with("skip")) ++skips;
+                                               if (text.starts_with("hold")) ++holds;
+                                               if (text.find(" takes in ") != std::string::npos) endAt = at;
+                                           });
         host.stop();
         if (playAt == Clock::time_point{} || endAt == Clock::time_point{}) state.SkipWithError("brelvana-play failed");
         state.counters["takes"] = takes;
@@ -110,7 +109,13 @@ sim::Faults noisy(int everyMs, int bytes) {
     return f;
 }
 
-BENCHMARK_CAPTURE(BM_ShowOnFaultyLines, drop_1pct, dropped(0.01))->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ShowOnFaultyLines, noise_1s, noisy(1000, 3))->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ShowOnFaultyLines, drop_1pct, dropped(0.01))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ShowOnFaultyLines, noise_1s, noisy(1000, 3))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace

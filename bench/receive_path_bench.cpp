@@ -65,9 +65,15 @@ public:
             bytes_ += data.size();
             if (auto fn = ReceiveCallBack) fn(data);
         };
-        inner_.OnPortOpen = [this](SerialPort&) { if (auto fn = OnPortOpen) fn(*this); };
-        inner_.OnPortClose = [this](SerialPort&) { if (auto fn = OnPortClose) fn(*this); };
-        inner_.OnLineLost = [this](SerialPort&) { if (auto fn = OnLineLost) fn(*this); };
+        inner_.OnPortOpen = [this](SerialPort&) {
+            if (auto fn = OnPortOpen) fn(*this);
+        };
+        inner_.OnPortClose = [this](SerialPort&) {
+            if (auto fn = OnPortClose) fn(*this);
+        };
+        inner_.OnLineLost = [this](SerialPort&) {
+            if (auto fn = OnLineLost) fn(*this);
+        };
     }
     void setPort(const std::string& name) override { inner_.setPort(name); }
     const std::string& Port() const override { return inner_.Port(); }
@@ -105,7 +111,8 @@ public:
                 host.start();
                 [[maybe_unused]] auto w = ::write(ready[1], "r", 1);
                 char c;
-                while (::read(hold[0], &c, 1) != 0) {}
+                while (::read(hold[0], &c, 1) != 0) {
+                }
                 host.stop();
             }
             ::_exit(0);
@@ -117,11 +124,14 @@ public:
         if (::read(ready[0], &c, 1) != 1) return;
         ::close(ready[0]);
         for (int k = 0; k < kUnits; ++k) {
-            auto port = std::make_unique<CountingPort>(loop, [this](const std::string& name) {
-                std::string lower = name;
-                for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-                return (dir_ / lower).string();
-            }, bytes);
+            auto port = std::make_unique<CountingPort>(
+                loop,
+                [this](const std::string& name) {
+                    std::string lower = name;
+                    for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                    return (dir_ / lower).string();
+                },
+                bytes);
             links.push_back(std::make_unique<Tlvx7340r>(loop, std::move(port)));
             links.back()->setTag(k + 1);
             links.back()->setPortName("COM" + std::to_string(k + 1));
@@ -135,10 +145,12 @@ public:
     }
 
     bool allReady(int timeoutMs) {
-        return loop.runUntil([&] {
-            return links.size() == kUnits &&
-                   std::all_of(links.begin(), links.end(), [](auto& l) { return l->Ready(); });
-        }, timeoutMs);
+        return loop.runUntil(
+            [&] {
+                return links.size() == kUnits &&
+                       std::all_of(links.begin(), links.end(), [](auto& l) { return l->Ready(); });
+            },
+            timeoutMs);
     }
 
     // Asks every unit for its dump and waits for the sixteen ends.
@@ -252,9 +264,8 @@ void BM_UnpluggedForAMinute(benchmark::State& state) {
         return;
     }
     rig.unplugAll();
-    const bool down = rig.loop.runUntil([&] {
-        return std::all_of(rig.links.begin(), rig.links.end(), [](auto& l) { return l->Reopening(); });
-    }, 5000);
+    const bool down = rig.loop.runUntil(
+        [&] { return std::all_of(rig.links.begin(), rig.links.end(), [](auto& l) { return l->Reopening(); }); }, 5000);
     if (!down) {
         state.SkipWithError("the links did not see the hang-up");
         return;
@@ -264,7 +275,13 @@ void BM_UnpluggedForAMinute(benchmark::State& state) {
 }
 
 // 960 bytes per second is the real line (9600 baud, 10 bits a byte).
-BENCHMARK(BM_SixteenDumps)->Args({960, 16})->Args({960, 2})->Args({960, 1})->UseManualTime()->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SixteenDumps)
+    ->Args({960, 16})
+    ->Args({960, 2})
+    ->Args({960, 1})
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleWakeups)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_UnpluggedForAMinute)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -23,7 +23,8 @@ std::vector<std::string> dumpLines() {
         lines.push_back(std::string(kRegisters[i].prefix) + std::to_string((i * 37) % 300));
     for (int input = 0; input < kInputCount; ++input) {
         lines.push_back("PCH" + std::to_string(input));
-        for (Reg r : kPerInputRegisters) lines.push_back(std::string(registerInfo(r).prefix) + std::to_string(input % 7));
+        for (Reg r : kPerInputRegisters)
+            lines.push_back(std::string(registerInfo(r).prefix) + std::to_string(input % 7));
     }
     lines.push_back("#0");
     return lines;
@@ -66,8 +67,8 @@ void BM_LinkReceive(benchmark::State& state) {
         for (const auto& c : chunks) port->receive(c);
     benchmark::DoNotOptimize(events);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-    state.counters["times_wire_limit"] = benchmark::Counter(
-        static_cast<double>(text.size()) / 15360.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["times_wire_limit"] =
+        benchmark::Counter(static_cast<double>(text.size()) / 15360.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_LinkReceive)->Arg(1)->Arg(16)->Arg(4096);
 

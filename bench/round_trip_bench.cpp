@@ -57,9 +57,8 @@ void BM_FacadeRoundTrip(benchmark::State& state) {
             links.back()->setTag(k + 1);
             links.back()->setPortName(host.portName(k));
         }
-        const bool ready = loop.runUntil([&] {
-            return std::all_of(links.begin(), links.end(), [](auto& l) { return l->Ready(); });
-        }, 20000);
+        const bool ready = loop.runUntil(
+            [&] { return std::all_of(links.begin(), links.end(), [](auto& l) { return l->Ready(); }); }, 20000);
         if (!ready) {
             state.SkipWithError("the links did not reach Ready");
         } else {

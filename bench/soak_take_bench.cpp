@@ -78,8 +78,8 @@ std::string http(int port, const std::string& method, const std::string& path, c
     std::string answer;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
         const std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
-                                    "Content-Type: application/json\r\nContent-Length: " +
-                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+                                    "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                                    "\r\n\r\n" + body;
         if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
             char buffer[65536];
             for (;;) {
@@ -127,15 +127,10 @@ void BM_TakeSoak(benchmark::State& state) {
     const int port = freePortPair();
     if (port == 0) return state.SkipWithError("no free port");
     const char* program = std::getenv("BRV_SOAK_PROGRAM");
-    const std::vector<std::string> args = {program ? program : BRV_PROGRAM,
-                                           "--simulate",
-                                           std::to_string(kUnits),
-                                           "--config-dir",
-                                           (dir / "config").string(),
-                                           "--ledger",
-                                           (dir / "ledger.txt").string(),
-                                           "--remote-listen",
-                                           "127.0.0.1:" + std::to_string(port)};
+    const std::vector<std::string> args = {
+        program ? program : BRV_PROGRAM,    "--simulate", std::to_string(kUnits),        "--config-dir",
+        (dir / "config").string(),          "--ledger",   (dir / "ledger.txt").string(), "--remote-listen",
+        "127.0.0.1:" + std::to_string(port)};
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

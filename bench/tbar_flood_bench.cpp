@@ -46,9 +46,8 @@ void BM_TbarFloodThenCut(benchmark::State& state) {
         host.start();
         SteadyEventLoop loop;
         const auto start = Clock::now();
-        CommandLedger ledger([start] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        });
+        CommandLedger ledger(
+            [start] { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(); });
         auto port = std::make_unique<TComPort>(loop, [&dir](const std::string& name) {
             std::string lower = name;
             for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -59,14 +59,13 @@ std::span<const TOptionBarSpec> optionBarsOf(EffectExtra extra) {
 }
 
 QString effectKeyCaption(int key, int item) {
-    const char* suffix = item >= 0 && item < kEffectItemCount ? kEffectItems[static_cast<std::size_t>(item)].captionSuffix
-                                                              : kEffectItems[0].captionSuffix;
+    const char* suffix = item >= 0 && item < kEffectItemCount
+                             ? kEffectItems[static_cast<std::size_t>(item)].captionSuffix
+                             : kEffectItems[0].captionSuffix;
     return QString::number(key) + QString::fromLatin1(suffix);
 }
 
-QString durationLabelText(int position) {
-    return QString::number(position / 10.0, 'f', 1) + QStringLiteral("s");
-}
+QString durationLabelText(int position) { return QString::number(position / 10.0, 'f', 1) + QStringLiteral("s"); }
 
 QString optionLabelText(const TOptionBarSpec& bar, int item, int position) {
     QString caption = QString::fromLatin1(bar.caption);
@@ -118,7 +117,8 @@ QString durationButtonName(int item, int key, int preset) {
     static constexpr std::array<const char*, 3> fadingPrefix{"p", "t", "c"};
     const auto p = static_cast<std::size_t>(preset);
     if (item == kHoldingPopItem)
-        return QStringLiteral("Button_duree") + QString::fromLatin1(seconds[p]) + QStringLiteral("s_") + groupPart(item, key);
+        return QStringLiteral("Button_duree") + QString::fromLatin1(seconds[p]) + QStringLiteral("s_") +
+               groupPart(item, key);
     if (item == 1 && key == 1) return QString::fromLatin1(fadingPrefix[p]) + QStringLiteral("_sec_fading_1");
     return QStringLiteral("Button") + QString::number(firstNumberedButton(item, key) + preset);
 }

@@ -68,12 +68,12 @@ QString durationLabelText(int position);
 QString optionLabelText(const TOptionBarSpec& bar, int item, int position);
 
 // Object names of the controls of key N's group of an item.
-QString optionGroupName(int item, int key);    // page_option_fading_1
-QString durationBarName(int item, int key);    // Scroll_option_fading_1
-QString durationLabelName(int item, int key);  // Label_duree_fading_1
-QString optionBarName(const TOptionBarSpec& bar, int item, int key);  // Scroll_option_EFFHPO_pip_1
+QString optionGroupName(int item, int key);                            // page_option_fading_1
+QString durationBarName(int item, int key);                            // Scroll_option_fading_1
+QString durationLabelName(int item, int key);                          // Label_duree_fading_1
+QString optionBarName(const TOptionBarSpec& bar, int item, int key);   // Scroll_option_EFFHPO_pip_1
 QString optionLabelName(const TOptionBarSpec& bar, int item, int key); // Label_EFFHPO_pip_1
-QString sizeLinkName(int item, int key);       // SpeedButton_pipsize_pip_1
+QString sizeLinkName(int item, int key);                               // SpeedButton_pipsize_pip_1
 // The "1s", "3s" or "5s" button (preset 0, 1 or 2) of a duration bar: the
 // fading bar of key 1 has p_sec_, t_sec_ and c_sec_fading_1, the Holding POP
 // bars Button_duree1s_holding_pop_N and its sisters, and the others are

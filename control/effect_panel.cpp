@@ -1,9 +1,9 @@
 #include "control/effect_panel.h"
 
-#include "ui/dialogs.h"
 #include "device/unit_facade.h"
 #include "model/effect.h"
 #include "model/effect_kinds.h"
+#include "ui/dialogs.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -242,7 +242,8 @@ void TEffectPanel::addOptionBar(int n, int item, const TOptionBarSpec& barSpec, 
     entry.label = new QLabel(parent);
     entry.label->setObjectName(optionLabelName(barSpec, item, n));
     entry.label->setMinimumWidth(150);
-    entry.bar = makeBar(barSpec.minimum, barSpec.maximum, barSpec.defaultPosition, optionBarName(barSpec, item, n), parent);
+    entry.bar =
+        makeBar(barSpec.minimum, barSpec.maximum, barSpec.defaultPosition, optionBarName(barSpec, item, n), parent);
     QScrollBar* bar = entry.bar;
     QLabel* label = entry.label;
     // A bar set by the program shows its new position; only the operator's
@@ -472,7 +473,7 @@ void TEffectPanel::MultiLvxEFFECTchange(Tlvx7340r*, int) {
         const auto [effect, same] = agreed(Reg::EFFECT);
         const int item = keyAt(n)->combo->currentIndex();
         key(n)->setText(same && static_cast<std::uint32_t>(item) == effect ? effectKeyCaption(n, item)
-                                                                            : QStringLiteral("?"));
+                                                                           : QStringLiteral("?"));
         return;
     }
     if (!extended_->isChecked()) return;

@@ -28,8 +28,8 @@ namespace {
 constexpr std::uint32_t kSoftEdgeOption = 1;
 constexpr int kTextLeft = 30;
 constexpr int kTextPoints = 10;
-constexpr std::array<tEffType, TExtendedPage::kKeys> kPresetKinds{
-    tEffType::FADDING, tEffType::VERT_WIPE_TC, tEffType::HOR_WIPE_LR, tEffType::HOLDING_PIP_FADE};
+constexpr std::array<tEffType, TExtendedPage::kKeys> kPresetKinds{tEffType::FADDING, tEffType::VERT_WIPE_TC,
+                                                                  tEffType::HOR_WIPE_LR, tEffType::HOLDING_PIP_FADE};
 constexpr int kPresetDuration = 20;
 
 bool softEdge(const Tlvx7340r* link) { return link && (link->options() & kSoftEdgeOption) != 0; }
@@ -68,10 +68,10 @@ TExtendedPage::TExtendedPage(TMultiLvx7340r& facade, const TUnitRoster& roster, 
         presets_[static_cast<std::size_t>(n)].setDur(kPresetDuration);
     }
 
-    grid_ = new TScreenGrid(kColumnWidth, kRowHeight,
-                            [this](QPainter& p, const QRect& cell, int column, bool selected) {
-                                paintCell(p, cell, column, selected);
-                            });
+    grid_ =
+        new TScreenGrid(kColumnWidth, kRowHeight, [this](QPainter& p, const QRect& cell, int column, bool selected) {
+            paintCell(p, cell, column, selected);
+        });
     grid_->onDoubleClick = [this](int column) { ScreenDrawGridDblClick(column); };
     gridArea_ = new QScrollArea(this);
     gridArea_->setWidget(grid_);
@@ -176,9 +176,8 @@ void TExtendedPage::rebuild() {
     for (Tlvx7340r* link : facade_.Units()) selected.push_back(link->Tag());
     std::sort(selected.begin(), selected.end());
     selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
-    selected.erase(
-        std::remove_if(selected.begin(), selected.end(), [](int u) { return u < 1 || u > kUnits; }),
-        selected.end());
+    selected.erase(std::remove_if(selected.begin(), selected.end(), [](int u) { return u < 1 || u > kUnits; }),
+                   selected.end());
 
     unitAt_.fill(0);
     walls_.reset(static_cast<int>(selected.size()));
@@ -254,8 +253,7 @@ void TExtendedPage::BSplitClick() {
 }
 
 void TExtendedPage::giveEffect(int p, const TEffect& e) {
-    for (int q = walls_.wallStart(p); q <= walls_.wallEnd(p); ++q)
-        extEffect_[static_cast<std::size_t>(q)].Assign(e);
+    for (int q = walls_.wallStart(p); q <= walls_.wallEnd(p); ++q) extEffect_[static_cast<std::size_t>(q)].Assign(e);
 }
 
 void TExtendedPage::BExtEffectClick(int n) {
@@ -271,8 +269,7 @@ void TExtendedPage::BExtEffectClick(int n) {
 
 void TExtendedPage::SpeedButton_extendedClick() {
     std::vector<Tlvx7340r*> links = facade_.Units();
-    std::sort(links.begin(), links.end(),
-              [](const Tlvx7340r* a, const Tlvx7340r* b) { return a->Tag() < b->Tag(); });
+    std::sort(links.begin(), links.end(), [](const Tlvx7340r* a, const Tlvx7340r* b) { return a->Tag() < b->Tag(); });
     for (Tlvx7340r* link : links) {
         const int unit = link->Tag();
         if (unit < 1 || unit > kUnits) continue;
@@ -293,8 +290,7 @@ std::vector<Tlvx7340r*> TExtendedPage::liveTargets() const {
 }
 
 bool TExtendedPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
         for (int n = 1; n <= kKeys; ++n)
             if (watched == effectKey(n)) {
                 BExtEffectMouseDown(n);
@@ -345,8 +341,7 @@ void TExtendedPage::paintCell(QPainter& painter, const QRect& cell, int column, 
         int top;
         const QString& text;
         bool bold;
-    } lines[] = {
-        {20, extName_[static_cast<std::size_t>(p)], false}, {40, kind, true}, {60, inputName, false}};
+    } lines[] = {{20, extName_[static_cast<std::size_t>(p)], false}, {40, kind, true}, {60, inputName, false}};
     for (const auto& line : lines) {
         font.setBold(line.bold);
         painter.setFont(font);

@@ -41,8 +41,8 @@ public:
     static constexpr int kRowHeight = 120;
     using InputLabels = std::array<QString, kInputCount>;
 
-    TExtendedPage(TMultiLvx7340r& facade, const TUnitRoster& roster, const InputLabels& labels,
-                  Dialogs& dialogs, QWidget* parent = nullptr);
+    TExtendedPage(TMultiLvx7340r& facade, const TUnitRoster& roster, const InputLabels& labels, Dialogs& dialogs,
+                  QWidget* parent = nullptr);
 
     // Whether the effect panel's Extended key is down (the effect panel).
     std::function<bool()> extendedKeyDown;

@@ -25,12 +25,11 @@ QString imageBarText(const TImageBarSpec& bar, std::uint32_t value, bool agree) 
     return bar.offset ? offsetText(caption, value) : caption + QString::number(value);
 }
 
-const TImageChoiceSpec kOverscanChoice{
-    Reg::OVERM,
-    Reg::OVERP,
-    {ChoiceWrite::ClickIfChanged, true, 1, true},
-    {{{"over_scan_%1", "over   scan", 1}, {"under_scan_%1", "under scan", 0}, {}}},
-    2};
+const TImageChoiceSpec kOverscanChoice{Reg::OVERM,
+                                       Reg::OVERP,
+                                       {ChoiceWrite::ClickIfChanged, true, 1, true},
+                                       {{{"over_scan_%1", "over   scan", 1}, {"under_scan_%1", "under scan", 0}, {}}},
+                                       2};
 const TImageChoiceSpec kAspectChoice{
     Reg::IASPM,
     Reg::IASPP,

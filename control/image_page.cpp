@@ -90,7 +90,8 @@ QWidget* TImagePage::buildButtons(Group g, QWidget* parent) {
     auto* layout = new QVBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     const QString tag = QString::fromLatin1(kGroupTags[g]) + u'_' + suffix_;
-    const std::pair<const char*, const char*> captions[] = {{"preset_", "Factoy preset"}, {"store_", "Store"},
+    const std::pair<const char*, const char*> captions[] = {{"preset_", "Factoy preset"},
+                                                            {"store_", "Store"},
                                                             {"recall_", "Recall"}};
     for (std::size_t i = 0; i < std::size(captions); ++i) {
         auto* button = new QPushButton(QString::fromLatin1(captions[i].second), row);
@@ -166,7 +167,8 @@ void TImagePage::addBars(ImageBarPlace place, bool computer, QWidget* parent, QG
 TRegisterChoice* TImagePage::addChoice(const TImageChoiceSpec& rowSpec, QWidget* parent) {
     choices_.push_back(std::make_unique<TRegisterChoice>(
         facade_, regOf(rowSpec.main, rowSpec.prev), rowSpec.rule,
-        std::span<const TChoiceButton>(rowSpec.buttons.data(), static_cast<std::size_t>(rowSpec.count)), suffix_, parent));
+        std::span<const TChoiceButton>(rowSpec.buttons.data(), static_cast<std::size_t>(rowSpec.count)), suffix_,
+        parent));
     return choices_.back().get();
 }
 
@@ -196,8 +198,8 @@ QWidget* TImagePage::buildVideoGroup() {
 
     picture->setRowStretch(picture->rowCount(), 1);
     auto* adjust = new QVBoxLayout;
-    for (auto [place, title] : {std::pair{ImageBarPlace::Horizontal, "Horizontal Adj"},
-                                std::pair{ImageBarPlace::Vertical, "Vertical Adj"}}) {
+    for (auto [place, title] :
+         {std::pair{ImageBarPlace::Horizontal, "Horizontal Adj"}, std::pair{ImageBarPlace::Vertical, "Vertical Adj"}}) {
         auto* adj = new QGroupBox(QString::fromLatin1(title), box);
         auto* grid = new QGridLayout(adj);
         grid->setContentsMargins(4, 2, 4, 2);
@@ -230,9 +232,8 @@ QWidget* TImagePage::buildComputerGroup() {
     picture->setRowStretch(picture->rowCount(), 1);
 
     auto* adjust = new QHBoxLayout;
-    for (auto [place, title, smoothing] :
-         {std::tuple{ImageBarPlace::Horizontal, "Horizontal Adj", &kHSmoothChoice},
-          std::tuple{ImageBarPlace::Vertical, "Vertical Adj", &kVSmoothChoice}}) {
+    for (auto [place, title, smoothing] : {std::tuple{ImageBarPlace::Horizontal, "Horizontal Adj", &kHSmoothChoice},
+                                           std::tuple{ImageBarPlace::Vertical, "Vertical Adj", &kVSmoothChoice}}) {
         auto* adj = new QGroupBox(QString::fromLatin1(title), box);
         auto* grid = new QGridLayout(adj);
         grid->setContentsMargins(4, 2, 4, 2);
@@ -341,7 +342,8 @@ void TImagePage::MultiLvxIOORchange(Tlvx7340r*, int) {
 void TImagePage::MultiLvxPROCchange(Tlvx7340r*, int) {
     const std::uint32_t value = facade_.get(channelSpec(channel_).process);
     const bool same = facade_.UnitCount() == 0 || facade_.AllSame();
-    processing_->setCurrentIndex(value < static_cast<std::uint32_t>(processing_->count()) ? static_cast<int>(value) : -1);
+    processing_->setCurrentIndex(value < static_cast<std::uint32_t>(processing_->count()) ? static_cast<int>(value)
+                                                                                          : -1);
     setTextColour(processing_, same ? normalColour() : kMixed);
     setTextColour(processingLabel_, same ? normalColour() : kMixed);
 }

@@ -43,12 +43,12 @@ constexpr InputFamily kFamilies[] = {
 };
 constexpr const char* kSheetCaptions[] = {"RGB/YUV", "Composite/S. Video", "  SDI"};
 
-constexpr const char* kSignalTypes[] = {"SDTV YUV",     "SDTV RGBS TTL",     "SDTV RGs B SOG", "SDTV RGBS ana.",
-                                        "Computer SOG", "Computer H&V / C.", "HDTV"};
+constexpr const char* kSignalTypes[] = {
+    "SDTV YUV", "SDTV RGBS TTL", "SDTV RGs B SOG", "SDTV RGBS ana.", "Computer SOG", "Computer H&V / C.", "HDTV"};
 constexpr const char* kStandards[] = {"auto", "NTSC", "PAL", "SECAM", "B&W"};
-constexpr const char* kInputShares[] = {
-    "8 Composite video", "6 Composite video + 1 S.Video", "4 Composite video + 2 S.Video",
-    "2 Composite video + 3 S.Video", "                                 4 S.Video"};
+constexpr const char* kInputShares[] = {"8 Composite video", "6 Composite video + 1 S.Video",
+                                        "4 Composite video + 2 S.Video", "2 Composite video + 3 S.Video",
+                                        "                                 4 S.Video"};
 const QString kCvSvMode = QStringLiteral("CV/SV mode:");
 const QString kMixedShare = QStringLiteral("??????");
 
@@ -233,7 +233,8 @@ void TInputPage::applyValidity(int input) {
 }
 
 void TInputPage::applyInputLabels() {
-    for (int n = 1; n <= kLastInput; ++n) rows_[static_cast<std::size_t>(n)].name->setText(labels_[static_cast<std::size_t>(n)]);
+    for (int n = 1; n <= kLastInput; ++n)
+        rows_[static_cast<std::size_t>(n)].name->setText(labels_[static_cast<std::size_t>(n)]);
 }
 
 // ---------------------------------------------------------------- operator

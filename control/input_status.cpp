@@ -24,16 +24,45 @@ struct ChannelSpec {
 constexpr ChannelSpec kChannels[] = {
     {{"Label_status_ifamm", "label_Freq_ligne_main", "freq_trame_main", "Label_entrelacer_main", "StaticText9",
       "Label_IHPOLM", "Label_IVPOLM", "Label_IPSIGM", "Label_IOORM", "Label_ISYNCM"},
-     Reg::IFAMM, Reg::IPSIGM, Reg::IOORM, Reg::ISYNCM, Reg::IHPOLM, Reg::IVPOLM, Reg::IINTM, Reg::ILDM, Reg::IFDM},
+     Reg::IFAMM,
+     Reg::IPSIGM,
+     Reg::IOORM,
+     Reg::ISYNCM,
+     Reg::IHPOLM,
+     Reg::IVPOLM,
+     Reg::IINTM,
+     Reg::ILDM,
+     Reg::IFDM},
     {{"Label_status_ifamp", "label_Freq_ligne_prev", "freq_trame_prev", "Label_entrelacer_prev", "StaticText9_prev",
       "Label_IHPOLP", "Label_IVPOLP", "Label_IPSIGP", "Label_IOORP", "Label_ISYNCP"},
-     Reg::IFAMP, Reg::IPSIGP, Reg::IOORP, Reg::ISYNCP, Reg::IHPOLP, Reg::IVPOLP, Reg::IINTP, Reg::ILDP, Reg::IFDP},
+     Reg::IFAMP,
+     Reg::IPSIGP,
+     Reg::IOORP,
+     Reg::ISYNCP,
+     Reg::IHPOLP,
+     Reg::IVPOLP,
+     Reg::IINTP,
+     Reg::ILDP,
+     Reg::IFDP},
 };
 
 constexpr const char* kFamilyNames[32] = {
-    "no signal", "incompatible signal", "NTSC", "NTSC", "NTSC", "NTSC", "PAL", "PAL", "PAL", "PAL", "SECAM",
-    "B&W", "B&W", "YUV", "YUV", "RGB", "RGB", "VGA1", "VGA2", "VGA3", "PLASMA", "SVGA", "MAC", "XGA", "PLASMA",
-    "MAC", "SXGA", "UXGA", "1080i", "1080i", "480p", "720p",
+    "no signal", "incompatible signal",
+    "NTSC",      "NTSC",
+    "NTSC",      "NTSC",
+    "PAL",       "PAL",
+    "PAL",       "PAL",
+    "SECAM",     "B&W",
+    "B&W",       "YUV",
+    "YUV",       "RGB",
+    "RGB",       "VGA1",
+    "VGA2",      "VGA3",
+    "PLASMA",    "SVGA",
+    "MAC",       "XGA",
+    "PLASMA",    "MAC",
+    "SXGA",      "UXGA",
+    "1080i",     "1080i",
+    "480p",      "720p",
 };
 constexpr std::uint32_t kIncompatibleFamily = 1;
 constexpr std::uint32_t kFamilyEnd = 32;
@@ -123,9 +152,9 @@ void TInputStatus::connectTo(const PageWiring& wiring) {
     for (Channel c : {Main, Preview}) {
         const ChannelSpec& s = kChannels[c];
         const std::pair<Reg, void (TInputStatus::*)(Channel)> handlers[] = {
-            {s.family, &TInputStatus::familyChange},       {s.signal, &TInputStatus::signalChange},
+            {s.family, &TInputStatus::familyChange},         {s.signal, &TInputStatus::signalChange},
             {s.outOfRange, &TInputStatus::outOfRangeChange}, {s.sync, &TInputStatus::syncChange},
-            {s.hPolarity, &TInputStatus::polarityChange},  {s.vPolarity, &TInputStatus::polarityChange},
+            {s.hPolarity, &TInputStatus::polarityChange},    {s.vPolarity, &TInputStatus::polarityChange},
             {s.interlace, &TInputStatus::interlaceChange},
         };
         for (const auto& [reg, handler] : handlers)

@@ -25,8 +25,16 @@ class TInputStatus {
 public:
     enum Channel : std::uint8_t { Main, Preview };
     enum Field : std::uint8_t {
-        Family, LineRate, FrameRate, Interlace, SyncCaption, HPolarity, VPolarity, // shown
-        SignalWord, OutOfRangeWord, SyncWord,                                     // hidden
+        Family,
+        LineRate,
+        FrameRate,
+        Interlace,
+        SyncCaption,
+        HPolarity,
+        VPolarity, // shown
+        SignalWord,
+        OutOfRangeWord,
+        SyncWord, // hidden
         kFieldCount
     };
 

@@ -23,10 +23,10 @@ TMultiScreenForm::TMultiScreenForm(Dialogs& dialogs, QWidget* parent) : QDialog(
     setWindowTitle(QStringLiteral("Multi-Screen"));
     setModal(true);
 
-    grid_ = new TScreenGrid(kColumnWidth, kRowHeight,
-                            [this](QPainter& p, const QRect& cell, int column, bool selected) {
-                                paintCell(p, cell, column, selected);
-                            });
+    grid_ =
+        new TScreenGrid(kColumnWidth, kRowHeight, [this](QPainter& p, const QRect& cell, int column, bool selected) {
+            paintCell(p, cell, column, selected);
+        });
     gridArea_ = new QScrollArea(this);
     gridArea_->setWidget(grid_);
     gridArea_->setWidgetResizable(false);

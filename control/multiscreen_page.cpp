@@ -8,8 +8,7 @@
 
 namespace brv {
 
-TMultiscreenPage::TMultiscreenPage(TMultiLvx7340r& facade, const TValidationSheet::InputLabels& labels,
-                                   QWidget* parent)
+TMultiscreenPage::TMultiscreenPage(TMultiLvx7340r& facade, const TValidationSheet::InputLabels& labels, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("page_multiscreen"));
     sheets_ = new QTabWidget(this);

@@ -19,8 +19,7 @@ class TMultiscreenPage final : public QWidget {
     Q_OBJECT
 
 public:
-    TMultiscreenPage(TMultiLvx7340r& facade, const TValidationSheet::InputLabels& labels,
-                     QWidget* parent = nullptr);
+    TMultiscreenPage(TMultiLvx7340r& facade, const TValidationSheet::InputLabels& labels, QWidget* parent = nullptr);
 
     void connectTo(const PageWiring& wiring);
 

@@ -31,7 +31,6 @@ public:
     // Shows or hides the page's tab.
     std::function<void(bool shown)> showTab;
 
-
     void MultiLvxVERVchange(Tlvx7340r* sender, int unit);
 
 private:

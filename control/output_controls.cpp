@@ -60,9 +60,8 @@ void TOutputControls::connectTo(const PageWiring& wiring) {
     };
     for (const auto& [reg, handler] : handlers)
         wiring.onFacadeChange(reg, [this, handler](Tlvx7340r* sender, int unit) { (this->*handler)(sender, unit); });
-    for (const Level& level : levels_) wiring.onFacadeChange(level.rowSpec->reg, [this, &level](Tlvx7340r*, int) {
-        showLevel(level);
-    });
+    for (const Level& level : levels_)
+        wiring.onFacadeChange(level.rowSpec->reg, [this, &level](Tlvx7340r*, int) { showLevel(level); });
     for (const auto& [choice, box] : choices_) choice->connectTo(wiring);
 }
 
@@ -94,7 +93,8 @@ QWidget* TOutputControls::buildFormat() {
 
 QGroupBox* TOutputControls::addChoice(const TOutputChoiceSpec& rowSpec, QWidget* parent) {
     auto* box = new QGroupBox(QString::fromLatin1(rowSpec.title), parent);
-    auto choice = std::make_unique<TRegisterChoice>(facade_, rowSpec.reg, rowSpec.rule, rowSpec.buttons, QString(), box);
+    auto choice =
+        std::make_unique<TRegisterChoice>(facade_, rowSpec.reg, rowSpec.rule, rowSpec.buttons, QString(), box);
     auto* layout = new QVBoxLayout(box);
     layout->setSpacing(1);
     for (QRadioButton* b : choice->buttons()) layout->addWidget(b);
@@ -116,7 +116,8 @@ QWidget* TOutputControls::buildChoices() {
     int column = 0;
     for (const auto& [caption, pair] : pairs) {
         grid->addWidget(new QLabel(QString::fromLatin1(caption), panel), 0, column, 1, 2);
-        for (const TOutputChoiceSpec* rowSpec : pair) grid->addWidget(addChoice(*rowSpec, panel), 1, column++, Qt::AlignTop);
+        for (const TOutputChoiceSpec* rowSpec : pair)
+            grid->addWidget(addChoice(*rowSpec, panel), 1, column++, Qt::AlignTop);
     }
     grid->addWidget(addChoice(kScreenType, panel), 1, column, Qt::AlignTop);
     return panel;

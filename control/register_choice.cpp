@@ -26,8 +26,7 @@ TRegisterChoice::TRegisterChoice(TMultiLvx7340r& facade, Reg reg, TChoiceRule ru
         // button without either signal.
         if (rule.write == ChoiceWrite::Press)
             QObject::connect(button, &QRadioButton::pressed, button, [this, index] { chose(index); });
-        else
-            QObject::connect(button, &QRadioButton::clicked, button, [this, index] { chose(index); });
+        else QObject::connect(button, &QRadioButton::clicked, button, [this, index] { chose(index); });
         buttons_.push_back(button);
         values_.push_back(b.value);
     }

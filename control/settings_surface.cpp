@@ -21,8 +21,8 @@
 
 namespace brv {
 
-TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk::InputLabels& labels,
-                                   Dialogs& dialogs, TSwitchingDesk::TakeStateHook takeState, QWidget* parent)
+TSettingsSurface::TSettingsSurface(TMultiLvx7340r& facade, const TSwitchingDesk::InputLabels& labels, Dialogs& dialogs,
+                                   TSwitchingDesk::TakeStateHook takeState, QWidget* parent)
     : QWidget(parent), facade_(facade), labels_(labels), dialogs_(dialogs) {
     setObjectName(QStringLiteral("SettingsSurfacePages"));
     desk_ = new TSwitchingDesk(facade, labels, std::move(takeState), this);

@@ -145,8 +145,7 @@ QWidget* TSoftEdgeSheet::buildBlendingControls() {
     LCoveringSize_ = new QLabel(kCoveringText, box);
     LCoveringSize_->setObjectName(QStringLiteral("LCoveringSize"));
     ScrollBar1_ = makeBar(QStringLiteral("ScrollBar1"), 0, kCoveringMax, 17, box);
-    onScroll(ScrollBar1_, this,
-             [this](int position) { facade_.setEdgsiz(static_cast<std::uint32_t>(position)); });
+    onScroll(ScrollBar1_, this, [this](int position) { facade_.setEdgsiz(static_cast<std::uint32_t>(position)); });
     grid->addWidget(LCoveringSize_, 1, 0);
     grid->addWidget(ScrollBar1_, 1, 1, 1, 2);
 
@@ -161,9 +160,8 @@ QWidget* TSoftEdgeSheet::buildBlendingControls() {
         c.value->setMinimumWidth(34);
         c.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         c.bar = makeBar(name, row.minimum, row.maximum, 10, box);
-        onScroll(c.bar, this, [this, reg = row.reg](int position) {
-            facade_.set(reg, static_cast<std::uint32_t>(position));
-        });
+        onScroll(c.bar, this,
+                 [this, reg = row.reg](int position) { facade_.set(reg, static_cast<std::uint32_t>(position)); });
         grid->addWidget(c.caption, 2 + k, 0);
         grid->addWidget(c.bar, 2 + k, 1);
         grid->addWidget(c.value, 2 + k, 2);
@@ -264,8 +262,7 @@ void TSoftEdgeSheet::stepPoint(int k, int v) {
 
 void TSoftEdgeSheet::MultiLvxEDGTchange() {
     const auto [type, same] = agreed(Reg::EDGT);
-    for (QCheckBox* check : {CBEnableSe_, CBCoveringPat_})
-        setTextColour(check, same ? normalColour() : kMixed);
+    for (QCheckBox* check : {CBEnableSe_, CBCoveringPat_}) setTextColour(check, same ? normalColour() : kMixed);
     CBEnableSe_->setChecked((type & kEnableBit) != 0);
     CBCoveringPat_->setChecked(type >= kCoveringValue);
 }
@@ -273,8 +270,7 @@ void TSoftEdgeSheet::MultiLvxEDGTchange() {
 void TSoftEdgeSheet::MultiLvxEDGSchange() {
     const auto [size, same] = agreed(Reg::EDGS);
     // The unit's covering size runs to 47 % of the picture.
-    LCoveringSize_->setText(kCoveringText + QString::number(size / 100.0 * 19.6, 'f', 1) +
-                            QStringLiteral("%"));
+    LCoveringSize_->setText(kCoveringText + QString::number(size / 100.0 * 19.6, 'f', 1) + QStringLiteral("%"));
     setTextColour(LCoveringSize_, same ? normalColour() : kMixed);
     ScrollBar1_->setValue(shownValue(size));
 }

@@ -45,7 +45,7 @@ struct InputFamily {
     int count;
 };
 constexpr InputFamily kInputFamilies[] = {
-    {"SpeedButton_black", 0, 1},     {"SpeedButton_RGB_YUV", 1, 8}, {"SpeedButton_composite", 9, 8},
+    {"SpeedButton_black", 0, 1},   {"SpeedButton_RGB_YUV", 1, 8}, {"SpeedButton_composite", 9, 8},
     {"SpeedButton_Svideo", 17, 4}, {"SpeedButton_sdi", 21, 1},
 };
 
@@ -167,7 +167,8 @@ QWidget* TSwitchingDesk::buildInputPanel() {
     frozen_ = new QLabel(inputPanel_);
     frozen_->setObjectName(QStringLiteral("FrozenMark"));
     frozen_->setAlignment(Qt::AlignCenter);
-    frozen_->setStyleSheet(QStringLiteral("background: rgb(0, 70, 160); color: white; font-weight: bold; padding: 2px;"));
+    frozen_->setStyleSheet(
+        QStringLiteral("background: rgb(0, 70, 160); color: white; font-weight: bold; padding: 2px;"));
     frozen_->hide();
     grid->addWidget(frozen_, 0, 1 + kAlarmCells, 1, grid->columnCount() - 1 - kAlarmCells, Qt::AlignVCenter);
     // The units that disagree in the free cells beside SDI, in two lines at
@@ -278,16 +279,13 @@ QToolButton* TSwitchingDesk::inputButton(int input) const {
     return input >= 0 && input < kInputs ? inputButtons_[static_cast<std::size_t>(input)] : nullptr;
 }
 
-QString TSwitchingDesk::label(std::uint32_t input) const {
-    return input < kInputEnd ? labels_[input] : QString();
-}
+QString TSwitchingDesk::label(std::uint32_t input) const { return input < kInputEnd ? labels_[input] : QString(); }
 
 // ------------------------------------------------------------ operator
 
 bool TSwitchingDesk::refusedForBusyLine(const QString& command) {
     const std::string reason = facade_.lineBusyReason();
-    busyText_ = reason.empty() ? QString()
-                               : command + QStringLiteral(" not sent: ") + QString::fromStdString(reason);
+    busyText_ = reason.empty() ? QString() : command + QStringLiteral(" not sent: ") + QString::fromStdString(reason);
     showAlarm();
     return !reason.empty();
 }
@@ -415,7 +413,7 @@ void TSwitchingDesk::refreshInputButtons() {
             setPlain(button);
         }
         showLabel(button, labels_[i]);
-        static_cast<TLabelButton*>(button)->setMark(i == main  ? TLabelButton::Mark::Main
+        static_cast<TLabelButton*>(button)->setMark(i == main   ? TLabelButton::Mark::Main
                                                     : i == prev ? TLabelButton::Mark::Preview
                                                                 : TLabelButton::Mark::None);
     }
@@ -588,9 +586,7 @@ void TSwitchingDesk::showFreeze(QPushButton* button, const QString& caption, boo
     showFrozen();
 }
 
-void TSwitchingDesk::MultiLvxIFRZMchange(Tlvx7340r*, int) {
-    showFreeze(freezeMain_, kFreezeMain, facade_.freezeM());
-}
+void TSwitchingDesk::MultiLvxIFRZMchange(Tlvx7340r*, int) { showFreeze(freezeMain_, kFreezeMain, facade_.freezeM()); }
 
 void TSwitchingDesk::MultiLvxIFRZPchange(Tlvx7340r*, int) {
     showFreeze(freezePreview_, kFreezePreview, facade_.freezeP());
@@ -606,11 +602,10 @@ void TSwitchingDesk::clignotantTimer() {
         toggleBold(button);
     }
     if (facade_.deviceType() != kIdentifiedDevice) toggleBold(connection_);
-    for (auto [button, on] : {std::pair{freezeMain_, facade_.freezeM()}, std::pair{freezePreview_, facade_.freezeP()}}) {
-        if (on)
-            toggleBold(button);
-        else
-            setPlain(button);
+    for (auto [button, on] :
+         {std::pair{freezeMain_, facade_.freezeM()}, std::pair{freezePreview_, facade_.freezeP()}}) {
+        if (on) toggleBold(button);
+        else setPlain(button);
     }
 }
 

@@ -17,9 +17,9 @@ namespace {
 struct Family {
     int first;
     int last;
-    const char* box;   // followed by the number within the names' count
+    const char* box; // followed by the number within the names' count
     const char* label;
-    int numberBase;    // subtracted from n for the name's number
+    int numberBase; // subtracted from n for the name's number
     const char* caption;
 };
 constexpr Family kFamilies[] = {
@@ -70,8 +70,7 @@ TValidationSheet::TValidationSheet(TMultiLvx7340r& facade, const InputLabels& la
 }
 
 void TValidationSheet::connectTo(const PageWiring& wiring) {
-    wiring.onFacadeChange(Reg::PEDG,
-                          [this](Tlvx7340r* sender, int unit) { MultiLvxPEDGchange(sender, unit); });
+    wiring.onFacadeChange(Reg::PEDG, [this](Tlvx7340r* sender, int unit) { MultiLvxPEDGchange(sender, unit); });
 }
 
 QCheckBox* TValidationSheet::validBox(int n) const {

@@ -4,12 +4,12 @@
 
 #include <array>
 #include <atomic>
-#include <mutex>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
+#include <mutex>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/file.h>
@@ -82,8 +82,7 @@ unsigned modemEvents(int before, int after) {
 }
 
 void TCommThread::validate(const LineSettings& line) {
-    if (speedFor(line.baud) == B0)
-        throw EComError("TCOMPORT : unsupported baud rate " + std::to_string(line.baud));
+    if (speedFor(line.baud) == B0) throw EComError("TCOMPORT : unsupported baud rate " + std::to_string(line.baud));
     if (line.dataBits < 5 || line.dataBits > 8)
         throw EComError("TCOMPORT : unsupported data bits " + std::to_string(line.dataBits));
 }
@@ -126,15 +125,15 @@ private:
     const int fd_;
 
     mutable std::mutex mutex_;
-    std::string bytes_;    // received, not yet taken
-    unsigned events_ = 0;  // line events not yet taken
+    std::string bytes_;   // received, not yet taken
+    unsigned events_ = 0; // line events not yet taken
     int modemStatus_ = 0;
-    bool paused_ = false;  // not read: bytes_ is full
+    bool paused_ = false; // not read: bytes_ is full
 
     mutable std::mutex sendMutex_;
     std::string out_;
     std::size_t outPos_ = 0;
-    bool dead_ = false;    // the line is gone: nothing more is read or sent
+    bool dead_ = false; // the line is gone: nothing more is read or sent
 
     // Line thread only.
     bool gathering_ = false; // bytes came lately: read on the beat
@@ -332,8 +331,7 @@ void TCommThread::Line::drain() {
     }
 }
 
-TCommThread::TCommThread(EventLoop& loop, const std::string& path, const std::string& name)
-    : loop_(loop), name_(name) {
+TCommThread::TCommThread(EventLoop& loop, const std::string& path, const std::string& name) : loop_(loop), name_(name) {
     auto fail = [&] {
         const int err = errno;
         closeAll();
@@ -398,8 +396,8 @@ void TCommThread::closeAll() {
 void TCommThread::applyLine(const LineSettings& line, bool opening) {
     validate(line);
     auto fail = [&](const std::string& why) {
-        throw EComError((opening ? "TCOMPORT : cannot open " : "TCOMPORT : cannot set the line of ") + name_ +
-                        "\r" + why);
+        throw EComError((opening ? "TCOMPORT : cannot open " : "TCOMPORT : cannot set the line of ") + name_ + "\r" +
+                        why);
     };
     termios before{};
     if (::tcgetattr(fd_, &before) != 0) fail(systemText(errno));

@@ -27,12 +27,12 @@ struct LineSettings {
 
 // Line events handed to the user-interface thread, as a mask.
 enum CommEvent : unsigned {
-    evCTS = 1u << 1,    // clear-to-send changed
-    evDSR = 1u << 2,    // data-set-ready changed
-    evRLSD = 1u << 3,   // carrier (receive-line-signal-detect) changed
-    evRING = 1u << 4,   // ring indicator changed
-    evERR = 1u << 5,    // line error, or the device went away
-    evHUP = 1u << 6,    // the device went away (always with evERR)
+    evCTS = 1u << 1,  // clear-to-send changed
+    evDSR = 1u << 2,  // data-set-ready changed
+    evRLSD = 1u << 3, // carrier (receive-line-signal-detect) changed
+    evRING = 1u << 4, // ring indicator changed
+    evERR = 1u << 5,  // line error, or the device went away
+    evHUP = 1u << 6,  // the device went away (always with evERR)
 };
 
 // The modem-line events between two TIOCMGET readings.

@@ -79,7 +79,9 @@ void CommandLedger::removeListener(int id) { listeners_.erase(id); }
 std::string CommandLedger::format(const LedgerLine& line) {
     char head[64];
     std::snprintf(head, sizeof head, "%10lld ms  unit %2d  %s  ", static_cast<long long>(line.ms), line.unit,
-                  line.way == LedgerLine::Way::Sent ? "->" : line.way == LedgerLine::Way::Received ? "<-" : "--");
+                  line.way == LedgerLine::Way::Sent       ? "->"
+                  : line.way == LedgerLine::Way::Received ? "<-"
+                                                          : "--");
     std::string out = head;
     for (const char c : line.text) {
         const auto b = static_cast<unsigned char>(c);

@@ -18,7 +18,7 @@ struct LedgerLine {
     std::int64_t ms = 0;     // milliseconds since the program started
     int unit = 0;
     Way way = Way::Sent;
-    std::string text;        // without its line end
+    std::string text; // without its line end
 };
 
 // The command ledger: every line sent to and received from each unit, kept

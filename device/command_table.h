@@ -57,19 +57,36 @@ constexpr int perInputSlot(Reg r) {
 constexpr bool replacesLastWrite(Reg r) {
     if (perInputSlot(r) >= 0) return false;
     switch (r) {
-    case Reg::FRESET: case Reg::PCHAN: case Reg::IFRZM: case Reg::IFRZP:
-    case Reg::STOREM: case Reg::STOREP: case Reg::RECALLM: case Reg::RECALLP:
-    case Reg::PRESETM: case Reg::PRESETP: case Reg::ERAPOS: case Reg::EFFECT:
-    case Reg::CUT: case Reg::TAKE: case Reg::SEQSEL: case Reg::SEQVAL:
-    case Reg::SEQCUR: case Reg::TAKEEVA: case Reg::EDGA: case Reg::ADBG:
-    case Reg::DDBG: case Reg::EFFSEQ: case Reg::DEMO: return false;
+    case Reg::FRESET:
+    case Reg::PCHAN:
+    case Reg::IFRZM:
+    case Reg::IFRZP:
+    case Reg::STOREM:
+    case Reg::STOREP:
+    case Reg::RECALLM:
+    case Reg::RECALLP:
+    case Reg::PRESETM:
+    case Reg::PRESETP:
+    case Reg::ERAPOS:
+    case Reg::EFFECT:
+    case Reg::CUT:
+    case Reg::TAKE:
+    case Reg::SEQSEL:
+    case Reg::SEQVAL:
+    case Reg::SEQCUR:
+    case Reg::TAKEEVA:
+    case Reg::EDGA:
+    case Reg::ADBG:
+    case Reg::DDBG:
+    case Reg::EFFSEQ:
+    case Reg::DEMO: return false;
     default: return registerInfo(r).access == RegAccess::Command;
     }
 }
 
 // Wire forms, program to unit.
 std::string setCommand(Reg r, std::uint32_t value); // "3c", "140B"
-std::string queryCommand(Reg r);                     // "?"
+std::string queryCommand(Reg r);                    // "?"
 inline constexpr std::string_view kQueryAll = "#\r\n";
 inline constexpr std::string_view kStarCommand = "*\r\n";
 inline constexpr std::string_view kLineEnd = "\r\n";

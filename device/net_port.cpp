@@ -4,11 +4,11 @@
 #include "device/rfc2217.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
@@ -16,8 +16,8 @@
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <thread>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 #include <vector>
 
@@ -354,8 +354,9 @@ void NetPort::Open() {
                             lookupProblem(address_.host, lookup_->error));
         connect(); // throws when no socket can be made
     } else {
-        std::thread([lookup = lookup_, host = address_.host, port = address_.port] { lookup->reach(host, port); })
-            .detach();
+        std::thread([lookup = lookup_, host = address_.host, port = address_.port] {
+            lookup->reach(host, port);
+        }).detach();
         lookupWaitedMs_ = 0;
         if (!lookupTimer_) lookupTimer_ = loop_.createTimer([this] { lookupTick(); });
         lookupTimer_->setInterval(kLookupTickMs);

@@ -16,8 +16,7 @@ namespace {
 std::string holderText(pid_t pid) {
     if (pid <= 0) return "in use by another program";
     const std::string name = processName(pid);
-    return "in use by " + (name.empty() ? std::string("another program") : name) + " (PID " +
-           std::to_string(pid) + ")";
+    return "in use by " + (name.empty() ? std::string("another program") : name) + " (PID " + std::to_string(pid) + ")";
 }
 
 } // namespace
@@ -54,8 +53,8 @@ PortProblem lookupProblem(const std::string& host, const std::string& why) {
 }
 
 std::string problemLine(int unit, const std::string& portName, const PortProblem& problem) {
-    return "unit " + std::to_string(unit) + " (" + portName + "): " +
-           (problem.empty() ? std::string("the port works again") : problem.detail);
+    return "unit " + std::to_string(unit) + " (" + portName +
+           "): " + (problem.empty() ? std::string("the port works again") : problem.detail);
 }
 
 std::string processName(pid_t pid) {
@@ -66,7 +65,7 @@ std::string processName(pid_t pid) {
 }
 
 pid_t flockHolder(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return 0;
     // Lines such as "1: FLOCK  ADVISORY  WRITE 2413 00:19:3 0 EOF"; waiters
     // ("1: -> FLOCK ...") hold nothing.

@@ -16,10 +16,8 @@ void PostponableTimer::restart(int ms) {
 }
 
 void PostponableTimer::postpone(int ms) {
-    if (ms == wait_ && timer_->enabled())
-        from_ = loop_.nowMs();
-    else
-        restart(ms);
+    if (ms == wait_ && timer_->enabled()) from_ = loop_.nowMs();
+    else restart(ms);
 }
 
 void PostponableTimer::setEnabled(bool enabled) {

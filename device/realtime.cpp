@@ -35,10 +35,8 @@ std::string lockMemory() {
 void tellRealtime(const std::string& what, int priority, const std::string& refusal,
                   const std::optional<std::string>& memoryRefusal) {
     std::string text = what;
-    if (refusal.empty())
-        text += " at real-time priority " + std::to_string(priority);
-    else
-        text += " at normal priority (real-time refused: " + refusal + ")";
+    if (refusal.empty()) text += " at real-time priority " + std::to_string(priority);
+    else text += " at normal priority (real-time refused: " + refusal + ")";
     if (memoryRefusal)
         text += memoryRefusal->empty() ? ", memory locked" : ", memory not locked (" + *memoryRefusal + ")";
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());

@@ -42,9 +42,7 @@ std::optional<ReplyMatch> matchReply(std::string_view line);
 std::string_view trailingIdentification(std::string_view line);
 
 // "E10" (unknown command) and "E13" (refused) replies: the unit is alive.
-constexpr bool isErrorReply(std::string_view line) {
-    return line.starts_with("E10") || line.starts_with("E13");
-}
+constexpr bool isErrorReply(std::string_view line) { return line.starts_with("E10") || line.starts_with("E13"); }
 
 // The receive buffer of one unit. Bytes are framed one at a time, so the
 // lines that come out never depend on how the line was cut into chunks:
@@ -57,8 +55,7 @@ class ReplyFramer {
 public:
     // Appends the chunk and calls onLine(std::string line) for every line
     // completed, in order. onLine may feed this framer again or clear it.
-    template <class OnLine>
-    void feed(std::string_view chunk, OnLine&& onLine) {
+    template <class OnLine> void feed(std::string_view chunk, OnLine&& onLine) {
         for (const char c : chunk) {
             buffer_.push_back(c);
             const std::size_t n = buffer_.size();

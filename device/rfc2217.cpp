@@ -72,15 +72,15 @@ Session::Session(Role role, LineSettings line) : role_(role), line_(line) {
 
 std::string Session::start() const {
     if (role_ == Role::Server) return {};
-    return verb(kWILL, kBinary) + verb(kDO, kBinary) + verb(kWILL, kSuppressGoAhead) +
-           verb(kDO, kSuppressGoAhead) + verb(kWILL, kComPort);
+    return verb(kWILL, kBinary) + verb(kDO, kBinary) + verb(kWILL, kSuppressGoAhead) + verb(kDO, kSuppressGoAhead) +
+           verb(kWILL, kComPort);
 }
 
 std::string Session::lineSettings(const LineSettings& line) {
     return sub(cmdSetBaudRate, fourBytes(line.baud)) + sub(cmdSetDataSize, oneByte(line.dataBits)) +
-           sub(cmdSetParity, oneByte(parityCode(line.parity))) +
-           sub(cmdSetStopSize, oneByte(stopCode(line.stopBits))) + sub(cmdSetControl, oneByte(kControlNoFlow)) +
-           sub(cmdSetControl, oneByte(kControlDtrOff)) + sub(cmdSetControl, oneByte(kControlRtsOff));
+           sub(cmdSetParity, oneByte(parityCode(line.parity))) + sub(cmdSetStopSize, oneByte(stopCode(line.stopBits))) +
+           sub(cmdSetControl, oneByte(kControlNoFlow)) + sub(cmdSetControl, oneByte(kControlDtrOff)) +
+           sub(cmdSetControl, oneByte(kControlRtsOff));
 }
 
 bool Session::acceptsLocal(std::uint8_t o) const {

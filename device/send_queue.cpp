@@ -9,7 +9,7 @@ constexpr std::int64_t kUsPerByte = 1'000'000 / SendQueue::kLineBytesPerSecond;
 } // namespace
 
 SendQueue::SendQueue(EventLoop& loop, std::function<void(std::string_view)> write,
-                       std::function<void(int reg)> released)
+                     std::function<void(int reg)> released)
     : loop_(loop), write_(std::move(write)), released_(std::move(released)),
       timer_(loop.createTimer([this] { pump(); })) {}
 

@@ -39,8 +39,7 @@ public:
     enum class Order { Merges, Kept };
 
     // write hands bytes to the port; released tells which command just left.
-    SendQueue(EventLoop& loop, std::function<void(std::string_view)> write,
-               std::function<void(int reg)> released = {});
+    SendQueue(EventLoop& loop, std::function<void(std::string_view)> write, std::function<void(int reg)> released = {});
     ~SendQueue();
     SendQueue(const SendQueue&) = delete;
     SendQueue& operator=(const SendQueue&) = delete;

@@ -69,8 +69,7 @@ bool SteadyEventLoop::step(Clock::time_point deadline) {
         if (posted_.empty()) {
             SteadyTimer* due = nullptr;
             for (auto* t : timers_)
-                if (t->enabled_ && (!due || t->due_ < due->due_ ||
-                                    (t->due_ == due->due_ && t->serial_ < due->serial_)))
+                if (t->enabled_ && (!due || t->due_ < due->due_ || (t->due_ == due->due_ && t->serial_ < due->serial_)))
                     due = t;
             const auto now = Clock::now();
             if (due && due->due_ <= now) {

@@ -25,9 +25,7 @@ TMultiLvx7340r::~TMultiLvx7340r() {
 
 TLvxNotifyEvent& TMultiLvx7340r::changeEvent(Reg r) { return this->*kChangeEvents[indexOf(r)]; }
 
-std::uint32_t TMultiLvx7340r::defaultValue(Reg r) {
-    return (r == Reg::EDGLEVEL1 || r == Reg::EDGLEVEL2) ? 1 : 0;
-}
+std::uint32_t TMultiLvx7340r::defaultValue(Reg r) { return (r == Reg::EDGLEVEL1 || r == Reg::EDGLEVEL2) ? 1 : 0; }
 
 void TMultiLvx7340r::disconnect(Tlvx7340r& link) {
     for (std::size_t i = 0; i < kRegisterCount; ++i) link.changeEvent(static_cast<Reg>(i)) = nullptr;

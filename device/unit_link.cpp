@@ -10,8 +10,8 @@ namespace {
 constexpr std::uint32_t kOwnDeviceType = 12;
 
 constexpr int kFirstTick = 1;
-constexpr int kSettle = 500;   // probe after reset, identification, end of dump
-constexpr int kPoll = 2000;    // probe period, keep-alive and its timeout
+constexpr int kSettle = 500; // probe after reset, identification, end of dump
+constexpr int kPoll = 2000;  // probe period, keep-alive and its timeout
 
 // Why an open failed; a failure the port put in no words of its own is
 // told with the line of its message after the port's name.
@@ -24,18 +24,17 @@ PortProblem openProblem(const EComError& e) {
 
 using EventMember = TLvxNotifyEvent Tlvx7340r::*;
 constexpr std::array<EventMember, kRegisterCount> kChangeEvents{{
-#define BRV_REGISTER(index, command, prefix, name, property, setter, facade, kind, access) \
-    &Tlvx7340r::On##name##change,
+#define BRV_REGISTER(index, command, prefix, name, property, setter, facade, kind, access) &Tlvx7340r::On##name##change,
 #include "device/registers.def"
 }};
 
 } // namespace
 
 Tlvx7340r::Tlvx7340r(EventLoop& loop, std::unique_ptr<SerialPort> port)
-    : port_(std::move(port)), timer_(loop, [this] { TimerTick(); }),
-      watch_(loop, [this] { WatchTick(); }),
-      queue_(loop, [this](std::string_view bytes) { port_->SendString(bytes); },
-             [this](int reg) { lastReleased_ = reg; }) {
+    : port_(std::move(port)), timer_(loop, [this] { TimerTick(); }), watch_(loop, [this] { WatchTick(); }),
+      queue_(
+          loop, [this](std::string_view bytes) { port_->SendString(bytes); },
+          [this](int reg) { lastReleased_ = reg; }) {
     port_->setReceiveMode(TReceiveMode::rmRAW);
     port_->ReceiveCallBack = [this](const std::string& data) { DataReceived(data); };
     port_->OnPortOpen = [this](SerialPort&) { PortOpened(); };
@@ -106,17 +105,14 @@ void Tlvx7340r::SendQuery(Reg r) {
 
 void Tlvx7340r::SendSet(Reg r, std::uint32_t value) {
     const std::string text = setCommand(r, value);
-    Send(text, static_cast<int>(indexOf(r)),
-         replacesLastWrite(r) ? SendQueue::Order::Merges : SendQueue::Order::Kept);
+    Send(text, static_cast<int>(indexOf(r)), replacesLastWrite(r) ? SendQueue::Order::Merges : SendQueue::Order::Kept);
     sentString_ = text;
     raise(OnSentString);
 }
 
 void Tlvx7340r::SendQueryAll() { Send(std::string(kQueryAll), SendQueue::kNoRegister, SendQueue::Order::Kept); }
 
-void Tlvx7340r::SendStarCommand() {
-    Send(std::string(kStarCommand), SendQueue::kNoRegister, SendQueue::Order::Kept);
-}
+void Tlvx7340r::SendStarCommand() { Send(std::string(kStarCommand), SendQueue::kNoRegister, SendQueue::Order::Kept); }
 
 std::string_view Tlvx7340r::commandName(Reg command) {
     switch (command) {
@@ -264,9 +260,7 @@ void Tlvx7340r::TimerTick() {
         RestartTimer(kFirstTick);
         state_ = lsRESET;
         break;
-    default:
-        state_ = lsRESET;
-        break;
+    default: state_ = lsRESET; break;
     }
 }
 

@@ -3,8 +3,8 @@
 #include "device/command_table.h"
 #include "device/event_loop.h"
 #include "device/postponable_timer.h"
-#include "device/reply_framing.h"
 #include "device/register_types.h"
+#include "device/reply_framing.h"
 #include "device/send_queue.h"
 #include "device/serial_port.h"
 

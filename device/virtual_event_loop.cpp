@@ -72,8 +72,7 @@ VirtualEventLoop::VirtualTimer* VirtualEventLoop::earliestDue(std::int64_t limit
     VirtualTimer* best = nullptr;
     for (auto* t : timers_) {
         if (!t->enabled_ || t->due_ > limit) continue;
-        if (!best || t->due_ < best->due_ || (t->due_ == best->due_ && t->serial_ < best->serial_))
-            best = t;
+        if (!best || t->due_ < best->due_ || (t->due_ == best->due_ && t->serial_ < best->serial_)) best = t;
     }
     return best;
 }

@@ -24,10 +24,10 @@ void check(bool ok, const char* what) {
 constexpr int kRoundTripRecords = 1000;
 
 bool sameRecord(const brv::TEffect& a, const brv::TEffect& b) {
-    return a.Name() == b.Name() && a.Device() == b.Device() && a.EffType() == b.EffType() &&
-           a.PrevC() == b.PrevC() && a.StartT() == b.StartT() && a.Dur() == b.Dur() && a.HPOS() == b.HPOS() &&
-           a.VPOS() == b.VPOS() && a.SIZE() == b.SIZE() && a.HSIZE() == b.HSIZE() && a.HMP() == b.HMP() &&
-           a.VMP() == b.VMP() && a.HMS() == b.HMS() && a.VMS() == b.VMS() && a.EFFADR() == b.EFFADR();
+    return a.Name() == b.Name() && a.Device() == b.Device() && a.EffType() == b.EffType() && a.PrevC() == b.PrevC() &&
+           a.StartT() == b.StartT() && a.Dur() == b.Dur() && a.HPOS() == b.HPOS() && a.VPOS() == b.VPOS() &&
+           a.SIZE() == b.SIZE() && a.HSIZE() == b.HSIZE() && a.HMP() == b.HMP() && a.VMP() == b.VMP() &&
+           a.HMS() == b.HMS() && a.VMS() == b.VMS() && a.EFFADR() == b.EFFADR();
 }
 
 void sequenceRoundTrip(std::string_view input) {
@@ -61,7 +61,8 @@ void effectListRoundTrip(std::string_view input) {
     check(second.readText(text), "a written effect list does not read back");
     check(second.listName() == first.listName(), "effect list name changed");
     check(second.Count() == first.Count(), "effect list record count changed");
-    for (int i = 0; i < first.Count(); ++i) check(sameRecord(first.item(i), second.item(i)), "effect list record changed");
+    for (int i = 0; i < first.Count(); ++i)
+        check(sameRecord(first.item(i), second.item(i)), "effect list record changed");
     check(second.toText() == text, "effect list text changed");
 }
 

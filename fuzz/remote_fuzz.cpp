@@ -32,7 +32,8 @@ void check(bool ok, const char* what) {
 void checkParsed(const Parsed& parsed) {
     if (const auto* command = std::get_if<RemoteCommand>(&parsed)) {
         const CommandSpec& rowSpec = specOf(command->kind);
-        check(rowSpec.argument.empty() ? command->value == 0 : command->value >= rowSpec.min && command->value <= rowSpec.max,
+        check(rowSpec.argument.empty() ? command->value == 0
+                                       : command->value >= rowSpec.min && command->value <= rowSpec.max,
               "a command outside its range");
     } else {
         const int status = std::get<Outcome>(parsed).status;

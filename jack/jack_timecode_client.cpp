@@ -7,9 +7,9 @@
 #include <jack/ringbuffer.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -71,8 +71,8 @@ bool JackTimecodeClient::open(const std::string& name, Ports ports, std::string&
     if (ports.midiIn) midiIn_ = reg(kMidiIn, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
     if (ports.audioIn) audioIn_ = reg(kAudioIn, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput);
     if (ports.midiOut) midiOut_ = reg(kMidiOut, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
-    if ((ports.midiIn && !midiIn_) || (ports.audioIn && !audioIn_) || (ports.midiOut && !midiOut_) ||
-        !midiRing_ || !audioRing_) {
+    if ((ports.midiIn && !midiIn_) || (ports.audioIn && !audioIn_) || (ports.midiOut && !midiOut_) || !midiRing_ ||
+        !audioRing_) {
         error = "cannot make the JACK ports";
         close();
         return false;
@@ -139,7 +139,8 @@ void JackTimecodeClient::processInputs(std::uint32_t frames) {
         for (jack_nframes_t i = 0; i < count; ++i) {
             jack_midi_event_t event;
             if (jack_midi_event_get(&event, buffer, i) != 0 || event.size > kMaxMidiEvent) continue;
-            const auto at = static_cast<std::int64_t>(jack_frames_to_time(client_, first + event.time)) + jackToSteadyUs_;
+            const auto at =
+                static_cast<std::int64_t>(jack_frames_to_time(client_, first + event.time)) + jackToSteadyUs_;
             if (!put(midiRing_, at, event.buffer, event.size)) ++dropped_;
         }
     }
@@ -164,7 +165,8 @@ void JackTimecodeClient::processOutput(std::uint32_t frames) {
     }
     const Master& m = *processMaster_;
     const jack_nframes_t first = jack_last_frame_time(client_);
-    const auto startUs = static_cast<double>(static_cast<std::int64_t>(jack_frames_to_time(client_, first)) + jackToSteadyUs_);
+    const auto startUs =
+        static_cast<double>(static_cast<std::int64_t>(jack_frames_to_time(client_, first)) + jackToSteadyUs_);
     const double usPerFrame = 1e6 / sampleRate_;
     const double quarterUs = tc::frameLengthUs(m.rate) / 4;
     const double from = static_cast<double>(m.positionUs) + (startUs - static_cast<double>(m.atUs));

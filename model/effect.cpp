@@ -29,9 +29,7 @@ bool TEffect::covers(std::int64_t tick) const {
 
 TRgb kindColor(const TEffect& e) { return effectKindRow(deviceEffectNumber(e.EffType())).colour; }
 
-std::string_view kindShortName(const TEffect& e) {
-    return effectKindRow(deviceEffectNumber(e.EffType())).shortName;
-}
+std::string_view kindShortName(const TEffect& e) { return effectKindRow(deviceEffectNumber(e.EffType())).shortName; }
 
 std::string_view kindName(const TEffect& e) { return kindName(deviceEffectNumber(e.EffType())); }
 

@@ -5,8 +5,8 @@ namespace brv {
 namespace {
 
 // Device effect number of each kind, by ordinal.
-constexpr std::array<std::uint8_t, kEffectKindCount> kDeviceNumberOfKind{
-    0, 1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 17, 3, 5, 19, 20};
+constexpr std::array<std::uint8_t, kEffectKindCount> kDeviceNumberOfKind{0,  1,  2,  4,  6,  7,  8, 9, 10, 11, 12,
+                                                                         13, 14, 15, 16, 18, 17, 3, 5, 19, 20};
 
 constexpr bool isKind(tEffType kind) { return static_cast<int>(kind) < kEffectKindCount; }
 
@@ -62,9 +62,7 @@ constexpr std::array<std::string_view, kDeviceEffectCount> kKindNames{
     "Stop Holding",
 };
 
-int deviceEffectNumber(tEffType kind) {
-    return isKind(kind) ? kDeviceNumberOfKind[static_cast<std::size_t>(kind)] : 0;
-}
+int deviceEffectNumber(tEffType kind) { return isKind(kind) ? kDeviceNumberOfKind[static_cast<std::size_t>(kind)] : 0; }
 
 tEffType kindOfDeviceEffect(std::int64_t number) {
     if (number < 1 || number >= kDeviceEffectCount) return tEffType::CUT;
@@ -74,8 +72,8 @@ tEffType kindOfDeviceEffect(std::int64_t number) {
 }
 
 bool isHoldingKind(tEffType kind) {
-    return kind == tEffType::HOLDING_PIP || kind == tEffType::HOLDING_TITLE ||
-           kind == tEffType::HOLDING_SHADOW_TITLE || kind == tEffType::HOLDING_PIP_FADE;
+    return kind == tEffType::HOLDING_PIP || kind == tEffType::HOLDING_TITLE || kind == tEffType::HOLDING_SHADOW_TITLE ||
+           kind == tEffType::HOLDING_PIP_FADE;
 }
 
 bool isPipKind(tEffType kind) {
@@ -83,17 +81,11 @@ bool isPipKind(tEffType kind) {
            kind == tEffType::HOLDING_PIP_FADE;
 }
 
-bool isShadowKind(tEffType kind) {
-    return kind == tEffType::SHADOW_TITLE || kind == tEffType::HOLDING_SHADOW_TITLE;
-}
+bool isShadowKind(tEffType kind) { return kind == tEffType::SHADOW_TITLE || kind == tEffType::HOLDING_SHADOW_TITLE; }
 
-bool isDiamondKind(tEffType kind) {
-    return kind == tEffType::DIAMOND_TC || kind == tEffType::DIAMOND_FC;
-}
+bool isDiamondKind(tEffType kind) { return kind == tEffType::DIAMOND_TC || kind == tEffType::DIAMOND_FC; }
 
-bool isHoldingEffectNumber(std::int64_t number) {
-    return number == 3 || number == 5 || number == 17 || number == 19;
-}
+bool isHoldingEffectNumber(std::int64_t number) { return number == 3 || number == 5 || number == 17 || number == 19; }
 
 const TEffectKindRow& effectKindRow(std::int64_t number) {
     if (number < 0 || number >= kDeviceEffectCount) return kEffectKindRows[0];

@@ -46,10 +46,10 @@ int deviceEffectNumber(tEffType kind);
 tEffType kindOfDeviceEffect(std::int64_t number);
 
 // Kind classes (on the kind itself; TEffect has the same on a record).
-bool isHoldingKind(tEffType kind);  // HOLDING_PIP, HOLDING_TITLE, HOLDING_SHADOW_TITLE, HOLDING_PIP_FADE
-bool isPipKind(tEffType kind);      // PIP, PIP_FADE, HOLDING_PIP, HOLDING_PIP_FADE
-bool isShadowKind(tEffType kind);   // SHADOW_TITLE, HOLDING_SHADOW_TITLE
-bool isDiamondKind(tEffType kind);  // DIAMOND_TC, DIAMOND_FC
+bool isHoldingKind(tEffType kind); // HOLDING_PIP, HOLDING_TITLE, HOLDING_SHADOW_TITLE, HOLDING_PIP_FADE
+bool isPipKind(tEffType kind);     // PIP, PIP_FADE, HOLDING_PIP, HOLDING_PIP_FADE
+bool isShadowKind(tEffType kind);  // SHADOW_TITLE, HOLDING_SHADOW_TITLE
+bool isDiamondKind(tEffType kind); // DIAMOND_TC, DIAMOND_FC
 
 // True for the device effect numbers of the holding kinds: 3, 5, 17, 19.
 bool isHoldingEffectNumber(std::int64_t number);

@@ -135,7 +135,7 @@ void saveFileAtomically(const std::string& path, std::string_view bytes, unsigne
 
 std::string moveAside(const std::string& path) {
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
@@ -193,9 +193,8 @@ TKeyValueIndex::TKeyValueIndex(std::string_view text) : text_(text) {
         entries_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(eq),
                             static_cast<std::uint32_t>(line.size() - eq - 1)});
     });
-    std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
-        return compareFolded(keyOf(a), keyOf(b)) < 0;
-    });
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [this](const Entry& a, const Entry& b) { return compareFolded(keyOf(a), keyOf(b)) < 0; });
 }
 
 const TKeyValueIndex::Entry* TKeyValueIndex::find(std::string_view key) const {
@@ -214,8 +213,9 @@ std::string_view TKeyValueIndex::value(std::string_view key) const {
 bool TKeyValueIndex::has(std::string_view key) const { return find(key) != nullptr; }
 
 bool TKeyValueIndex::hasKeyStartingWith(std::string_view prefix) const {
-    const auto it = std::lower_bound(entries_.begin(), entries_.end(), prefix,
-                                     [this](const Entry& e, std::string_view k) { return compareFolded(keyOf(e), k) < 0; });
+    const auto it =
+        std::lower_bound(entries_.begin(), entries_.end(), prefix,
+                         [this](const Entry& e, std::string_view k) { return compareFolded(keyOf(e), k) < 0; });
     if (it == entries_.end()) return false;
     const std::string_view key = keyOf(*it);
     return key.size() >= prefix.size() && compareFolded(key.substr(0, prefix.size()), prefix) == 0;

@@ -58,8 +58,7 @@ std::string moveAside(const std::string& path);
 std::string joinLines(const std::vector<std::string>& lines);
 
 // Calls fn with the text of every line, without its end.
-template <typename Fn>
-void forEachLine(std::string_view text, Fn&& fn) {
+template <typename Fn> void forEachLine(std::string_view text, Fn&& fn) {
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < text.size()) {

@@ -57,19 +57,17 @@ void TSequence::clearEffects() {
 
 namespace {
 
-template <typename T>
-T readFirst(const TEffect* first, T (TEffect::*get)() const, T fallback) {
+template <typename T> T readFirst(const TEffect* first, T (TEffect::*get)() const, T fallback) {
     return first ? (first->*get)() : fallback;
 }
 
-template <typename T>
-void writeAll(const TSequence::TSelection& selection, void (TEffect::*set)(T), T v) {
+template <typename T> void writeAll(const TSequence::TSelection& selection, void (TEffect::*set)(T), T v) {
     for (TEffect* e : selection) (e->*set)(v);
 }
 
 } // namespace
 
-#define BRV_GROUPED(prop, field, type, fallback)                                                   \
+#define BRV_GROUPED(prop, field, type, fallback) \
     type TSequence::prop() const { return readFirst<type>(firstSelected(), &TEffect::field, fallback); } \
     void TSequence::set##prop(type v) { writeAll<type>(FSelectionList, &TEffect::set##field, v); }
 
@@ -140,8 +138,8 @@ std::int32_t TSequence::lastUsedTick() const {
     const TEffect* e = effect(lastEndingEffect());
     if (!e) return 0;
     const std::int64_t tick = e->isHoldingEffect() ? e->StartT() : e->endTick() - 1;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        tick, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(tick, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 int TSequence::firstEffectOf(int device) const {

@@ -145,9 +145,7 @@ private:
     TRecords FEffectList;
     TSelection FSelectionList;
 
-    const TEffect* firstSelected() const {
-        return FSelectionList.empty() ? nullptr : FSelectionList.front();
-    }
+    const TEffect* firstSelected() const { return FSelectionList.empty() ? nullptr : FSelectionList.front(); }
     std::int64_t endOfSequence() const { return static_cast<std::int64_t>(FDur) * 10; }
 };
 

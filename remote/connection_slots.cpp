@@ -21,18 +21,19 @@ ConnectionSlots::Admission ConnectionSlots::admit(std::uint64_t id, const std::s
                                                   std::int64_t nowMs) {
     const auto untrusted = [](const Slot& s) { return !s.trusted; };
     const auto fromAddress = [&](const Slot& s) { return !s.trusted && s.address == address; };
-    const auto count = [this](auto pass) { return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), pass)); };
+    const auto count = [this](auto pass) {
+        return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), pass));
+    };
 
     Admission a;
     if (!trusted && count(fromAddress) >= limits_.perAddress)
         a.evicted = idlest(fromAddress); // an address only pushes out its own
-    else if (!trusted && count(untrusted) >= limits_.total - limits_.reserved)
-        a.evicted = idlest(untrusted);
+    else if (!trusted && count(untrusted) >= limits_.total - limits_.reserved) a.evicted = idlest(untrusted);
     else if (static_cast<int>(slots_.size()) >= limits_.total)
         // Others make room first; a trusted newcomer then takes the quietest.
         a.evicted = idlest(untrusted) ? idlest(untrusted)
-                    : trusted          ? idlest([](const Slot&) { return true; })
-                                       : std::nullopt;
+                    : trusted         ? idlest([](const Slot&) { return true; })
+                                      : std::nullopt;
 
     const bool full = static_cast<int>(slots_.size()) >= limits_.total ||
                       (!trusted && count(untrusted) >= limits_.total - limits_.reserved);

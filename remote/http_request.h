@@ -14,8 +14,8 @@ inline constexpr std::size_t kMaxRequestBody = 64 * 1024;
 
 struct HttpRequest {
     std::string method;
-    std::string path;  // percent-decoded, without the query
-    std::string query; // as sent, after '?'
+    std::string path;                                         // percent-decoded, without the query
+    std::string query;                                        // as sent, after '?'
     std::vector<std::pair<std::string, std::string>> headers; // names in small letters
     std::size_t contentLength = 0;
     std::string body;

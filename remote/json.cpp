@@ -300,8 +300,6 @@ std::string Json::dump() const {
     return out;
 }
 
-std::optional<Json> parseJson(std::string_view text, std::string* error) {
-    return Parser(text).document(error);
-}
+std::optional<Json> parseJson(std::string_view text, std::string* error) { return Parser(text).document(error); }
 
 } // namespace brv::remote

@@ -59,8 +59,7 @@ bool decodeMessage(const std::uint8_t* data, std::size_t size, OscMessage& out) 
     return true;
 }
 
-void decodeElement(const std::uint8_t* data, std::size_t size, int depth, std::size_t maxMessages,
-                   OscPacket& packet) {
+void decodeElement(const std::uint8_t* data, std::size_t size, int depth, std::size_t maxMessages, OscPacket& packet) {
     if (packet.messages.size() >= maxMessages) {
         packet.truncated = true;
         return;
@@ -90,10 +89,8 @@ void decodeElement(const std::uint8_t* data, std::size_t size, int depth, std::s
         return;
     }
     OscMessage message;
-    if (decodeMessage(data, size, message))
-        packet.messages.push_back(std::move(message));
-    else
-        ++packet.malformed;
+    if (decodeMessage(data, size, message)) packet.messages.push_back(std::move(message));
+    else ++packet.malformed;
 }
 
 } // namespace

@@ -30,7 +30,7 @@ const std::vector<OscSubscriptions::Subscriber>& OscSubscriptions::live(std::int
 }
 
 std::vector<OscSubscriptions::Subscriber> OscSubscriptions::takeStateTargets(const std::string& address,
-                                                                           std::int64_t nowMs) {
+                                                                             std::int64_t nowMs) {
     std::vector<Subscriber> targets;
     for (Subscriber& s : subscribers_) {
         if (s.address != address || s.expiresMs <= nowMs || nowMs - s.stateSentMs < kStatePeriodMs) continue;

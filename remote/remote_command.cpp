@@ -88,8 +88,7 @@ Parsed commandFromOsc(std::string_view address, const std::vector<OscArg>& args)
     // A fader sends 0 to 1: the T-bar's whole travel.
     const char type = args.front().type;
     if (rowSpec->kind == CommandKind::TBar && (type == 'f' || type == 'd')) {
-        if (!(*number >= 0.0 && *number <= 1.0))
-            return Outcome::outOfRange("a fader position must be from 0 to 1");
+        if (!(*number >= 0.0 && *number <= 1.0)) return Outcome::outOfRange("a fader position must be from 0 to 1");
         return RemoteCommand{rowSpec->kind, static_cast<int>(std::lround(*number * rowSpec->max))};
     }
     return withValue(*rowSpec, *number);

@@ -14,16 +14,16 @@ namespace brv::remote {
 // What a remote controller can ask for: the same actions as the buttons of
 // the live surface and the player.
 enum class CommandKind {
-    Select,          // the unit's box in "Selected Lumivex" checked
-    Deselect,        // ... unchecked
-    Preview,         // an input select button
-    Cut,             // CUT
-    Take,            // TAKE, with the button's hand-shake
-    TBar,            // the T-bar moved to a position
-    FreezeMain,      // the main FREEZE button
-    FreezePreview,   // the preview FREEZE button
-    EffectKey,       // one of the five effect keys (5 = Extended)
-    Load,            // a playlist entry loaded into the player
+    Select,        // the unit's box in "Selected Lumivex" checked
+    Deselect,      // ... unchecked
+    Preview,       // an input select button
+    Cut,           // CUT
+    Take,          // TAKE, with the button's hand-shake
+    TBar,          // the T-bar moved to a position
+    FreezeMain,    // the main FREEZE button
+    FreezePreview, // the preview FREEZE button
+    EffectKey,     // one of the five effect keys (5 = Extended)
+    Load,          // a playlist entry loaded into the player
     Play,
     Stop,
     StopAllHoldings,

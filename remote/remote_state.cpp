@@ -8,9 +8,9 @@ namespace {
 
 Json unitJson(const UnitState& u) {
     Json::Array tallies(u.tallies.begin(), u.tallies.end());
-    return Json::Object{{"unit", u.unit},       {"name", u.name},       {"connected", u.connected},
+    return Json::Object{{"unit", u.unit},         {"name", u.name},     {"connected", u.connected},
                         {"selected", u.selected}, {"main", u.main},     {"preview", u.preview},
-                        {"take", u.take},       {"effect", u.effect}, {"tallies", std::move(tallies)},
+                        {"take", u.take},         {"effect", u.effect}, {"tallies", std::move(tallies)},
                         {"refused", u.refused}};
 }
 

@@ -5,7 +5,8 @@
 namespace brv::remote {
 
 SenderBudget::Account& SenderBudget::accountOf(const std::string& sender, std::int64_t nowMs) {
-    const auto it = std::find_if(accounts_.begin(), accounts_.end(), [&](const Account& a) { return a.sender == sender; });
+    const auto it =
+        std::find_if(accounts_.begin(), accounts_.end(), [&](const Account& a) { return a.sender == sender; });
     if (it != accounts_.end()) return *it;
     if (accounts_.size() >= maxSenders_)
         accounts_.erase(std::min_element(accounts_.begin(), accounts_.end(),

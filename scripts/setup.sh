@@ -26,7 +26,7 @@ brv_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenc
               qt6-base-dev qt6-websockets-dev liblo-dev clang libclang-rt-14-dev
               liblo-tools python3 chromium chromium-driver ser2net dpkg-dev file
               jackd2 libjack-jackd2-dev libltc-dev iproute2 locales libssl-dev
-              lintian help2man appstream debootstrap systemd man-db)
+              lintian help2man appstream debootstrap systemd man-db clang-format)
 brv_missing=()
 for p in "${brv_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || brv_missing+=("$p")

@@ -39,10 +39,7 @@ StateLook lookOf(tc::ChaseClock::State s) {
 } // namespace
 
 TChasePanel::TChasePanel(EventLoop& loop, TSequencePlayer& player, QWidget* parent)
-    : QWidget(parent),
-      loop_(loop),
-      player_(player),
-      clock_(std::make_unique<tc::ChaseClock>(loop)),
+    : QWidget(parent), loop_(loop), player_(player), clock_(std::make_unique<tc::ChaseClock>(loop)),
       input_(std::make_unique<tc::TimecodeInput>(loop, *clock_, tc::FrameRate::Fps25)),
       follower_(std::make_unique<TChaseFollower>(loop, player, *clock_)) {
     setObjectName(QStringLiteral("ChasePanel"));
@@ -73,8 +70,9 @@ TChasePanel::TChasePanel(EventLoop& loop, TSequencePlayer& player, QWidget* pare
     CBTimecodeMode_ = new QComboBox(this);
     CBTimecodeMode_->setObjectName(QStringLiteral("CBTimecodeMode"));
     for (const char* m : kModes) CBTimecodeMode_->addItem(QString::fromLatin1(m));
-    CBTimecodeMode_->setToolTip(QStringLiteral("The show on its own clock, following the timecode of the source, "
-                                               "or on its own clock sending its timecode (JACK MIDI or Art-Net)"));
+    CBTimecodeMode_->setToolTip(
+        QStringLiteral("The show on its own clock, following the timecode of the source, "
+                       "or on its own clock sending its timecode (JACK MIDI or Art-Net)"));
     CBChaseSource_ = new QComboBox(this);
     CBChaseSource_->setObjectName(QStringLiteral("CBChaseSource"));
     for (const char* s : kSources) CBChaseSource_->addItem(QString::fromLatin1(s));
@@ -138,7 +136,8 @@ void TChasePanel::sourceChosen() {
     // The file to play, or the address Art-Net is heard on; JACK needs neither.
     const Source s = source();
     EChaseWhere_->setVisible(s == Source::File || s == Source::ArtNet);
-    EChaseWhere_->setPlaceholderText(s == Source::File ? QStringLiteral("LTC file (.wav)") : QStringLiteral("127.0.0.1"));
+    EChaseWhere_->setPlaceholderText(s == Source::File ? QStringLiteral("LTC file (.wav)")
+                                                       : QStringLiteral("127.0.0.1"));
     EChaseWhere_->setToolTip(s == Source::File ? QStringLiteral("The WAV file of linear timecode to play")
                                                : QStringLiteral("The address Art-Net timecode is heard on or sent "
                                                                 "to; empty for this machine only (127.0.0.1)"));
@@ -150,10 +149,12 @@ TTimecodeSettings TChasePanel::settings() const {
 }
 
 void TChasePanel::restore(const TTimecodeSettings& s) {
-    if (const int i = CBChaseSource_->findText(QString::fromStdString(s.source)); i >= 0) CBChaseSource_->setCurrentIndex(i);
+    if (const int i = CBChaseSource_->findText(QString::fromStdString(s.source)); i >= 0)
+        CBChaseSource_->setCurrentIndex(i);
     sourceChosen();
     EChaseWhere_->setText(QString::fromStdString(s.where));
-    CBChaseFps_->setCurrentIndex(static_cast<int>(std::find(std::begin(kRates), std::end(kRates), s.rate) - std::begin(kRates)));
+    CBChaseFps_->setCurrentIndex(
+        static_cast<int>(std::find(std::begin(kRates), std::end(kRates), s.rate) - std::begin(kRates)));
     EChaseStart_->setText(QString::fromStdString(tc::formatTimecode(s.start, s.rate)));
     follower_->setStartUs(tc::toMicroseconds(s.start, s.rate));
 }
@@ -248,7 +249,8 @@ void TChasePanel::sequenceLoaded(const TSequence* s) {
     CBChaseEntryStart_->setChecked(own.has_value());
     if (own) {
         EChaseStart_->setText(QString::fromStdString(tc::formatTimecode(own->start, own->rate)));
-        CBChaseFps_->setCurrentIndex(static_cast<int>(std::find(std::begin(kRates), std::end(kRates), own->rate) - std::begin(kRates)));
+        CBChaseFps_->setCurrentIndex(
+            static_cast<int>(std::find(std::begin(kRates), std::end(kRates), own->rate) - std::begin(kRates)));
     }
 }
 
@@ -256,9 +258,9 @@ void TChasePanel::showTimecode() {
     const Mode m = mode();
     const auto position = m == Mode::Send ? sentUs() : clock_->positionUs();
     const tc::FrameRate shownRate = m == Mode::Send ? rate() : clock_->rate();
-    LChaseTimecode_->setText(position && m != Mode::Own
-                                 ? QString::fromStdString(tc::formatTimecode(tc::fromMicroseconds(*position, shownRate), shownRate))
-                                 : QStringLiteral("--:--:--:--"));
+    LChaseTimecode_->setText(position && m != Mode::Own ? QString::fromStdString(tc::formatTimecode(
+                                                              tc::fromMicroseconds(*position, shownRate), shownRate))
+                                                        : QStringLiteral("--:--:--:--"));
     if (!failure_.isEmpty()) {
         LChaseState_->setText(failure_);
         LChaseState_->setToolTip(failure_);

@@ -17,8 +17,7 @@
 namespace brv {
 
 bool isLiveMode(tMode mode) {
-    return mode == tMode::SYNC || mode == tMode::EDIT_SYNC || mode == tMode::SYNC_SE ||
-           mode == tMode::EDIT_SYNC_SE;
+    return mode == tMode::SYNC || mode == tMode::EDIT_SYNC || mode == tMode::SYNC_SE || mode == tMode::EDIT_SYNC_SE;
 }
 
 bool isSoftEdgeMode(tMode mode) {
@@ -64,9 +63,7 @@ const TEditEffectForm::BarRow kBarRows[] = {
     {"ScrollIntensity", "Intensity :", 0, 255, false, true, &TEffect::HMP, &TEffect::setHMP, &F::OnEFFHMPchange},
 };
 
-QString durationText(int ticks) {
-    return QString("%1.%2 s").arg(ticks / 10).arg(std::abs(ticks % 10));
-}
+QString durationText(int ticks) { return QString("%1.%2 s").arg(ticks / 10).arg(std::abs(ticks % 10)); }
 
 } // namespace
 
@@ -151,8 +148,7 @@ void TEditEffectForm::buildControls() {
     connect(kind_, &QComboBox::activated, this, [this](int row) { kindRule(kindOfDeviceEffect(row), true); });
     connect(duration_, &QScrollBar::valueChanged, this, &TEditEffectForm::durationRule);
     connect(input_, &QComboBox::activated, this, &TEditEffectForm::inputRule);
-    for (const Bar& b : bars_)
-        connect(b.bar, &QScrollBar::valueChanged, this, [this, &b](int v) { barRule(b, v); });
+    for (const Bar& b : bars_) connect(b.bar, &QScrollBar::valueChanged, this, [this, &b](int v) { barRule(b, v); });
     connect(display_, &QPushButton::clicked, this, &TEditEffectForm::displayClick);
     connect(take_, &QPushButton::clicked, this, &TEditEffectForm::takeClick);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);

@@ -64,9 +64,8 @@ public:
 
     void setInputLabels(const std::array<QString, kInputs>& labels);
 
-    TNotifyEvent OnICHPchange, OnEFFECTchange, OnDURchange, OnEFFHPOchange, OnEFFVPOchange,
-        OnEFFSIZchange, OnEFFHSIZchange, OnEFFHMPchange, OnEFFVMPchange, OnEFFHMSchange,
-        OnEFFVMSchange, OnTAKEchange;
+    TNotifyEvent OnICHPchange, OnEFFECTchange, OnDURchange, OnEFFHPOchange, OnEFFVPOchange, OnEFFSIZchange,
+        OnEFFHSIZchange, OnEFFHMPchange, OnEFFVMPchange, OnEFFHMSchange, OnEFFVMSchange, OnTAKEchange;
 
     // Controls, for the callers' tests and the screenshots.
     QComboBox* kindSelector() const { return kind_; }

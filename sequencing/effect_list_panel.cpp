@@ -41,10 +41,9 @@ TEffectListPanel::TEffectListPanel(Dialogs& dialogs, TEditEffectForm& editForm, 
         {"BSeqLoadList", "Load Effect List"},
         {"BSaveList", "Save Effect List"},
     };
-    void (TEffectListPanel::*const actions[])() = {&TEffectListPanel::BSeqAddEffectClick,
-                                                   &TEffectListPanel::BSeqDelEffectClick,
-                                                   &TEffectListPanel::BSeqLoadListClick,
-                                                   &TEffectListPanel::BSaveListClick};
+    void (TEffectListPanel::*const actions[])() = {
+        &TEffectListPanel::BSeqAddEffectClick, &TEffectListPanel::BSeqDelEffectClick,
+        &TEffectListPanel::BSeqLoadListClick, &TEffectListPanel::BSaveListClick};
     for (std::size_t i = 0; i < std::size(buttons); ++i) {
         auto* b = new QPushButton(buttons[i].second, this);
         b->setObjectName(buttons[i].first);

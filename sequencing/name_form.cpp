@@ -53,10 +53,8 @@ void TNameForm::showEvent(QShowEvent* event) {
 }
 
 void TNameForm::okClick() {
-    if (name_.isEmpty())
-        dialogs_.information("Give a name to your effect !");
-    else
-        accept();
+    if (name_.isEmpty()) dialogs_.information("Give a name to your effect !");
+    else accept();
 }
 
 } // namespace brv

@@ -70,9 +70,7 @@ void TPlayGrid::paintSkipped(QPainter& painter) const {
     painter.restore();
 }
 
-int TPlayGrid::visibleColumns() const {
-    return std::max(1, (viewport()->width() - kFixedWidth) / kCellWidth);
-}
+int TPlayGrid::visibleColumns() const { return std::max(1, (viewport()->width() - kFixedWidth) / kCellWidth); }
 
 void TPlayGrid::setPlayTime(std::int64_t tick) {
     if (tick == playTime_) return;

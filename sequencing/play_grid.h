@@ -20,8 +20,8 @@ class TEditEffectForm;
 // shows the first selected record in the edit-effect dialog, read only.
 class TPlayGrid final : public SequenceGrid {
 public:
-    static constexpr int kLeadColumns = 5;   // the play line's distance from the edge it scrolled from
-    static constexpr int kEmptySeconds = 7;  // the empty grid's 70 columns
+    static constexpr int kLeadColumns = 5;  // the play line's distance from the edge it scrolled from
+    static constexpr int kEmptySeconds = 7; // the empty grid's 70 columns
 
     TPlayGrid(TEditEffectForm& editForm, const std::array<QString, kInputs>& inputLabels, QWidget* parent = nullptr);
 

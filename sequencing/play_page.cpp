@@ -12,8 +12,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,8 +45,7 @@ QLineEdit* readOnlyEdit(const char* name, int width, QWidget* parent) {
 TPlayPage::TPlayPage(Context context, QWidget* parent) : QWidget(parent), ctx_(std::move(context)) {
     setObjectName(QStringLiteral("PlayPage"));
     player_ = std::make_unique<TSequencePlayer>(
-        ctx_.loop, playlist_,
-        TPlayerUnits{std::clamp(ctx_.unitCount(), 0, kUnits), ctx_.unitLink, ctx_.unitUsable});
+        ctx_.loop, playlist_, TPlayerUnits{std::clamp(ctx_.unitCount(), 0, kUnits), ctx_.unitLink, ctx_.unitUsable});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildTopBar());
     // Always there, empty while no unit is lost, so that nothing moves when
@@ -77,7 +76,8 @@ TPlayPage::TPlayPage(Context context, QWidget* parent) : QWidget(parent), ctx_(s
     layout->addLayout(body, 1);
     // Where the show is, under the top bar, in a row of its own that other
     // indications of the show's time may join.
-    progress_ = new TShowProgress(*player_, ctx_.inputLabels, [this](int unit) { return unitName(unit); }, this);
+    progress_ = new TShowProgress(
+        *player_, ctx_.inputLabels, [this](int unit) { return unitName(unit); }, this);
     auto* progressRow = new QHBoxLayout;
     progressRow->setObjectName(QStringLiteral("ShowProgressRow"));
     progressRow->addWidget(progress_, 1);
@@ -185,12 +185,8 @@ QWidget* TPlayPage::buildGridSheet() {
 bool TPlayPage::pageKey(int key) {
     switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        BPlaySeqClick();
-        return true;
-    case Qt::Key_Backspace:
-        player_->moveTo(0);
-        return true;
+    case Qt::Key_Enter: BPlaySeqClick(); return true;
+    case Qt::Key_Backspace: player_->moveTo(0); return true;
     default:
         if (key >= Qt::Key_F1 && key <= Qt::Key_F9) {
             const int n = key - Qt::Key_F1 + 1;
@@ -317,9 +313,10 @@ void TPlayPage::refreshLostBanner() {
 
 void TPlayPage::tellUnplayable() {
     const TSequence& s = *player_->sequence();
-    ctx_.dialogs.warning(QString::fromLocal8Bit(s.Name().c_str()) +
-                         QStringLiteral(": these records cannot be played and are left out; the rest plays.\n") +
-                         QString::fromLocal8Bit(describeUnplayable(s, player_->refusedRecords(), kRefusalsListed).c_str()).trimmed());
+    ctx_.dialogs.warning(
+        QString::fromLocal8Bit(s.Name().c_str()) +
+        QStringLiteral(": these records cannot be played and are left out; the rest plays.\n") +
+        QString::fromLocal8Bit(describeUnplayable(s, player_->refusedRecords(), kRefusalsListed).c_str()).trimmed());
 }
 
 void TPlayPage::unitReport(Reg r, int unit) {

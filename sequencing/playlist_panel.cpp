@@ -92,7 +92,8 @@ TPlaylistPanel::TPlaylistPanel(Dialogs& dialogs, TSequencePlayer& player, QWidge
     }
     layout->addLayout(buttons);
     layout->addWidget(list_, 1);
-    connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { activate(list_->row(item)); });
+    connect(list_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { activate(list_->row(item)); });
     markSaved();
 }
 

@@ -13,8 +13,7 @@ void TRecordIndex::rebuild(const TSequence& sequence) {
     for (const auto& e : sequence.EffectList()) {
         ++position;
         if (e->Device() < 1 || e->Device() > kUnits) continue;
-        const std::int64_t end =
-            e->isHoldingEffect() ? std::numeric_limits<std::int64_t>::max() : e->endTick();
+        const std::int64_t end = e->isHoldingEffect() ? std::numeric_limits<std::int64_t>::max() : e->endTick();
         units_[e->Device()].push_back({e->StartT(), end, end, position});
     }
     for (auto& entries : units_) {

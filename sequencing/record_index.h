@@ -24,8 +24,8 @@ public:
 private:
     struct Entry {
         std::int64_t start;
-        std::int64_t end;     // first tick after the span; no end for a holding record
-        std::int64_t maxEnd;  // greatest end of this entry and every earlier one
+        std::int64_t end;    // first tick after the span; no end for a holding record
+        std::int64_t maxEnd; // greatest end of this entry and every earlier one
         int position;
     };
     static constexpr int kUnits = kUnitCount;

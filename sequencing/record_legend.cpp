@@ -41,10 +41,8 @@ std::vector<Entry> entries() {
         const std::string_view kind = kindName(number);
         const QString name = QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size()));
         auto same = std::find_if(out.begin(), out.end(), [&](const Entry& e) { return e.fill == fill; });
-        if (same == out.end())
-            out.push_back({fill, plainFrame, name});
-        else
-            same->text += QStringLiteral(", ") + name;
+        if (same == out.end()) out.push_back({fill, plainFrame, name});
+        else same->text += QStringLiteral(", ") + name;
     }
     const QColor navy(0, 0, 128);
     out.push_back({navy, Qt::white, QStringLiteral("selected")});

@@ -18,8 +18,7 @@ public:
     // afterRestore runs after every undo and redo so that the editor shows
     // the restored sequence.
     TSequenceEditCommand(TSequence& sequence, std::unique_ptr<TSequenceState> before,
-                         std::unique_ptr<TSequenceState> after, int mergeId,
-                         std::function<void()> afterRestore);
+                         std::unique_ptr<TSequenceState> after, int mergeId, std::function<void()> afterRestore);
 
     void undo() override;
     void redo() override;

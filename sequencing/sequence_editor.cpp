@@ -7,8 +7,8 @@
 #include "sequencing/editor_autosave.h"
 #include "sequencing/effect_list_panel.h"
 #include "sequencing/group_member.h"
-#include "sequencing/sequence_edit_command.h"
 #include "sequencing/record_legend.h"
+#include "sequencing/sequence_edit_command.h"
 #include "sequencing/sequence_grid.h"
 #include "sequencing/sequence_live_callbacks.h"
 #include "ui/dialogs.h"
@@ -54,16 +54,14 @@ std::string toLocal(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
 } // namespace
 
-TSequenceEditor::TSequenceEditor(Context context, QWidget* parent)
-    : QWidget(parent), ctx_(std::move(context)) {
+TSequenceEditor::TSequenceEditor(Context context, QWidget* parent) : QWidget(parent), ctx_(std::move(context)) {
     setObjectName("SequenceEditor");
     undo_ = new QUndoStack(this);
     connect(undo_, &QUndoStack::cleanChanged, this, [this](bool clean) {
         if (onModifiedChanged) onModifiedChanged(!clean);
     });
     autosave_ = std::make_unique<TEditorAutosave>(
-        ctx_.loop, toLocal(ctx_.recoveryFolder), [this] { return modified(); },
-        [this] { return sequence_.toText(); });
+        ctx_.loop, toLocal(ctx_.recoveryFolder), [this] { return modified(); }, [this] { return sequence_.toText(); });
     buildControls();
     wireGrid();
     showProperties();
@@ -78,8 +76,8 @@ TSequenceEditor::~TSequenceEditor() {
 
 // ---------------------------------------------------------------- building
 
-void TSequenceEditor::addToolButton(QHBoxLayout* bar, const char* name, const QString& text,
-                                    const QString& hint, std::function<void()> action) {
+void TSequenceEditor::addToolButton(QHBoxLayout* bar, const char* name, const QString& text, const QString& hint,
+                                    std::function<void()> action) {
     auto* b = new QToolButton(this);
     b->setObjectName(name);
     b->setText(text);
@@ -138,10 +136,9 @@ void TSequenceEditor::buildControls() {
         {"BSeqExtend", "Extend Effect"},
         {"BSeqSplitEffect", "Split Effect"},
     };
-    void (TSequenceEditor::*const actions[])() = {&TSequenceEditor::BSeqEffEraseClick,
-                                                  &TSequenceEditor::BSeqEraseAllClick,
-                                                  &TSequenceEditor::BSeqExtendClick,
-                                                  &TSequenceEditor::BSeqSplitEffectClick};
+    void (TSequenceEditor::*const actions[])() = {
+        &TSequenceEditor::BSeqEffEraseClick, &TSequenceEditor::BSeqEraseAllClick, &TSequenceEditor::BSeqExtendClick,
+        &TSequenceEditor::BSeqSplitEffectClick};
     for (int i = 0; i < 4; ++i) {
         auto* b = new QPushButton(buttons[i].second, control);
         b->setObjectName(buttons[i].first);
@@ -271,8 +268,7 @@ QString TSequenceEditor::unitText(int unit) const {
 
 void TSequenceEditor::showStatus() {
     QStringList parts;
-    if (hoveredUnit_ >= 1 && hoveredTick_ >= 0)
-        parts << "at " + seconds(hoveredTick_) + ", " + unitText(hoveredUnit_);
+    if (hoveredUnit_ >= 1 && hoveredTick_ >= 0) parts << "at " + seconds(hoveredTick_) + ", " + unitText(hoveredUnit_);
     const auto& selection = sequence_.SelectionList();
     if (!selection.empty()) {
         const TEffect& e = *selection.front();
@@ -337,9 +333,9 @@ void TSequenceEditor::gridPress(QMouseEvent& event, const TGridCell& cell) {
             endEdit();
             ctx_.dialogs.information(kTimeConflict);
         } else {
-            const int k = sequence_.addEffect(std::move(e));
+            const int added = sequence_.addEffect(std::move(e));
             grabOffset_ = 0;
-            selectWithGroup(k);
+            selectWithGroup(added);
         }
     }
     repaint();
@@ -347,8 +343,7 @@ void TSequenceEditor::gridPress(QMouseEvent& event, const TGridCell& cell) {
 
 void TSequenceEditor::gridMove(QMouseEvent& event, const TGridCell& cell) {
     if (!dragActive_ || sequence_.count() == 0 || cell.column < 0) return;
-    if (event.buttons() & Qt::LeftButton)
-        moveSelection(cell.column);
+    if (event.buttons() & Qt::LeftButton) moveSelection(cell.column);
     else if ((event.buttons() & Qt::RightButton) && anchor_ != nullptr && !anchor_->isHoldingEffect())
         stretchAnchor(cell.column);
 }
@@ -362,10 +357,8 @@ void TSequenceEditor::moveSelection(int column) {
     if (const TEffect* next = sequence_.effect(nextIndex_); next && start + length >= next->StartT())
         start = next->StartT() - length;
     const std::int64_t end = std::int64_t{sequence_.Dur()} * 10;
-    if (start + length > end)
-        start = end - length;
-    else if (start < 0)
-        start = 0;
+    if (start + length > end) start = end - length;
+    else if (start < 0) start = 0;
     sequence_.setStartT(clamp32(start));
     repaint();
 }
@@ -473,10 +466,8 @@ void TSequenceEditor::BSeqEffEraseClick() {
             if (sequence_.effect(n) == anchor_) clearAnchor();
             sequence_.deleteEffect(n);
         }
-        if (sequence_.count() == 0)
-            eraseAll();
-        else
-            selectWithGroup(sequence_.count());
+        if (sequence_.count() == 0) eraseAll();
+        else selectWithGroup(sequence_.count());
     });
     repaint();
 }
@@ -575,7 +566,8 @@ void TSequenceEditor::TBSeqPasteClick() {
         }
     }
     edit([&] {
-        for (std::size_t i = 1; i < pasted.size(); ++i) sequence_.selectEffect(sequence_.addEffect(std::move(pasted[i])));
+        for (std::size_t i = 1; i < pasted.size(); ++i)
+            sequence_.selectEffect(sequence_.addEffect(std::move(pasted[i])));
         anchor_->Assign(*pasted.front());
         sequence_.sortSelectionByDevice();
     });
@@ -718,7 +710,7 @@ void TSequenceEditor::offerRecovery() {
     // Declined, the copy stays until the next save or a clean exit: an answer
     // forced by a signal during the question loses nothing.
     if (!ctx_.dialogs.confirmDefaultYes("The sequence being edited when the program last stopped was not saved. "
-                              "Restore it?"))
+                                        "Restore it?"))
         return;
     if (!sequence_.readText(*bytes)) {
         autosave_->remove();
@@ -733,10 +725,8 @@ void TSequenceEditor::offerRecovery() {
 }
 
 void TSequenceEditor::closeDown(bool unsavedKept) {
-    if (!unsavedKept)
-        autosave_->remove();
-    else if (modified())
-        autosave_->writeNow();
+    if (!unsavedKept) autosave_->remove();
+    else if (modified()) autosave_->writeNow();
 }
 
 } // namespace brv

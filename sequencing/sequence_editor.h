@@ -162,8 +162,7 @@ private:
     // as it was leaves no step.
     void beginEdit(int mergeId = -1);
     void endEdit();
-    template <typename Fn>
-    void edit(Fn&& change, int mergeId = -1) {
+    template <typename Fn> void edit(Fn&& change, int mergeId = -1) {
         const bool outer = pendingBefore_ == nullptr;
         if (outer) beginEdit(mergeId);
         change();

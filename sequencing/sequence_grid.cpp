@@ -1,8 +1,8 @@
 #include "sequencing/sequence_grid.h"
 
 #include "model/group_address.h"
-#include "sequencing/group_member.h"
 #include "model/sequence.h"
+#include "sequencing/group_member.h"
 #include "sequencing/time_ruler.h"
 #include "ui/elide_label.h"
 #include "ui/readable_text.h"
@@ -61,10 +61,8 @@ void SequenceGrid::setSequence(const TSequence* sequence) {
 }
 
 void SequenceGrid::sequenceChanged() {
-    if (sequence_ != nullptr)
-        index_.rebuild(*sequence_);
-    else
-        index_ = TRecordIndex{};
+    if (sequence_ != nullptr) index_.rebuild(*sequence_);
+    else index_ = TRecordIndex{};
     updateScrollRanges();
     viewport()->update();
 }
@@ -75,9 +73,7 @@ void SequenceGrid::setUnitName(int unit, const QString& name) {
     viewport()->update(0, 0, kFixedWidth, viewport()->height());
 }
 
-QString SequenceGrid::unitName(int unit) const {
-    return unit >= 1 && unit <= kUnits ? unitNames_[unit] : QString();
-}
+QString SequenceGrid::unitName(int unit) const { return unit >= 1 && unit <= kUnits ? unitNames_[unit] : QString(); }
 
 void SequenceGrid::setInputLabels(const std::array<QString, kInputs>& labels) {
     inputLabels_ = labels;
@@ -172,14 +168,12 @@ QString SequenceGrid::recordText(const TEffect& e) const {
 QString SequenceGrid::recordToolTip(int position) const {
     const TEffect* e = sequence_ ? sequence_->effect(position) : nullptr;
     if (!e) return {};
-    const auto seconds = [](std::int64_t ticks) {
-        return QString::number(static_cast<double>(ticks) / 10.0, 'f', 1);
-    };
-    const QString span = e->isHoldingEffect() ? QStringLiteral("from %1 s, held").arg(seconds(e->StartT()))
-                                              : QStringLiteral("%1 s to %2 s").arg(seconds(e->StartT()),
-                                                                                    seconds(e->endTick()));
+    const auto seconds = [](std::int64_t ticks) { return QString::number(static_cast<double>(ticks) / 10.0, 'f', 1); };
+    const QString span = e->isHoldingEffect()
+                             ? QStringLiteral("from %1 s, held").arg(seconds(e->StartT()))
+                             : QStringLiteral("%1 s to %2 s").arg(seconds(e->StartT()), seconds(e->endTick()));
     const QString unit = unitName(e->Device()).isEmpty() ? QStringLiteral("unit %1").arg(e->Device())
-                                                          : unitName(e->Device());
+                                                         : unitName(e->Device());
     return QStringLiteral("%1, %2\n%3").arg(unit, span, recordText(*e));
 }
 
@@ -189,10 +183,8 @@ bool SequenceGrid::viewportEvent(QEvent* event) {
     const TGridCell cell = cellAt(help->pos());
     const int position = cell.valid() && cell.column >= 1 ? recordAt(cell.unit, cell.tick()) : 0;
     const QString text = recordToolTip(position);
-    if (text.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(help->globalPos(), text, viewport(), cellRect(cell.unit, cell.column));
+    if (text.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), text, viewport(), cellRect(cell.unit, cell.column));
     return true;
 }
 
@@ -236,8 +228,7 @@ void SequenceGrid::paintEvent(QPaintEvent* event) {
     if (sequence_ != nullptr && area.right() >= kFixedWidth) {
         painter.setClipRect(QRect(QPoint(kFixedWidth, area.top()), area.bottomRight()));
         for (int row = firstRow; row <= lastRow; ++row)
-            for (int t = firstTick; t <= lastTick; ++t)
-                paintCell(painter, cellRect(row + 1, t + 1), row + 1, t);
+            for (int t = firstTick; t <= lastTick; ++t) paintCell(painter, cellRect(row + 1, t + 1), row + 1, t);
 
         // One line a second and a line under every row.
         painter.setPen(QPen(Qt::black, 1));
@@ -286,8 +277,10 @@ void SequenceGrid::paintFrame(QPainter& painter, const QRect& cell, const TEffec
     const bool selected = sequence_->isSelected(position);
     const bool grouped = e.EFFADR() >= 1;
     const int width = selected || grouped ? 4 : 2;
-    painter.setPen(QPen(selected ? kSelectedFrame : grouped ? kGroupFrame : kSingleFrame, width,
-                        Qt::SolidLine, Qt::FlatCap));
+    painter.setPen(QPen(selected  ? kSelectedFrame
+                        : grouped ? kGroupFrame
+                                  : kSingleFrame,
+                        width, Qt::SolidLine, Qt::FlatCap));
     const int g = decodeGroupAddress(e.EFFADR());
     const int p = groupPositionOf(g);
     const qreal half = width / 2.0;

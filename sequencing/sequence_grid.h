@@ -129,8 +129,7 @@ private:
     void paintCell(QPainter& painter, const QRect& cell, int unit, std::int64_t tick) const;
     void paintCaptions(QPainter& painter, int unit, int firstTick, int lastTick) const;
     QString recordCaption(const TEffect& e, const QFontMetrics& metrics, int width) const;
-    void paintFrame(QPainter& painter, const QRect& cell, const TEffect& e, int position,
-                    std::int64_t tick) const;
+    void paintFrame(QPainter& painter, const QRect& cell, const TEffect& e, int position, std::int64_t tick) const;
     void paintNameColumn(QPainter& painter, const QRect& area) const;
     // Whether the member of e's group one row away (-1 above, +1 below) is
     // in the sequence; a group with a member missing is framed as single.

@@ -11,9 +11,9 @@ void assignSequenceCallbacks(TEditEffectForm& form, const TSequence& sequence,
     // Runs write(link, working record, selected record) for every selected
     // record whose unit has a link.
     auto toUnits = [&sequence, unitLink](auto write) {
-        return [&sequence, unitLink, write](TEditEffectForm* form) {
+        return [&sequence, unitLink, write](TEditEffectForm* edited) {
             for (const TEffect* s : sequence.SelectionList())
-                if (Tlvx7340r* link = unitLink(s->Device())) write(*link, form->working(), *s, *form);
+                if (Tlvx7340r* link = unitLink(s->Device())) write(*link, edited->working(), *s, *edited);
         };
     };
     using L = Tlvx7340r;

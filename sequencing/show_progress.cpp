@@ -107,10 +107,8 @@ QString TShowProgress::entriesText() const {
     QString next;
     if (!player_.autoLoad())
         next = player_.repeat() ? QStringLiteral("the same again (Repeat)") : QStringLiteral("none (Auto load off)");
-    else if (const int n = player_.nextPlaylistEntry(); n > 0)
-        next = entryName(n);
-    else
-        next = player_.repeat() && player_.playlist().count() > 0 ? entryName(1) : QStringLiteral("none");
+    else if (const int n = player_.nextPlaylistEntry(); n > 0) next = entryName(n);
+    else next = player_.repeat() && player_.playlist().count() > 0 ? entryName(1) : QStringLiteral("none");
     return QStringLiteral("Now: %1    Next: %2").arg(entryName(loaded), next);
 }
 
@@ -136,8 +134,8 @@ QString TShowProgress::nextRecordText() const {
     const QString label = input >= 0 && input < kInputs ? inputLabels_[static_cast<std::size_t>(input)] : QString();
     const std::string_view kind = kindName(*due);
     return QStringLiteral("Next record: %1 takes %2 (%3) by %4 %5")
-        .arg(unit, label, QString::number(input),
-             QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size())), when);
+        .arg(unit, label, QString::number(input), QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size())),
+             when);
 }
 
 QString TShowProgress::statusText() const {

@@ -50,7 +50,8 @@ void TTimeRuler::paintEvent(QPaintEvent*) {
         const int length = t % kTicksPerSecond == 0 ? height() : t % (kTicksPerSecond / 2) == 0 ? 7 : 4;
         painter.drawLine(x, height() - length, x, height() - 1);
     }
-    for (const Label& label : labels()) painter.drawText(label.x + 3, 0, 60, height() - 4, Qt::AlignLeft | Qt::AlignTop, label.text);
+    for (const Label& label : labels())
+        painter.drawText(label.x + 3, 0, 60, height() - 4, Qt::AlignLeft | Qt::AlignTop, label.text);
     painter.setClipping(false);
     painter.drawLine(0, height() - 1, width() - 1, height() - 1);
 }

@@ -56,7 +56,8 @@ TUnitStatusRows::TUnitStatusRows(const std::array<QString, kInputs>& inputLabels
         r.stop->setEnabled(false);
         const std::pair<QToolButton*, Reg> toggles[] = {{r.freezeM, Reg::IFRZM}, {r.freezeP, Reg::IFRZP}};
         for (const auto& [button, reg] : toggles) {
-            button->setObjectName((reg == Reg::IFRZM ? QStringLiteral("PlayFreezeM") : QStringLiteral("PlayFreezeP")) + n);
+            button->setObjectName((reg == Reg::IFRZM ? QStringLiteral("PlayFreezeM") : QStringLiteral("PlayFreezeP")) +
+                                  n);
             button->setText(reg == Reg::IFRZM ? QStringLiteral("Freeze M") : QStringLiteral("Freeze P"));
             button->setCheckable(true);
             connect(button, &QToolButton::clicked, this, [this, u, reg = reg](bool down) {
@@ -79,7 +80,9 @@ QString TUnitStatusRows::inputLabel(std::uint32_t input) const {
     return input < static_cast<std::uint32_t>(kInputs) ? inputLabels_[input] : QString();
 }
 
-void TUnitStatusRows::setUnitName(int unit, const QString& name) { rows_.at(static_cast<std::size_t>(unit)).name->setText(name); }
+void TUnitStatusRows::setUnitName(int unit, const QString& name) {
+    rows_.at(static_cast<std::size_t>(unit)).name->setText(name);
+}
 
 void TUnitStatusRows::showReport(Reg r, int unit) {
     Tlvx7340r* link = unit >= 1 && unit <= kUnits ? unitLink_(unit) : nullptr;

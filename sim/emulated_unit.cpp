@@ -200,10 +200,8 @@ void EmulatedUnit::resetRegisters() {
 }
 
 void EmulatedUnit::updateTallies() {
-    constexpr std::array<std::pair<Reg, Reg>, 4> tallies{{{Reg::TALLY1, Reg::TA1ON},
-                                                          {Reg::TALLY2, Reg::TA2ON},
-                                                          {Reg::TALLY3, Reg::TA3ON},
-                                                          {Reg::TALLY4, Reg::TA4ON}}};
+    constexpr std::array<std::pair<Reg, Reg>, 4> tallies{
+        {{Reg::TALLY1, Reg::TA1ON}, {Reg::TALLY2, Reg::TA2ON}, {Reg::TALLY3, Reg::TA3ON}, {Reg::TALLY4, Reg::TA4ON}}};
     for (auto [input, on] : tallies) regs_[indexOf(on)] = regs_[indexOf(input)] == regs_[indexOf(Reg::ICHM)];
 }
 
@@ -402,8 +400,7 @@ void EmulatedUnit::execute(Reg r, std::uint32_t v) {
         updateTallies();
         return reportTallyChanges(before);
     }
-    default:
-        break;
+    default: break;
     }
     if (isPerInput(r)) {
         const auto c = regs_[indexOf(Reg::PCHAN)];
@@ -479,15 +476,12 @@ void EmulatedUnit::startTake() {
 
 void EmulatedUnit::releaseTake() {
     switch (take_) {
-    case TakeState::Idle:
-        regs_[indexOf(Reg::TAKE)] = 0;
-        return report(Reg::TAKE);
+    case TakeState::Idle: regs_[indexOf(Reg::TAKE)] = 0; return report(Reg::TAKE);
     case TakeState::Running:
         // Stopping a running transition completes it at once.
         takeTimer_->setEnabled(false);
         return endTake(true);
-    case TakeState::Holding:
-        return endTake(false);
+    case TakeState::Holding: return endTake(false);
     }
 }
 

@@ -4,8 +4,8 @@
 #include "device/event_loop.h"
 
 #include <array>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -17,30 +17,30 @@ namespace brv::sim {
 // Misbehaviour on request, to drive the program's failure paths. Every field
 // off by default. Times are in milliseconds of the unit's event loop.
 struct Faults {
-    bool silent = false;            // reads commands, never answers
-    int silentAfterLines = -1;      // answers this many lines, then goes silent
-    int noiseEveryMs = 0;           // a burst of random bytes every so often (0 = never)
-    int noiseBytes = 12;            //   of this many bytes, no CR LF among them
-    bool splitLines = false;        // every line leaves in two chunks, cut mid-line
-    std::uint32_t foreignDev = 0;   // answers "?" with DEV<this> (0 = the unit's own type)
-    double dropProbability = 0.0;   // each reply line is lost with this probability
-    std::string dropLine;           // the next reply lines that are exactly this are lost,
-    int dropLineTimes = 1;          //   this many of them
-    std::uint32_t seed = 1;         //   seed of the drop and noise generator
-    int slowDumpGapMs = 0;          // pause between the lines of a register dump
-    int hangUpAfterMs = -1;         // asks its host to hang the line up (-1 = never)
-    int comeBackAfterMs = -1;       //   and to bring a new line back this long after
+    bool silent = false;          // reads commands, never answers
+    int silentAfterLines = -1;    // answers this many lines, then goes silent
+    int noiseEveryMs = 0;         // a burst of random bytes every so often (0 = never)
+    int noiseBytes = 12;          //   of this many bytes, no CR LF among them
+    bool splitLines = false;      // every line leaves in two chunks, cut mid-line
+    std::uint32_t foreignDev = 0; // answers "?" with DEV<this> (0 = the unit's own type)
+    double dropProbability = 0.0; // each reply line is lost with this probability
+    std::string dropLine;         // the next reply lines that are exactly this are lost,
+    int dropLineTimes = 1;        //   this many of them
+    std::uint32_t seed = 1;       //   seed of the drop and noise generator
+    int slowDumpGapMs = 0;        // pause between the lines of a register dump
+    int hangUpAfterMs = -1;       // asks its host to hang the line up (-1 = never)
+    int comeBackAfterMs = -1;     //   and to bring a new line back this long after
 };
 
 struct UnitOptions {
-    std::uint32_t deviceType = 12;  // the DEV report
-    std::uint32_t deviceId = 7340;  // the VERI report
-    std::uint32_t options = 2;      // OPT: bit 0 soft-edge option, bit 1 "Holding POP"
-    int pace = 960;                 // bytes per second on the line; 0 = unpaced
-    int paceTickMs = 2;             //   paced bytes leave in chunks this often
-    int settleMs = 400;             // preview settle time before a take is possible
-    std::uint32_t mainFamily = 18;  // IFAMM, with measurements that fit it (a computer signal)
-    std::uint32_t previewFamily = 3; // IFAMP, likewise (interlaced video)
+    std::uint32_t deviceType = 12;        // the DEV report
+    std::uint32_t deviceId = 7340;        // the VERI report
+    std::uint32_t options = 2;            // OPT: bit 0 soft-edge option, bit 1 "Holding POP"
+    int pace = 960;                       // bytes per second on the line; 0 = unpaced
+    int paceTickMs = 2;                   //   paced bytes leave in chunks this often
+    int settleMs = 400;                   // preview settle time before a take is possible
+    std::uint32_t mainFamily = 18;        // IFAMM, with measurements that fit it (a computer signal)
+    std::uint32_t previewFamily = 3;      // IFAMP, likewise (interlaced video)
     std::uint32_t videoOutputVersion = 0; // VERV: the optional video output (0 = none)
     // ICHSEQ at power-up: no input sequence runs, so the unit reports a
     // number that is no input (0 to 21) and no input shows as sequenced.

@@ -23,16 +23,16 @@ namespace brv::sim {
 enum class Serve { PseudoTerminals, Tcp, Rfc2217 };
 
 struct HostOptions {
-    std::string dir;      // folder of the links comN (created when missing)
+    std::string dir; // folder of the links comN (created when missing)
     Serve serve = Serve::PseudoTerminals;
     // Over TCP: where to listen, and the first unit's port (unit k listens on
     // firstTcpPort + k; 0 gives each a free port). With dir set, DIR/comN is
     // then a port map file holding the unit's address.
     std::string listenAddress = "127.0.0.1";
     int firstTcpPort = 0;
-    int first = 1;        // port number of the first unit
-    int count = 1;        // how many units
-    UnitOptions unit;     // every unit's options; unit k gets deviceId + k
+    int first = 1;    // port number of the first unit
+    int count = 1;    // how many units
+    UnitOptions unit; // every unit's options; unit k gets deviceId + k
     // Ports whose units get unit.faults; empty: every unit. The others run
     // without faults.
     std::vector<int> faultPorts;
@@ -63,8 +63,8 @@ public:
 
     int count() const { return static_cast<int>(slots_.size()); }
     int portNumber(int k) const { return options_.first + k; }
-    std::string portName(int k) const;  // "COM5"
-    std::string linkPath(int k) const;  // "DIR/com5"
+    std::string portName(int k) const; // "COM5"
+    std::string linkPath(int k) const; // "DIR/com5"
     // The pseudo-terminal behind the link now ("" while hung up or over TCP).
     std::string slavePath(int k) const;
     // Over TCP: the unit's address in the port map's form ("" otherwise),
@@ -90,9 +90,9 @@ private:
         std::unique_ptr<TcpLine> tcp;        // instead of pty; guarded by fdMutex_
         std::unique_ptr<EmulatedUnit> unit;  // units' thread only (once started)
         std::string link;
-        std::string pending;                 // bytes the line did not take yet
+        std::string pending; // bytes the line did not take yet
         std::unique_ptr<Timer> retry;
-        bool deaf = false;                   // reader: stop polling a broken master
+        bool deaf = false; // reader: stop polling a broken master
     };
     enum class Request { HangUp, ComeBack };
 
@@ -100,7 +100,7 @@ private:
     SteadyEventLoop loop_;
     std::vector<Slot> slots_;
 
-    mutable std::mutex fdMutex_;             // pseudo-terminals and the requests
+    mutable std::mutex fdMutex_; // pseudo-terminals and the requests
     std::deque<std::pair<Request, int>> requests_;
     int wakeFd_ = -1;
 

@@ -7,8 +7,7 @@
 namespace brv::tc {
 
 ChaseClock::ChaseClock(EventLoop& loop, int freewheelFrames)
-    : loop_(loop),
-      freewheelFrames_(std::max(freewheelFrames, kOverdueFrames)),
+    : loop_(loop), freewheelFrames_(std::max(freewheelFrames, kOverdueFrames)),
       watch_(loop.createTimer([this] { watchFired(); })) {}
 
 ChaseClock::~ChaseClock() = default;

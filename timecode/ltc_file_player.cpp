@@ -5,7 +5,8 @@
 namespace brv::tc {
 
 LtcFilePlayer::LtcFilePlayer(EventLoop& loop, WavAudio audio, FrameRate rate)
-    : loop_(loop), audio_(std::move(audio)), reader_(audio_.sampleRate, rate), timer_(loop.createTimer([this] { step(); })) {
+    : loop_(loop), audio_(std::move(audio)), reader_(audio_.sampleRate, rate),
+      timer_(loop.createTimer([this] { step(); })) {
     reader_.OnSample = [this](const TimecodeSample& s) {
         if (OnSample) OnSample(s);
     };
@@ -22,7 +23,8 @@ void LtcFilePlayer::start() {
 
 void LtcFilePlayer::step() {
     const auto due = std::min<std::size_t>(
-        audio_.samples.size(), static_cast<std::size_t>(static_cast<double>(loop_.nowMs() - startMs_) * audio_.sampleRate / 1000.0));
+        audio_.samples.size(),
+        static_cast<std::size_t>(static_cast<double>(loop_.nowMs() - startMs_) * audio_.sampleRate / 1000.0));
     if (due > written_) reader_.write(audio_.samples.data() + written_, due - written_);
     written_ = std::max(written_, due);
     if (!finished()) return;

@@ -18,8 +18,7 @@ constexpr std::size_t kChunk = 1024;
 void LtcReader::FreeDecoder::operator()(LTCDecoder* d) const { ltc_decoder_free(d); }
 
 LtcReader::LtcReader(double sampleRate, FrameRate rate)
-    : decoder_(ltc_decoder_create(static_cast<int>(sampleRate / 25.0), kQueueFrames)),
-      sampleRate_(sampleRate),
+    : decoder_(ltc_decoder_create(static_cast<int>(sampleRate / 25.0), kQueueFrames)), sampleRate_(sampleRate),
       rate_(rate) {}
 
 LtcReader::~LtcReader() = default;

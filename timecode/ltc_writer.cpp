@@ -10,7 +10,8 @@ LTC_TV_STANDARD standardOf(FrameRate rate) {
     switch (rate) {
     case FrameRate::Fps24: return LTC_TV_FILM_24;
     case FrameRate::Fps25: return LTC_TV_625_50;
-    case FrameRate::Fps2997Drop: case FrameRate::Fps30: break;
+    case FrameRate::Fps2997Drop:
+    case FrameRate::Fps30: break;
     }
     return LTC_TV_525_60;
 }

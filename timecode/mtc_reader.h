@@ -30,11 +30,11 @@ public:
 private:
     // Quarter frames: the pieces of the set being read and what is known.
     std::array<std::uint8_t, 8> pieces_{};
-    int expected_ = 0;        // the piece that may come next
-    bool assembling_ = false;   // a set begun with piece 0 is being read, in order
+    int expected_ = 0;                      // the piece that may come next
+    bool assembling_ = false;               // a set begun with piece 0 is being read, in order
     std::optional<std::int64_t> baseFrame_; // the frame of the last whole set's piece 0
     FrameRate rate_ = FrameRate::Fps25;
-    int sinceBase_ = 0;       // quarter frames since that piece 0
+    int sinceBase_ = 0; // quarter frames since that piece 0
     // Parsing.
     std::uint8_t status_ = 0;
     std::array<std::uint8_t, kMaxExclusive> exclusive_{};

@@ -25,9 +25,16 @@ std::array<std::uint8_t, 2> mtcQuarterFrame(const Timecode& t, FrameRate rate, i
 }
 
 std::array<std::uint8_t, 10> mtcFullFrame(const Timecode& t, FrameRate rate) {
-    return {0xF0, 0x7F, 0x7F, 0x01, 0x01, static_cast<std::uint8_t>(t.hours | (rateBits(rate) << 5)),
-            static_cast<std::uint8_t>(t.minutes), static_cast<std::uint8_t>(t.seconds),
-            static_cast<std::uint8_t>(t.frames), 0xF7};
+    return {0xF0,
+            0x7F,
+            0x7F,
+            0x01,
+            0x01,
+            static_cast<std::uint8_t>(t.hours | (rateBits(rate) << 5)),
+            static_cast<std::uint8_t>(t.minutes),
+            static_cast<std::uint8_t>(t.seconds),
+            static_cast<std::uint8_t>(t.frames),
+            0xF7};
 }
 
 } // namespace brv::tc

@@ -40,7 +40,8 @@ int nominalFps(FrameRate rate) {
     switch (rate) {
     case FrameRate::Fps24: return 24;
     case FrameRate::Fps25: return 25;
-    case FrameRate::Fps2997Drop: case FrameRate::Fps30: break;
+    case FrameRate::Fps2997Drop:
+    case FrameRate::Fps30: break;
     }
     return 30;
 }

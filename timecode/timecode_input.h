@@ -25,7 +25,6 @@ public:
     void audio(const float* samples, std::size_t count, double sampleRate, std::int64_t endUs);
     void artNet(const std::uint8_t* datagram, std::size_t size, std::int64_t atUs);
 
-
 private:
     EventLoop& loop_;
     ChaseClock& clock_;

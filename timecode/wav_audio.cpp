@@ -112,7 +112,8 @@ std::string wavBytes(const std::vector<float>& samples, int sampleRate) {
     out += "data";
     put32(out, static_cast<std::uint32_t>(2 * samples.size()));
     for (float v : samples)
-        put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f))));
+        put16(out, static_cast<std::uint16_t>(
+                       static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f))));
     return out;
 }
 

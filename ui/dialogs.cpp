@@ -41,21 +41,20 @@ void QtDialogs::error(const QString& text) {
 
 bool QtDialogs::confirm(const QString& text) {
     if (ended_) return false;
-    return QMessageBox::question(parent_, title(), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(parent_, title(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 bool QtDialogs::confirmDefaultYes(const QString& text) {
     if (ended_) return false;
-    return QMessageBox::question(parent_, title(), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    return QMessageBox::question(parent_, title(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+           QMessageBox::Yes;
 }
 
 Dialogs::Answer QtDialogs::yesNoCancel(const QString& text) {
     // After endAll, No: the step goes on without the operator.
     if (ended_) return Answer::No;
-    switch (QMessageBox::question(parent_, title(), text,
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+    switch (QMessageBox::question(parent_, title(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                   QMessageBox::Cancel)) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
@@ -63,14 +62,12 @@ Dialogs::Answer QtDialogs::yesNoCancel(const QString& text) {
     }
 }
 
-QString QtDialogs::openFileName(const QString& caption, const QString& folder,
-                                const QString& filter) {
+QString QtDialogs::openFileName(const QString& caption, const QString& folder, const QString& filter) {
     if (ended_) return {};
     return QFileDialog::getOpenFileName(parent_, caption, folder, filter);
 }
 
-QString QtDialogs::saveFileName(const QString& caption, const QString& folder,
-                                const QString& filter) {
+QString QtDialogs::saveFileName(const QString& caption, const QString& folder, const QString& filter) {
     if (ended_) return {};
     return QFileDialog::getSaveFileName(parent_, caption, folder, filter);
 }

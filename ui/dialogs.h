@@ -29,10 +29,8 @@ public:
     enum class Answer { Yes, No, Cancel };
     virtual Answer yesNoCancel(const QString& text) = 0;
     // The chosen file, or an empty text when the operator cancelled.
-    virtual QString openFileName(const QString& caption, const QString& folder,
-                                 const QString& filter) = 0;
-    virtual QString saveFileName(const QString& caption, const QString& folder,
-                                 const QString& filter) = 0;
+    virtual QString openFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QString saveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
     // Several existing files at once; none when cancelled. The base asks
     // for one.
     virtual QStringList openFileNames(const QString& caption, const QString& folder, const QString& filter) {
@@ -56,10 +54,8 @@ public:
     bool confirm(const QString& text) override;
     bool confirmDefaultYes(const QString& text) override;
     Answer yesNoCancel(const QString& text) override;
-    QString openFileName(const QString& caption, const QString& folder,
-                         const QString& filter) override;
-    QString saveFileName(const QString& caption, const QString& folder,
-                         const QString& filter) override;
+    QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QStringList openFileNames(const QString& caption, const QString& folder, const QString& filter) override;
     int exec(QDialog& dialog) override;
 

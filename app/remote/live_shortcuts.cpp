@@ -38,7 +38,9 @@ const std::vector<ShortcutSpec>& shortcutSpecs() {
         std::vector<ShortcutSpec> out;
         // Inputs on the number row as on a switcher's preview bus: Black on
         // B, 1 to 9 and 0 for inputs 1 to 10, with Shift for 11 to 20.
-        out.push_back({QStringLiteral("INPUT0"), QStringLiteral("Preview Black"), {CommandKind::Preview, 0},
+        out.push_back({QStringLiteral("INPUT0"),
+                       QStringLiteral("Preview Black"),
+                       {CommandKind::Preview, 0},
                        QKeySequence(Qt::Key_B)});
         const Qt::Key digits[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5,
                                   Qt::Key_6, Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0};
@@ -46,15 +48,19 @@ const std::vector<ShortcutSpec>& shortcutSpecs() {
             QKeySequence keys;
             if (input <= 10) keys = QKeySequence(digits[input - 1]);
             else if (input <= 20) keys = QKeySequence(Qt::SHIFT | digits[input - 11]);
-            out.push_back({QStringLiteral("INPUT%1").arg(input), QStringLiteral("Preview input %1").arg(input),
-                           {CommandKind::Preview, input}, keys});
+            out.push_back({QStringLiteral("INPUT%1").arg(input),
+                           QStringLiteral("Preview input %1").arg(input),
+                           {CommandKind::Preview, input},
+                           keys});
         }
         out.push_back({QStringLiteral("CUT"), QStringLiteral("CUT"), {CommandKind::Cut}, QKeySequence(Qt::Key_Space)});
-        out.push_back({QStringLiteral("TAKE"), QStringLiteral("TAKE"), {CommandKind::Take}, QKeySequence(Qt::Key_Return)});
+        out.push_back(
+            {QStringLiteral("TAKE"), QStringLiteral("TAKE"), {CommandKind::Take}, QKeySequence(Qt::Key_Return)});
         for (int key = 1; key <= 5; ++key)
             out.push_back({QStringLiteral("EFFECT%1").arg(key),
                            key == 5 ? QStringLiteral("Extended effect key") : QStringLiteral("Effect key %1").arg(key),
-                           {CommandKind::EffectKey, key}, QKeySequence(Qt::CTRL | (Qt::Key_0 + key))});
+                           {CommandKind::EffectKey, key},
+                           QKeySequence(Qt::CTRL | (Qt::Key_0 + key))});
         out.push_back({QStringLiteral("PLAY"), QStringLiteral("Play"), {CommandKind::Play}, QKeySequence(Qt::Key_F10)});
         out.push_back({QStringLiteral("STOP"), QStringLiteral("Stop"), {CommandKind::Stop}, QKeySequence(Qt::Key_F12)});
         return out;
@@ -63,7 +69,7 @@ const std::vector<ShortcutSpec>& shortcutSpecs() {
 }
 
 LiveShortcuts::LiveShortcuts(Tmainfich& window, remote::RemoteSurface& surface, Dialogs& dialogs,
-                               const QString& configFolder, QMenu* menu)
+                             const QString& configFolder, QMenu* menu)
     : QObject(&window), window_(window), surface_(surface), dialogs_(dialogs),
       path_(QDir(configFolder).filePath(kFileName)) {
     for (const ShortcutSpec& rowSpec : shortcutSpecs()) {
@@ -103,10 +109,8 @@ void LiveShortcuts::load() {
     std::vector<QKeySequence> keys;
     for (std::size_t i = 0; i < rowSpecs.size(); ++i) {
         const QString text = file.value(rowSpecs[i].key);
-        if (text.isEmpty())
-            keys.push_back(actions_[i]->shortcut());
-        else
-            keys.push_back(text == kNoKey ? QKeySequence() : QKeySequence(text, QKeySequence::PortableText));
+        if (text.isEmpty()) keys.push_back(actions_[i]->shortcut());
+        else keys.push_back(text == kNoKey ? QKeySequence() : QKeySequence(text, QKeySequence::PortableText));
     }
     // A file with one key twice is taken as far as it is sound: the keys
     // given twice go back to none.
@@ -121,8 +125,8 @@ bool LiveShortcuts::save() const {
     const auto& rowSpecs = shortcutSpecs();
     for (std::size_t i = 0; i < rowSpecs.size(); ++i)
         file.setValue(rowSpecs[i].key, actions_[i]->shortcut().isEmpty()
-                                        ? kNoKey
-                                        : actions_[i]->shortcut().toString(QKeySequence::PortableText));
+                                           ? kNoKey
+                                           : actions_[i]->shortcut().toString(QKeySequence::PortableText));
     return file.saveToFile(path_);
 }
 
@@ -131,9 +135,9 @@ bool LiveShortcuts::apply(const std::vector<QKeySequence>& keys) {
     for (std::size_t i = 0; i < keys.size(); ++i)
         for (std::size_t j = i + 1; j < keys.size(); ++j)
             if (!keys[i].isEmpty() && keys[i] == keys[j]) {
-                dialogs_.warning(QStringLiteral("The key %1 is given to both \"%2\" and \"%3\".")
-                                     .arg(keys[i].toString(QKeySequence::NativeText), rowSpecs[i].caption,
-                                          rowSpecs[j].caption));
+                dialogs_.warning(
+                    QStringLiteral("The key %1 is given to both \"%2\" and \"%3\".")
+                        .arg(keys[i].toString(QKeySequence::NativeText), rowSpecs[i].caption, rowSpecs[j].caption));
                 return false;
             }
     for (std::size_t i = 0; i < keys.size() && i < actions_.size(); ++i) actions_[i]->setShortcut(keys[i]);
@@ -196,9 +200,8 @@ void LiveShortcuts::showDialog() {
         edits.push_back(edit);
     }
     layout->addWidget(table);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
-                                             QDialogButtonBox::RestoreDefaults,
-                                         dialog);
+    auto* buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, dialog);
     layout->addWidget(buttons);
     connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, dialog, [edits, &rowSpecs] {
         for (std::size_t i = 0; i < edits.size(); ++i) edits[i]->setKeySequence(rowSpecs[i].defaults);

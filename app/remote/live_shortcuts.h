@@ -42,7 +42,7 @@ public:
     static const QString kFileName; // "shortcuts.ini"
 
     LiveShortcuts(Tmainfich& window, remote::RemoteSurface& surface, Dialogs& dialogs, const QString& configFolder,
-                   QMenu* menu);
+                  QMenu* menu);
 
     QKeySequence keys(int row) const;
     QAction* action(int row) const { return actions_.at(static_cast<std::size_t>(row)); }

@@ -107,8 +107,9 @@ RemoteAccess::RemoteAccess(const QString& configFolder, bool wide, bool trustLoo
     oscToken_ = settings.value(QStringLiteral("OSC_TOKEN")).trimmed().toStdString();
     struct stat info {};
     if (::stat(QFile::encodeName(folder_).constData(), &info) == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)))
-        warnings_ << QStringLiteral("The configuration folder %1 can be written by other users: they could replace "
-                                    "the remote token and the settings. Make it writable by you only (chmod 700).")
+        warnings_ << QStringLiteral(
+                         "The configuration folder %1 can be written by other users: they could replace "
+                         "the remote token and the settings. Make it writable by you only (chmod 700).")
                          .arg(folder_);
 }
 
@@ -128,8 +129,9 @@ QString RemoteAccess::readToken(const QString& path, bool& replace) {
     text = text.trimmed();
     if (isToken(text)) return QString::fromLatin1(text);
     replace = true;
-    warnings_ << QStringLiteral("%1 held no valid token: a new token was made. Tablets and programs on other "
-                                "machines need the new address (Show > Remote access).")
+    warnings_ << QStringLiteral(
+                     "%1 held no valid token: a new token was made. Tablets and programs on other "
+                     "machines need the new address (Show > Remote access).")
                      .arg(path);
     return {};
 }
@@ -143,10 +145,8 @@ const QString& RemoteAccess::token() {
     QByteArray bytes(kTokenBytes, '\0');
     QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
     const QByteArray text = bytes.toHex();
-    if (writePrivateFile(path, text + '\n'))
-        token_ = QString::fromLatin1(text);
-    else
-        error_ = QStringLiteral("Cannot write %1").arg(path);
+    if (writePrivateFile(path, text + '\n')) token_ = QString::fromLatin1(text);
+    else error_ = QStringLiteral("Cannot write %1").arg(path);
     return token_;
 }
 
@@ -176,8 +176,9 @@ const std::optional<TlsIdentity>& RemoteAccess::tls() {
     if (read == PrivateRead::Refused) return tls_;
     if (read == PrivateRead::Read && (tls_ = identityOf(pem))) return tls_;
     if (read == PrivateRead::Read)
-        warnings_ << QStringLiteral("%1 held no valid certificate and key: new ones were made. Tablets and programs "
-                                    "on other machines see a new fingerprint (Show > Remote access).")
+        warnings_ << QStringLiteral(
+                         "%1 held no valid certificate and key: new ones were made. Tablets and programs "
+                         "on other machines see a new fingerprint (Show > Remote access).")
                          .arg(path);
     pem = makeSelfSignedPem();
     if (!(tls_ = identityOf(pem)) || !writePrivateFile(path, pem)) {

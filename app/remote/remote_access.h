@@ -34,7 +34,7 @@ struct TlsIdentity {
 // certificate signed by itself, made on first use and kept beside the token.
 class RemoteAccess {
 public:
-    static const QString kTokenFileName;  // "remote-token"
+    static const QString kTokenFileName;    // "remote-token"
     static const QString kSettingsFileName; // "remote.ini"
     static const QString kTlsFileName;      // "remote-tls.pem": certificate, then key
 

@@ -41,8 +41,7 @@ std::string remoteNote(std::string_view who, const remote::RemoteCommand& comman
 RemoteControl::RemoteControl(EventLoop& loop, Tmainfich& window, const QString& configFolder,
                              const RemoteListen& listen, QMenu* menu)
     : window_(window), listen_(listen), surface_(window), hub_(loop, surface_),
-      access_(configFolder, !isLoopback(listen.address)),
-      http_(std::make_unique<RemoteHttpServer>(hub_, access_)),
+      access_(configFolder, !isLoopback(listen.address)), http_(std::make_unique<RemoteHttpServer>(hub_, access_)),
       osc_(std::make_unique<RemoteOscServer>(hub_, access_)) {
     // The operator can take remote control away at any time, and every
     // remote command is noted in the ledger with who sent it.
@@ -117,8 +116,9 @@ QString RemoteControl::panelAddress() {
 QString RemoteControl::accessText() {
     if (!started_) return QStringLiteral("The remote interfaces are off (the program was started with --no-remote).");
     if (!hub_.enabled())
-        return QStringLiteral("Remote control is switched off (Show > Remote control enabled): every remote command "
-                              "is refused.");
+        return QStringLiteral(
+            "Remote control is switched off (Show > Remote control enabled): every remote command "
+            "is refused.");
     QString text = QStringLiteral("Tablet panel: %1\nHTTP and WebSocket on port %2, OSC on UDP port %3.\n")
                        .arg(panelAddress())
                        .arg(httpPort())
@@ -126,9 +126,10 @@ QString RemoteControl::accessText() {
     if (access_.wide() && access_.token().isEmpty())
         text += QStringLiteral("Other machines are refused: %1.").arg(access_.error());
     else if (access_.wide())
-        text += QStringLiteral("Other machines need the token shown in the address; OSC accepts the senders "
-                               "listed under OSC_ALLOW in %1 (and, with OSC_TOKEN set, only messages that carry "
-                               "it).\n%2")
+        text += QStringLiteral(
+                    "Other machines need the token shown in the address; OSC accepts the senders "
+                    "listed under OSC_ALLOW in %1 (and, with OSC_TOKEN set, only messages that carry "
+                    "it).\n%2")
                     .arg(RemoteAccess::kSettingsFileName,
                          access_.tls()
                              ? QStringLiteral("Over https:// the token travels encrypted. The program's certificate "
@@ -138,8 +139,7 @@ QString RemoteControl::accessText() {
                                    .arg(access_.tls()->fingerprint())
                              : QStringLiteral("The token travels in clear text: use this only on the show's own "
                                               "network."));
-    else
-        text += QStringLiteral("Only programs on this machine can connect (start with --remote-listen to open it).");
+    else text += QStringLiteral("Only programs on this machine can connect (start with --remote-listen to open it).");
     return text;
 }
 

@@ -45,8 +45,7 @@ void send(QTcpSocket* socket, int status, std::string_view type, const std::stri
 }
 
 void sendError(QTcpSocket* socket, int status, const std::string& message, std::string_view extraHeaders = {}) {
-    send(socket, status, kJson, Json(Json::Object{{"status", status}, {"error", message}}).dump() + "\n",
-         extraHeaders);
+    send(socket, status, kJson, Json(Json::Object{{"status", status}, {"error", message}}).dump() + "\n", extraHeaders);
 }
 
 const PanelFile* panelFile(const HttpRequest& request) {

@@ -72,7 +72,7 @@ private:
     std::unique_ptr<QSslConfiguration> tls_; // listening wider: TLS for clients that speak it
     remote::ConnectionSlots slots_;
     struct OpenSocket {
-        int listener;      // its hub listener
+        int listener;       // its hub listener
         std::uint64_t slot; // its WebSocket slot
     };
     std::map<QWebSocket*, OpenSocket> sockets_;

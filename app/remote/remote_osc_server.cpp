@@ -92,9 +92,7 @@ bool RemoteOscServer::listen(const QHostAddress& address, quint16 port) {
 
 QString RemoteOscServer::errorString() const { return error_; }
 
-int RemoteOscServer::subscriberCount() {
-    return static_cast<int>(subscriptions_.live(hub_.loop().nowMs()).size());
-}
+int RemoteOscServer::subscriberCount() { return static_cast<int>(subscriptions_.live(hub_.loop().nowMs()).size()); }
 
 void RemoteOscServer::readSlice() {
     static constexpr std::size_t kMaxDatagram = 65536;
@@ -168,7 +166,7 @@ RemoteOscServer::Answer RemoteOscServer::handle(const std::string& address, cons
             targets.push_back({QHostAddress(QString::fromStdString(s.address)), s.port});
         if (targets.empty())
             return {name, remote::Outcome::conflict("the state goes to this address's subscriptions, once a second "
-                                                     "at most: subscribe first")};
+                                                    "at most: subscribe first")};
         sendChanges(remote::stateValues(hub_.state()), targets);
         return {name, remote::Outcome::done()};
     }
@@ -194,8 +192,7 @@ RemoteOscServer::Answer RemoteOscServer::subscribe(const std::string& name, cons
 }
 
 void RemoteOscServer::listenToHub() {
-    if (!listenerId_)
-        listenerId_ = hub_.subscribe([this](const auto& changes) { sendToSubscribers(changes); });
+    if (!listenerId_) listenerId_ = hub_.subscribe([this](const auto& changes) { sendToSubscribers(changes); });
 }
 
 void RemoteOscServer::sendToSubscribers(const std::vector<remote::StateChange>& changes) {

@@ -95,8 +95,7 @@ Outcome WindowRemoteSurface::execute(const remote::RemoteCommand& command) {
         });
     case CommandKind::EffectKey:
         return onSurface("Effect key", [&] { return click(effects->effectKey(v), "that effect key"); });
-    case CommandKind::Load:
-        return player.load ? player.load(v) : Outcome::conflict("the player is not available");
+    case CommandKind::Load: return player.load ? player.load(v) : Outcome::conflict("the player is not available");
     case CommandKind::Play: return playerAction(player.play);
     case CommandKind::Stop: return playerAction(player.stop);
     case CommandKind::StopAllHoldings: return playerAction(player.stopAllHoldings);

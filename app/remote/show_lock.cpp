@@ -64,10 +64,8 @@ ShowLock::ShowLock(Tmainfich& window, Dialogs& dialogs, QMenu* menu)
 }
 
 void ShowLock::toggle() {
-    if (locked_)
-        unlock();
-    else
-        lock();
+    if (locked_) unlock();
+    else lock();
     action_->setChecked(locked_);
 }
 

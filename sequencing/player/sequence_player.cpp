@@ -297,8 +297,7 @@ void TSequencePlayer::attachLinks() {
     for (int d = 1; d <= unitCount(); ++d) {
         Tlvx7340r* l = link(d);
         if (!l) continue;
-        for (Reg r : kListenedRegisters)
-            l->changeEvent(r) = [this, r](Tlvx7340r*, int unit) { unitReport(r, unit); };
+        for (Reg r : kListenedRegisters) l->changeEvent(r) = [this, r](Tlvx7340r*, int unit) { unitReport(r, unit); };
     }
     attached_ = true;
 }
@@ -373,9 +372,7 @@ void TSequencePlayer::tick() {
                 lookForNext(d, *link(d));
             }
             break;
-        case Idle:
-            lookForNext(d, *link(d));
-            break;
+        case Idle: lookForNext(d, *link(d)); break;
         case Busy:
             if (Tlvx7340r* l = link(d); l && l->effectOn()) {
                 next_[d] = nextToRun(d);
@@ -395,13 +392,12 @@ void TSequencePlayer::tick() {
                 requery(d, *link(d));
             }
             break;
-        case PreviewSent: case Settling: case Releasing:
-            requery(d, *link(d));
-            break;
-        case Armed: case Done:
-            break;
-        default:
-            setState(d, Idle);
+        case PreviewSent:
+        case Settling:
+        case Releasing: requery(d, *link(d)); break;
+        case Armed:
+        case Done: break;
+        default: setState(d, Idle);
         }
     }
     for (int d = 1; d <= unitCount(); ++d) sweepPassed(d);
@@ -491,7 +487,8 @@ void TSequencePlayer::requery(int d, Tlvx7340r& l) {
     if (now - askedAt_[d] < kRequeryMs) return;
     Reg awaited = Reg::EFFON;
     switch (state_[d]) {
-    case PreviewSent: case Settling:
+    case PreviewSent:
+    case Settling:
         if (waited < kRequeryMs) return;
         awaited = Reg::TAKEEVA;
         break;
@@ -505,7 +502,8 @@ void TSequencePlayer::requery(int d, Tlvx7340r& l) {
         // An effect the player did not time (there at the load, or one
         // whose end report never came): asked past the length the unit
         // gives it. A hold stays on until it is released: nothing to ask.
-        if (isHoldingEffectNumber(l.effect()) || waited < std::int64_t{l.effectDuration()} * TPlayClock::kTickMs + kEndRequeryMs)
+        if (isHoldingEffectNumber(l.effect()) ||
+            waited < std::int64_t{l.effectDuration()} * TPlayClock::kTickMs + kEndRequeryMs)
             return;
         break;
     default: return;
@@ -614,7 +612,11 @@ bool TSequencePlayer::holdsClock(int d) const {
     Tlvx7340r* l = link(d);
     if (!l || onMain(d, *l, static_cast<std::uint32_t>(e->PrevC()))) return false;
     switch (state_[d]) {
-    case Unusable: case Busy: case Armed: case TakeSent: case Releasing: return false;
+    case Unusable:
+    case Busy:
+    case Armed:
+    case TakeSent:
+    case Releasing: return false;
     default: return true;
     }
 }
@@ -691,7 +693,9 @@ TSequence* TSequencePlayer::followingSequence() const {
 void TSequencePlayer::prepareFollowing(int d, Tlvx7340r& l) {
     const TSequence* following = followingSequence();
     const TEffect* f = following ? following->effect(following->firstEffectOf(d)) : nullptr;
-    if (!f || isStopHolding(*f) || !unplayableReason(*f).empty() || l.mainChannel() == static_cast<std::uint32_t>(f->PrevC())) return;
+    if (!f || isStopHolding(*f) || !unplayableReason(*f).empty() ||
+        l.mainChannel() == static_cast<std::uint32_t>(f->PrevC()))
+        return;
     writeEffectToUnit(*f, l);
     writePreview(d, l, static_cast<std::uint32_t>(f->PrevC()));
 }

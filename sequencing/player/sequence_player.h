@@ -60,14 +60,14 @@ public:
     // The states of a unit's machine.
     enum State : int {
         Unusable = 0,
-        Idle = 1,     // look for the next record
-        Busy = 2,     // still running an effect
-        Armed = 3,    // next record prepared, can be taken
+        Idle = 1,        // look for the next record
+        Busy = 2,        // still running an effect
+        Armed = 3,       // next record prepared, can be taken
         PreviewSent = 4, // waiting for takeEvalable to drop
-        Settling = 5, // waiting for takeEvalable to rise
-        TakeSent = 7, // waiting for effectOn
-        Releasing = 8, // waiting for effectOn to drop
-        Done = 9,     // no more records in this sequence
+        Settling = 5,    // waiting for takeEvalable to rise
+        TakeSent = 7,    // waiting for effectOn
+        Releasing = 8,   // waiting for effectOn to drop
+        Done = 9,        // no more records in this sequence
     };
 
     // Why a record due was not run.
@@ -180,25 +180,25 @@ public:
     void unitReport(Reg r, int unit);
 
     // Registers whose reports the player listens to.
-    static constexpr std::array<Reg, 8> kListenedRegisters = {
-        Reg::EFFON, Reg::TAKEEVA, Reg::ICHM, Reg::ICHP, Reg::TAKE, Reg::EFFECT, Reg::IFRZM, Reg::IFRZP};
+    static constexpr std::array<Reg, 8> kListenedRegisters = {Reg::EFFON, Reg::TAKEEVA, Reg::ICHM,  Reg::ICHP,
+                                                              Reg::TAKE,  Reg::EFFECT,  Reg::IFRZM, Reg::IFRZP};
 
     // Events (single slot each).
-    std::function<void()> OnChange;                      // something shown changed
-    std::function<void(Reg, int unit)> OnUnitChange;     // a listened report, after the player's own handling
-    std::function<void(std::string_view)> OnRefused;     // a refused Play
-    std::function<void(int unit, int record)> OnTake;    // the take of a record was sent
-    std::function<void(int unit, int record)> OnRelease; // a STOP_HOLDING released a hold
+    std::function<void()> OnChange;                             // something shown changed
+    std::function<void(Reg, int unit)> OnUnitChange;            // a listened report, after the player's own handling
+    std::function<void(std::string_view)> OnRefused;            // a refused Play
+    std::function<void(int unit, int record)> OnTake;           // the take of a record was sent
+    std::function<void(int unit, int record)> OnRelease;        // a STOP_HOLDING released a hold
     std::function<void(int unit, int record, Skip why)> OnSkip; // a record due was not run
-    std::function<void(int unit, int record)> OnHoldBack; // this unit holds the clock this tick
-    std::function<void(int unit, int record)> OnEndAssumed; // no end report came in time: taken as ended
-    std::function<void(int unit)> OnLost;                // a unit that plays is no longer usable
-    std::function<void(int unit)> OnBack;                // a lost unit is usable again
-    std::function<void()> OnPlay;                        // Play started the loaded sequence
-    std::function<void()> OnUnplayable;                  // a load found refusedRecords(), once per sequence
+    std::function<void(int unit, int record)> OnHoldBack;       // this unit holds the clock this tick
+    std::function<void(int unit, int record)> OnEndAssumed;     // no end report came in time: taken as ended
+    std::function<void(int unit)> OnLost;                       // a unit that plays is no longer usable
+    std::function<void(int unit)> OnBack;                       // a lost unit is usable again
+    std::function<void()> OnPlay;                               // Play started the loaded sequence
+    std::function<void()> OnUnplayable;                         // a load found refusedRecords(), once per sequence
     // Chasing: the record was due and the unit not ready, so it was left out.
     std::function<void(int unit, int record, std::string_view reason)> OnMissed;
-    std::function<void()> OnEnd;                         // the end of the sequence was reached
+    std::function<void()> OnEnd; // the end of the sequence was reached
 
 private:
     EventLoop& loop_;
@@ -217,7 +217,7 @@ private:
     std::int64_t ticksRun_ = 0; // ticks handled since construction
     std::array<int, kMaxUnits + 1> state_{};
     std::array<int, kMaxUnits + 1> next_{};
-    std::array<int, kMaxUnits + 1> skipped_{}; // last record reported skipped
+    std::array<int, kMaxUnits + 1> skipped_{};             // last record reported skipped
     std::array<std::int64_t, kMaxUnits + 1> takeSentAt_{}; // ticksRun_ at the last take
     std::array<bool, kMaxUnits + 1> lost_{};
     // Every record of a unit that starts before this tick is accounted for:
@@ -226,10 +226,10 @@ private:
     // A unit back from an absence passes over its records before this tick.
     std::array<std::int64_t, kMaxUnits + 1> passUntil_{};
     std::array<Skip, kMaxUnits + 1> passWhy_{};
-    std::array<std::int64_t, kMaxUnits + 1> stateSince_{};  // loop ms the state was entered
-    std::array<std::int64_t, kMaxUnits + 1> askedAt_{};     // loop ms of the last re-query
-    std::array<bool, kMaxUnits + 1> asked_{};               // re-queried in this state
-    std::array<std::int64_t, kMaxUnits + 1> effectMs_{};    // length of the effect in flight
+    std::array<std::int64_t, kMaxUnits + 1> stateSince_{};   // loop ms the state was entered
+    std::array<std::int64_t, kMaxUnits + 1> askedAt_{};      // loop ms of the last re-query
+    std::array<bool, kMaxUnits + 1> asked_{};                // re-queried in this state
+    std::array<std::int64_t, kMaxUnits + 1> effectMs_{};     // length of the effect in flight
     std::array<std::int64_t, kMaxUnits + 1> holdingSince_{}; // clock tick it began to hold, -1 none
     // Loop ms the unit was asked for its main input, after a take whose new
     // main input it did not report (a lost line); -1 when not waiting.

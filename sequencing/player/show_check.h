@@ -10,8 +10,8 @@ namespace brv {
 
 struct TShowCheckOptions {
     int unitCount = kUnitCount; // configured units, all emulated
-    std::vector<int> plays; // units that play; empty: every configured unit
-    bool autoLoad = false;  // every entry in turn, else the first
+    std::vector<int> plays;     // units that play; empty: every configured unit
+    bool autoLoad = false;      // every entry in turn, else the first
 };
 
 // The pre-flight check: plays the show against emulated units under virtual

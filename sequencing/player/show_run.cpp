@@ -16,7 +16,7 @@ TShowRun::TShowRun(EventLoop& loop, TPlaylist& playlist, TPlayerUnits units, std
               TPlayerUnits{units.count,
                            [this](int u) {
                                return std::find(plays_.begin(), plays_.end(), u) != plays_.end() ? units_.link(u)
-                                                                                                  : nullptr;
+                                                                                                 : nullptr;
                            },
                            units.usable}),
       waitTimer_(loop.createTimer([this] { poll(); })) {

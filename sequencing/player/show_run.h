@@ -24,9 +24,9 @@ class TShowRun {
 public:
     struct Options {
         bool repeat = false;
-        bool autoLoad = false;  // play every entry in turn
-        int waitMs = 20000;     // longest wait for the units to be ready
-        int prepareMs = 1000;   // between the load and Play
+        bool autoLoad = false; // play every entry in turn
+        int waitMs = 20000;    // longest wait for the units to be ready
+        int prepareMs = 1000;  // between the load and Play
     };
     struct Stats {
         int takes = 0;

@@ -14,8 +14,9 @@ std::optional<TTimecodeSettings> TTimecodeSettings::read(const std::string& path
 }
 
 void TTimecodeSettings::write(const std::string& path) const {
-    saveFileAtomically(path, joinLines({"Source=" + source, "Where=" + where,
-                                        "Start=" + tc::formatTimecode(start, rate), "Rate=" + tc::frameRateName(rate)}));
+    saveFileAtomically(path,
+                       joinLines({"Source=" + source, "Where=" + where, "Start=" + tc::formatTimecode(start, rate),
+                                  "Rate=" + tc::frameRateName(rate)}));
 }
 
 } // namespace brv

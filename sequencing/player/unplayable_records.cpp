@@ -16,7 +16,8 @@ constexpr int kLastInput = kInputCount - 1;
 std::string unplayableReason(const TEffect& e) {
     if (e.Device() < kFirstUnit || e.Device() > kLastUnit)
         return "unit " + std::to_string(e.Device()) + " is not 1 to " + std::to_string(kLastUnit);
-    if (e.PrevC() < 0 || e.PrevC() > kLastInput) return "input " + std::to_string(e.PrevC()) + " is not 0 to " + std::to_string(kLastInput);
+    if (e.PrevC() < 0 || e.PrevC() > kLastInput)
+        return "input " + std::to_string(e.PrevC()) + " is not 0 to " + std::to_string(kLastInput);
     if (e.Dur() < 0) return "its duration " + std::to_string(e.Dur()) + " is negative";
     return {};
 }

@@ -105,7 +105,7 @@ TEST_F(AboutBoxTest, DetailsShowsEachUnitsOwnValuesAndDotsForRowsNotValid) {
     EXPECT_EQ(unit1Values[10], "MTX=0");
     EXPECT_EQ(unit1Values[11], "MFX=1");
     EXPECT_EQ(unit1Values[12], "PFX=0");
-    const QStringList dots{"A=....", "B=....", "X=....", "Y=....", "S=....", "D=....", "K=....",
+    const QStringList dots{"A=....", "B=....", "X=....", "Y=....",   "S=....",   "D=....",  "K=....",
                            "V=....", "I=....", "O=....", "MTX=....", "MFX=....", "PFX=...."};
     EXPECT_EQ(unit2Values, dots);
     EXPECT_EQ(checksum->value(16, 13)->text(), "PFX=...."); // no unit there at all

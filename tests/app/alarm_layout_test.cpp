@@ -26,11 +26,10 @@ using test::ShellTest;
 std::map<QString, QRect> livePlaces(Tmainfich& window) {
     QApplication::processEvents();
     std::map<QString, QRect> places;
-    for (QWidget* surface : {static_cast<QWidget*>(window.settingsSurface()->desk()),
-                             static_cast<QWidget*>(window.effectPanel())})
+    for (QWidget* surface :
+         {static_cast<QWidget*>(window.settingsSurface()->desk()), static_cast<QWidget*>(window.effectPanel())})
         for (QAbstractButton* b : surface->findChildren<QAbstractButton*>())
-            if (b->isVisibleTo(&window))
-                places[b->objectName()] = QRect(b->mapToGlobal(QPoint()), b->size());
+            if (b->isVisibleTo(&window)) places[b->objectName()] = QRect(b->mapToGlobal(QPoint()), b->size());
     return places;
 }
 
@@ -43,7 +42,8 @@ std::string moves(const std::map<QString, QRect>& before, const std::map<QString
     for (const auto& [name, place] : before) {
         const auto it = after.find(name);
         const std::string now = it == after.end() ? "gone" : text(it->second);
-        if (it == after.end() || it->second != place) out += name.toStdString() + ": " + text(place) + " -> " + now + "\n";
+        if (it == after.end() || it->second != place)
+            out += name.toStdString() + ": " + text(place) + " -> " + now + "\n";
     }
     return out;
 }

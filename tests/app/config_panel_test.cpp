@@ -38,8 +38,11 @@ TEST(ConfigPanel, RowsSitAtTheirPixelPositions) {
         int left;
         int width;
     };
-    const Column columns[] = {{"LvxNumber", 5, 16},      {"LvxName", 26, 256},     {"LvxPort", 287, 48},
-                              {"LvxConnection", 340, 104}, {"PanelValidRB", 449, 114}};
+    const Column columns[] = {{"LvxNumber", 5, 16},
+                              {"LvxName", 26, 256},
+                              {"LvxPort", 287, 48},
+                              {"LvxConnection", 340, 104},
+                              {"PanelValidRB", 449, 114}};
     for (int row : {1, 2, 3, 16}) {
         for (const Column& c : columns) {
             auto* w = panel.findChild<QWidget*>(QStringLiteral("%1%2").arg(c.name).arg(row));

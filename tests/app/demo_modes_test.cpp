@@ -46,7 +46,8 @@ protected:
                 ++takes;
                 bench.facade.setTakeCtrl(true);
             },
-            &page, [this] {
+            &page,
+            [this] {
                 ++draws;
                 const int v = randoms.empty() ? 0 : randoms.front();
                 if (!randoms.empty()) randoms.pop_front();
@@ -262,7 +263,8 @@ TEST_F(DemoTest, TheModeDemoMenuAndTheLabel) {
     EXPECT_EQ(label->text(), QStringLiteral("Veltrane            Brelvana Demo mode"));
     EXPECT_TRUE(label->font().bold());
     EXPECT_EQ(label->font().pixelSize(), 24);
-    EXPECT_EQ(label->toolTip(), QStringLiteral("to quit the mode demo, click right of mouse and select the mode demo."));
+    EXPECT_EQ(label->toolTip(),
+              QStringLiteral("to quit the mode demo, click right of mouse and select the mode demo."));
     QTest::mouseClick(label, Qt::LeftButton);
     EXPECT_FALSE(demo->soft.on());
     EXPECT_FALSE(soft->isChecked());

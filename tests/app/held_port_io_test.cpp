@@ -116,8 +116,10 @@ TEST(HeldPort, OtherUnitsKeepTheirPortsAndTheHeldOneSaysWhyOnceAndComesBackWhenF
         if (dropRoot) {
             env.insert("HOME", dir.path());
             program.setProcessEnvironment(env);
-            program.start("setpriv", QStringList{"--reuid=" + QString::number(kNobody), "--regid=" + QString::number(kNobody),
-                                                 "--clear-groups", programPath()} + arguments);
+            program.start("setpriv",
+                          QStringList{"--reuid=" + QString::number(kNobody), "--regid=" + QString::number(kNobody),
+                                      "--clear-groups", programPath()} +
+                              arguments);
         } else {
             program.start(programPath(), arguments);
         }

@@ -107,8 +107,7 @@ TEST(HostileConfig, EveryFolderStartsOrRefusesAndEndsOnSigtermKeepingTheOriginal
         };
     };
     const std::vector<Case> cases = {
-        {"a folder in place of input.ini",
-         [](const QString& d) { return QDir(d).mkdir("input.ini"); },
+        {"a folder in place of input.ini", [](const QString& d) { return QDir(d).mkdir("input.ini"); },
          [](const QString& d) {
              const QStringList aside = movedAside(d, "input.ini");
              ASSERT_EQ(aside.size(), 1);
@@ -161,8 +160,7 @@ TEST(HostileConfig, EveryFolderStartsOrRefusesAndEndsOnSigtermKeepingTheOriginal
          [&](const QString& d) {
              return write(d + "/BRV7340r.ini", names) && QFile::setPermissions(d, kReadOnlyFolder);
          },
-         [&](const QString& d) { EXPECT_EQ(read(d + "/BRV7340r.ini"), names); },
-         true},
+         [&](const QString& d) { EXPECT_EQ(read(d + "/BRV7340r.ini"), names); }, true},
         {"an unreadable BRV7340r.ini in a read-only folder", unreadableIn(kReadOnlyFolder),
          [&](const QString& d) {
              // It could be neither read nor moved aside: it is never written over.
@@ -209,7 +207,8 @@ TEST(HostileConfig, EveryFolderStartsOrRefusesAndEndsOnSigtermKeepingTheOriginal
     EXPECT_TRUE(secondProgram.readAllStandardError().contains("is in use by another running Brelvana"));
     for (auto& run : runs) {
         EXPECT_TRUE(waitForError(*run->program, run->errors, kWindowMade, 20000))
-            << run->c->what << ": no window made\n" << run->errors.toStdString();
+            << run->c->what << ": no window made\n"
+            << run->errors.toStdString();
         EXPECT_EQ(run->program->state(), QProcess::Running) << run->c->what << " ended by itself";
     }
 
@@ -244,7 +243,7 @@ TEST(HostileConfig, AFolderLockedByAKilledProgramIsFreeAgain) {
     ASSERT_TRUE(again.waitForStarted(5000));
     QByteArray errors;
     EXPECT_TRUE(waitForError(again, errors, kWindowMade, 20000)) << "the lock of a killed program still holds\n"
-                                                                  << errors.toStdString();
+                                                                 << errors.toStdString();
     ::kill(static_cast<pid_t>(again.processId()), SIGTERM);
     ASSERT_TRUE(again.waitForFinished(2000));
     errors += again.readAllStandardError();

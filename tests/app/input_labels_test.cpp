@@ -209,7 +209,9 @@ TEST_F(InputLabelsTest, TheButtonPopUpRenamesOrRestoresTheInputItOpenedOn) {
         int input;
         QString caption;
     };
-    const Case cases[] = {{-3, 0, "&Rename Black"}, {0, 0, "&Rename Black"}, {17, 17, "&Rename S. Video1"},
+    const Case cases[] = {{-3, 0, "&Rename Black"},
+                          {0, 0, "&Rename Black"},
+                          {17, 17, "&Rename S. Video1"},
                           {21, 21, "&Rename SDI"}};
     for (const Case& c : cases) {
         editor->ChanButtonPopupMenuPopup(c.tag);
@@ -273,7 +275,8 @@ using LabelFileTest = test::ShellTest;
 
 TEST_F(LabelFileTest, TheLabelsOfTheLabelFileReachTheDeskAtStart) {
     QByteArray bytes;
-    for (int n = 0; n < kInputCount; ++n) bytes += QByteArray::number(193 + n) + "=Src" + QByteArray::number(n) + "\r\n";
+    for (int n = 0; n < kInputCount; ++n)
+        bytes += QByteArray::number(193 + n) + "=Src" + QByteArray::number(n) + "\r\n";
     writeFile("input.ini", bytes);
     start();
     auto* desk = window->findChild<TSwitchingDesk*>();

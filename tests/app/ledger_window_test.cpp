@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 namespace brv::test {
 namespace {

@@ -71,7 +71,7 @@ TEST(LiveKeys, AKeyGoesToTheFocusedControlThatUsesIt) {
         std::function<QWidget*(LiveBench&)> focus;
         QKeySequence keys;
         std::function<std::string(QWidget*)> shown; // what the control shows; empty: it cannot change
-        const char* live;                          // a live command that must not go out
+        const char* live;                           // a live command that must not go out
     } cases[] = {
         {"Space on a check box of the Input page",
          [](LiveBench& b) {
@@ -95,7 +95,9 @@ TEST(LiveKeys, AKeyGoesToTheFocusedControlThatUsesIt) {
              b.showPage(static_cast<QWidget*>(b.surface().multiscreenPage()));
              return static_cast<QWidget*>(box);
          },
-         QKeySequence(Qt::Key_7), {}, "7c"}, // a read-only edit: the digit does nothing
+         QKeySequence(Qt::Key_7),
+         {},
+         "7c"}, // a read-only edit: the digit does nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,7 +260,8 @@ TEST(LiveBusyLine, ALiveCommandThatWouldLeaveLateIsRefused) {
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
          },
          "CUT not sent"},
-        {"an effect key clicked", [](LiveBench& b) { b.window->findChild<QToolButton*>("SpeedButton_Effet2")->click(); },
+        {"an effect key clicked",
+         [](LiveBench& b) { b.window->findChild<QToolButton*>("SpeedButton_Effet2")->click(); },
          "Effect key 2 not sent"},
         {"CUT from the remote layer",
          [](LiveBench& b) {

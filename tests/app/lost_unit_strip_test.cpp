@@ -15,7 +15,7 @@ TEST(LostUnitStrip, KeepsItsHeightAndCountsWhatDoesNotFit) {
     const int height = strip.sizeHint().height();
     struct Step {
         int unit;
-        bool lost; // false: back
+        bool lost;        // false: back
         const char* more; // empty: no count shown
     } steps[] = {
         {1, true, ""}, {2, true, ""}, {3, true, ""}, {4, true, "+1 more"}, {5, true, "+2 more"}, {2, false, "+2 more"},

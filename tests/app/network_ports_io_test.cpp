@@ -16,7 +16,6 @@
 
 #include <csignal>
 
-
 namespace {
 
 using brv::test::programPath;
@@ -28,7 +27,8 @@ QByteArray readAll(const QString& path) {
 }
 
 TEST(NetworkPorts, ProgramDrivesUnitsBehindNetworkServersAndItsLedgerSurvivesAKill) {
-    if (!QFileInfo(programPath()).isExecutable()) GTEST_SKIP() << "the program is not built: " << programPath().toStdString();
+    if (!QFileInfo(programPath()).isExecutable())
+        GTEST_SKIP() << "the program is not built: " << programPath().toStdString();
     for (const auto serve : {brv::sim::Serve::Tcp, brv::sim::Serve::Rfc2217}) {
         const char* mode = serve == brv::sim::Serve::Tcp ? "raw" : "rfc2217";
         QTemporaryDir dir;
@@ -41,8 +41,8 @@ TEST(NetworkPorts, ProgramDrivesUnitsBehindNetworkServersAndItsLedgerSurvivesAKi
         o.unit.pace = 96000;
         brv::sim::UnitHost host(o);
         host.start();
-        ASSERT_TRUE(readAll(dir.filePath("ports/com5")).startsWith(serve == brv::sim::Serve::Tcp ? "tcp://127.0.0.1:"
-                                                                                                   : "rfc2217://127.0.0.1:"));
+        ASSERT_TRUE(readAll(dir.filePath("ports/com5"))
+                        .startsWith(serve == brv::sim::Serve::Tcp ? "tcp://127.0.0.1:" : "rfc2217://127.0.0.1:"));
 
         const QString ledger = dir.filePath("ledger.txt");
         QProcess program;

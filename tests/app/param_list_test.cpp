@@ -31,7 +31,9 @@ TEST(ParamList, UpdatesInPlaceAppendsAndRemovesWhenEmpty) {
     const Case cases[] = {
         {"in place", "BASE_PORT", "COM9", {"LVX_NBR=16", "BASE_PORT=COM9", "LVX01_NAME=LVX01"}},
         {"key case ignored", "base_port", "COM9", {"LVX_NBR=16", "base_port=COM9", "LVX01_NAME=LVX01"}},
-        {"appended", "Current PlayList", "/a b.hpl",
+        {"appended",
+         "Current PlayList",
+         "/a b.hpl",
          {"LVX_NBR=16", "BASE_PORT=COM5", "LVX01_NAME=LVX01", "Current PlayList=/a b.hpl"}},
         {"removed", "LVX01_NAME", "", {"LVX_NBR=16", "BASE_PORT=COM5"}},
         {"absent and empty", "LVX02_NAME", "", start},
@@ -78,9 +80,15 @@ TEST(ParamList, AStoredPathWithPercentSignsOfItsOwnStandsAsWritten) {
     // Files written by hand or before paths were encoded: only "%25" and
     // whole encoded characters beyond Latin-1 are read as encodings.
     const std::pair<QString, QString> cases[] = {
-        {"/50%off.hpl", "/50%off.hpl"},       {"/%zz.hpl", "/%zz.hpl"},         {"/a%", "/a%"},
-        {"/a%4", "/a%4"},                     {"/%41.hpl", "/%41.hpl"},         {"/%C3%A9.hpl", "/%C3%A9.hpl"},
-        {"/%E6%97.hpl", "/%E6%97.hpl"},       {"/%e6%97%a5", QString::fromUtf8("/日")}, {"/%25%25", "/%%"},
+        {"/50%off.hpl", "/50%off.hpl"},
+        {"/%zz.hpl", "/%zz.hpl"},
+        {"/a%", "/a%"},
+        {"/a%4", "/a%4"},
+        {"/%41.hpl", "/%41.hpl"},
+        {"/%C3%A9.hpl", "/%C3%A9.hpl"},
+        {"/%E6%97.hpl", "/%E6%97.hpl"},
+        {"/%e6%97%a5", QString::fromUtf8("/日")},
+        {"/%25%25", "/%%"},
     };
     for (const auto& [stored, path] : cases) EXPECT_EQ(TParamList::decodePath(stored), path) << stored.toStdString();
 }

@@ -52,8 +52,8 @@ struct Stretch {
     int frames;
 };
 const std::vector<Stretch> kTimeline = {
-    {{0, 59, 59, 0}, 125},  // from 1 s before the start to 4 s into the show
-    {{1, 0, 0, 10}, 25},    // the desk locates back to 0.4 s and runs 1 s
+    {{0, 59, 59, 0}, 125}, // from 1 s before the start to 4 s into the show
+    {{1, 0, 0, 10}, 25},   // the desk locates back to 0.4 s and runs 1 s
 };
 
 class PlayChaseTest : public ::testing::Test {
@@ -97,9 +97,9 @@ protected:
     void run(const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
         process.setProgram(QStringLiteral(BRV_PLAY_PROGRAM));
         process.setProcessEnvironment(env);
-        process.setArguments(QStringList{"--config-dir", folder.path(), "--normal-priority", "--start", "01:00:00:00",
-                                         "--fps", "25"} +
-                             arguments);
+        process.setArguments(
+            QStringList{"--config-dir", folder.path(), "--normal-priority", "--start", "01:00:00:00", "--fps", "25"} +
+            arguments);
         process.start();
         ASSERT_TRUE(process.waitForStarted());
     }
@@ -146,8 +146,10 @@ protected:
             << seen.join('\n').toStdString();
         // After the locate unit 1's record finds its input on main already:
         // told as skipped, not taken again.
-        const auto locate = std::find_if(seen.begin(), seen.end(), [](const QString& l) { return l.startsWith("locate"); });
-        EXPECT_NE(std::find(locate, seen.end(), "skip unit 1 tick 10 (record 1): its input is already on main"), seen.end())
+        const auto locate =
+            std::find_if(seen.begin(), seen.end(), [](const QString& l) { return l.startsWith("locate"); });
+        EXPECT_NE(std::find(locate, seen.end(), "skip unit 1 tick 10 (record 1): its input is already on main"),
+                  seen.end())
             << seen.join('\n').toStdString();
         EXPECT_EQ(seen.first(), "chasing timecode with \"Chase\" (6 s) on unit(s) 1, 2");
     }
@@ -188,7 +190,8 @@ TEST_F(PlayChaseTest, ArtNetTimecodeOnLoopbackRunsLocatesAndStopsTheShow) {
         auto next = steady_clock::now();
         for (const Stretch& r : kTimeline)
             for (int i = 0; i < r.frames; ++i) {
-                const auto p = tc::artNetTimecodePacket(tc::fromFrameNumber(tc::frameNumber(r.from, kRate) + i, kRate), kRate);
+                const auto p =
+                    tc::artNetTimecodePacket(tc::fromFrameNumber(tc::frameNumber(r.from, kRate) + i, kRate), kRate);
                 ::sendto(out, p.data(), p.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
                 next += microseconds(40000);
                 std::this_thread::sleep_until(next);
@@ -280,7 +283,8 @@ struct JackServer {
         const QString jackd = QStandardPaths::findExecutable(QStringLiteral("jackd"));
         if (jackd.isEmpty()) return nullptr;
         // A client may take long to join on a busy machine: 5 s, not 0.5 s.
-        process.start(jackd, {"-n", QString::fromStdString(name), "-t", "5000", "-d", "dummy", "-r", "48000", "-p", "256"});
+        process.start(jackd,
+                      {"-n", QString::fromStdString(name), "-t", "5000", "-d", "dummy", "-r", "48000", "-p", "256"});
         if (!process.waitForStarted()) return nullptr;
         ::setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
         for (int i = 0; i < 50 && !client; ++i) {

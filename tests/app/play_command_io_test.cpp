@@ -60,7 +60,9 @@ protected:
         ASSERT_TRUE(process.waitForStarted());
     }
 
-    QStringList lines() { return QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts); }
+    QStringList lines() {
+        return QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
 
     QTemporaryDir folder;
     std::unique_ptr<sim::UnitHost> host;
@@ -172,7 +174,9 @@ TEST_F(PlayCommandTest, EverySequenceOfAPlaylistIsAnnounced) {
     ASSERT_TRUE(QFile::rename(show(1, 2, 5, 5, 9), second));
     QFile list(folder.filePath(QStringLiteral("show.hpl")));
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    list.write(QStringLiteral("nbr sequence=2\r\nSequence File 1=%1\r\nSequence File 2=%2\r\n").arg(first, second).toLocal8Bit());
+    list.write(QStringLiteral("nbr sequence=2\r\nSequence File 1=%1\r\nSequence File 2=%2\r\n")
+                   .arg(first, second)
+                   .toLocal8Bit());
     list.close();
     run({"--auto-load", list.fileName()});
     ASSERT_TRUE(process.waitForFinished(20000));
@@ -216,7 +220,8 @@ TEST_F(PlayCommandTest, AnUnreadableShowIsNamedOnOneLine) {
     EXPECT_EQ(process.exitCode(), 2);
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     EXPECT_FALSE(err.contains(u'\r')) << err.toStdString();
-    EXPECT_TRUE(err.contains(folder.filePath(QStringLiteral("missing.seq")) + QStringLiteral(": "))) << err.toStdString();
+    EXPECT_TRUE(err.contains(folder.filePath(QStringLiteral("missing.seq")) + QStringLiteral(": ")))
+        << err.toStdString();
 }
 
 TEST_F(PlayCommandTest, TheCheckFailsOnlyWhenARecordWouldRunLateOrNotAtAll) {

@@ -20,12 +20,24 @@ TEST(PortNames, ValidNamesOnBothFamilies) {
         bool second;
     };
     const Case cases[] = {
-        {"COM1", true, true},         {"com3", true, true},       {"Com256", true, true},
-        {"COM0", false, false},       {"COMX", false, false},     {"COM", false, false},
-        {"COM-1", false, false},      {"COM 5", false, false},    {"COM5 ", false, false},
-        {"COM1x", false, false},      {"LPT1", false, false},     {"", false, false},
-        {kLong + "12", false, true},  {kLong + "9", false, false}, {kLong + "10", false, true},
-        {"\\\\.\\com12", false, true}, {kLong, false, false},      {kLong + "1a", false, false},
+        {"COM1", true, true},
+        {"com3", true, true},
+        {"Com256", true, true},
+        {"COM0", false, false},
+        {"COMX", false, false},
+        {"COM", false, false},
+        {"COM-1", false, false},
+        {"COM 5", false, false},
+        {"COM5 ", false, false},
+        {"COM1x", false, false},
+        {"LPT1", false, false},
+        {"", false, false},
+        {kLong + "12", false, true},
+        {kLong + "9", false, false},
+        {kLong + "10", false, true},
+        {"\\\\.\\com12", false, true},
+        {kLong, false, false},
+        {kLong + "1a", false, false},
         {"COM99999999999", false, false},
     };
     for (const Case& c : cases) {
@@ -67,8 +79,8 @@ TEST(PortNames, EnumerationTriesEveryNumberFromTheFirstPortUp) {
 
 TEST(PortNames, EnumerationKeepsOnlyPortsThatOpenInAscendingOrder) {
     const QStringList present = {"COM5", "COM7", "COM8", kLong + "12"};
-    auto found = enumeratePorts("COM5", PlatformFamily::Second,
-                                [&](const QString& name) { return present.contains(name); });
+    auto found =
+        enumeratePorts("COM5", PlatformFamily::Second, [&](const QString& name) { return present.contains(name); });
     EXPECT_EQ(found, present);
     EXPECT_EQ(enumeratePorts("COM9", PlatformFamily::Second, [&](const QString& n) { return present.contains(n); }),
               QStringList{kLong + "12"});
@@ -116,8 +128,8 @@ TEST(PortNames, MapEntriesThatHoldAnAddressLeadToNetworkServers) {
     };
     write("com1", "rfc2217://127.0.0.1:4001\n");
     write("com2", "tcp://[::1]:7000\r\nwhatever follows\n");
-    write("com3", "telnet://127.0.0.1:23\n");          // no scheme of ours
-    write("com4", "tcp://a-host-name:4001\n");          // a name, looked up at the connection
+    write("com3", "telnet://127.0.0.1:23\n");  // no scheme of ours
+    write("com4", "tcp://a-host-name:4001\n"); // a name, looked up at the connection
     std::string pastWhatIsRead(TPortResolver::kMaxMapLine, ' ');
     // Appended: read from the precompiled header, g++ 12 takes "string + text"
     // here for an overflow.
@@ -135,8 +147,15 @@ TEST(PortNames, MapEntriesThatHoldAnAddressLeadToNetworkServers) {
         std::string address; // "" for a device path
     };
     const Case cases[] = {
-        {"COM1", "rfc2217://127.0.0.1:4001"}, {"COM2", "tcp://[::1]:7000"}, {"COM3", ""}, {"COM4", "tcp://a-host-name:4001"},
-        {"COM5", ""}, {"COM6", "tcp://127.0.0.1:4009"}, {"COM7", ""}, {"COM8", ""}, {"COM9", ""},
+        {"COM1", "rfc2217://127.0.0.1:4001"},
+        {"COM2", "tcp://[::1]:7000"},
+        {"COM3", ""},
+        {"COM4", "tcp://a-host-name:4001"},
+        {"COM5", ""},
+        {"COM6", "tcp://127.0.0.1:4009"},
+        {"COM7", ""},
+        {"COM8", ""},
+        {"COM9", ""},
         {"COM10", ""},
     };
     for (const Case& c : cases) {

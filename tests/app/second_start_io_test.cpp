@@ -22,9 +22,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -107,7 +107,8 @@ TEST(SecondStart, LeavesAtOnceWithStatusTwoAndBringsTheFirstWindowToTheFront) {
         const char* what;
         QString path;
     };
-    for (const Folder& folder : {Folder{"a writable folder", writable.path()}, Folder{"a read-only folder", readOnly.path()}}) {
+    for (const Folder& folder :
+         {Folder{"a writable folder", writable.path()}, Folder{"a read-only folder", readOnly.path()}}) {
         SCOPED_TRACE(folder.what);
         ASSERT_FALSE(folder.path.isEmpty()) << "this machine cannot make " << folder.what;
         auto first = start({"--config-dir", folder.path, "--no-remote"});
@@ -126,10 +127,13 @@ TEST(SecondStart, LeavesAtOnceWithStatusTwoAndBringsTheFirstWindowToTheFront) {
         const QByteArray told = second->readAllStandardError();
         EXPECT_TRUE(told.contains("is in use by another running Brelvana")) << told.constData();
         EXPECT_TRUE(told.contains("its window is brought to the front")) << told.constData();
-        EXPECT_TRUE(waitFor([&] {
-            first->waitForReadyRead(0);
-            return first->peek(1 << 16).contains("the window is brought to the front");
-        }, 2000)) << "the first program heard nothing";
+        EXPECT_TRUE(waitFor(
+            [&] {
+                first->waitForReadyRead(0);
+                return first->peek(1 << 16).contains("the window is brought to the front");
+            },
+            2000))
+            << "the first program heard nothing";
         EXPECT_FALSE(first->waitForFinished(10)) << "the first program ended";
         stop(*first);
     }
@@ -141,7 +145,8 @@ quint16 freePortPair() {
         QTcpServer tcp;
         if (!tcp.listen(QHostAddress::LocalHost, 0)) continue;
         QUdpSocket udp;
-        if (tcp.serverPort() < 65535 && udp.bind(QHostAddress::LocalHost, tcp.serverPort() + 1)) return tcp.serverPort();
+        if (tcp.serverPort() < 65535 && udp.bind(QHostAddress::LocalHost, tcp.serverPort() + 1))
+            return tcp.serverPort();
     }
     return 0;
 }

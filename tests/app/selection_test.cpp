@@ -24,13 +24,13 @@ class SelectionTest : public ShellTest {
 protected:
     // Units on ports COM5 upward: unitAt[i] true puts an emulated unit on
     // the port of unit i, the others are free ports with nothing behind.
-    void startWith(std::vector<int> connected, int units = 5, sim::UnitOptions options = test::EmulatedPorts::fastUnit()) {
+    void startWith(std::vector<int> connected, int units = 5,
+                   sim::UnitOptions options = test::EmulatedPorts::fastUnit()) {
         for (int i = 1; i <= units; ++i) {
             const QString name = QStringLiteral("COM%1").arg(4 + i);
             if (std::find(connected.begin(), connected.end(), i) != connected.end())
                 emulated[i] = &ports.addUnit(name, options);
-            else
-                ports.addPort(name);
+            else ports.addPort(name);
         }
         start();
         advance(4000);

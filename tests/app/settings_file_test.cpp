@@ -73,7 +73,8 @@ TEST_F(SettingsFileTest, AFileWrittenAndReadBackRestoresCombosBarsAndLabels) {
         ASSERT_NE(b, nullptr) << names[i].toStdString();
         b->setValue(b->minimum() + (i * 7) % (b->maximum() - b->minimum()));
     }
-    for (int n = 0; n < kInputCount; ++n) window->inputLabels()[static_cast<std::size_t>(n)] = QStringLiteral("L%1").arg(n);
+    for (int n = 0; n < kInputCount; ++n)
+        window->inputLabels()[static_cast<std::size_t>(n)] = QStringLiteral("L%1").arg(n);
     window->applyInputLabels();
     const QStringList written = file->lines();
 
@@ -195,12 +196,14 @@ TEST_F(SettingsFileTest, AFolderOrAPipeInPlaceOfTheFileIsRefusedWithoutWaiting) 
         EXPECT_FALSE(file->read(path(name))) << name;
         EXPECT_EQ(file->lines(), good);
         ASSERT_EQ(dialogs.texts().size(), 1);
-        EXPECT_TRUE(dialogs.texts()[0].startsWith("Cannot read " + path(name) + " (")) << dialogs.texts()[0].toStdString();
+        EXPECT_TRUE(dialogs.texts()[0].startsWith("Cannot read " + path(name) + " ("))
+            << dialogs.texts()[0].toStdString();
     }
     dialogs.messages.clear();
     EXPECT_FALSE(file->write(path("folder.set")));
     ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts()[0].startsWith("Cannot write " + path("folder.set") + " (")) << dialogs.texts()[0].toStdString();
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("Cannot write " + path("folder.set") + " ("))
+        << dialogs.texts()[0].toStdString();
 }
 
 TEST_F(SettingsFileTest, SaveAsksUntilAFileIsOpenedThenWritesToIt) {
@@ -211,7 +214,8 @@ TEST_F(SettingsFileTest, SaveAsksUntilAFileIsOpenedThenWritesToIt) {
     EXPECT_EQ(fileLines("a.set").size(), 215);
     EXPECT_EQ(fileLines("b.set").size(), 215); // the extension comes with a bare name
     EXPECT_EQ(dialogs.fileDialogFolders, (QStringList{folder.path(), folder.path()}));
-    for (const auto& m : dialogs.messages) EXPECT_EQ(m, (test::ScriptedDialogs::Message{Kind::SaveFile, "Save Effects Values & Input Name"}));
+    for (const auto& m : dialogs.messages)
+        EXPECT_EQ(m, (test::ScriptedDialogs::Message{Kind::SaveFile, "Save Effects Values & Input Name"}));
 
     dialogs.messages.clear();
     dialogs.fileAnswers = {path("a.set"), path("c.set")};

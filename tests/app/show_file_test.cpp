@@ -49,8 +49,7 @@ TEST_F(ShellTest, AShowFileOfTheCommandLineOpensOnItsTab) {
 
     window->openShowFile(path("missing.hpl"));
     EXPECT_EQ(dialogs.texts(), QStringList{path("missing.hpl") + " cannot be read"});
-    EXPECT_EQ(window->playPage()->playlistPanel()->playListFileName(), path("show.hpl"))
-        << "the playlist stays";
+    EXPECT_EQ(window->playPage()->playlistPanel()->playListFileName(), path("show.hpl")) << "the playlist stays";
 }
 
 } // namespace

@@ -18,7 +18,8 @@ using brv::test::programPath;
 using brv::test::waitFor;
 
 TEST(Shutdown, ATerminationSignalWritesTheFilesAndExitsZero) {
-    if (!QFileInfo(programPath()).isExecutable()) GTEST_SKIP() << "the program is not built: " << programPath().toStdString();
+    if (!QFileInfo(programPath()).isExecutable())
+        GTEST_SKIP() << "the program is not built: " << programPath().toStdString();
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());

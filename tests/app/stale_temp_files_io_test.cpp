@@ -9,8 +9,8 @@
 
 #include <ctime>
 #include <sys/stat.h>
-#include <utime.h>
 #include <unistd.h>
+#include <utime.h>
 
 namespace brv {
 namespace {

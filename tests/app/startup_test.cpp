@@ -5,14 +5,14 @@
 #include "tests/gui_support/shell_fixture.h"
 
 #include <QAction>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QRadioButton>
-#include <QMenu>
-#include <QFile>
-#include <QLabel>
 
 namespace brv {
 namespace {

@@ -54,7 +54,8 @@ TEST_F(ShellTest, ALostSelectedUnitIsNamedUntilTheOperatorSelectsItAgain) {
     ports.removePort(QStringLiteral("COM6"));
     advance(1);
     // Named as the operator named it, or by number.
-    const QString name = window->panelConfig()->name(2).isEmpty() ? QStringLiteral("LVX02") : window->panelConfig()->name(2);
+    const QString name = window->panelConfig()->name(2).isEmpty() ? QStringLiteral("LVX02")
+                                                                  : window->panelConfig()->name(2);
     EXPECT_EQ(strip.entryText(2), name + QString::fromUtf8(" lost \u2014 COM6"));
     EXPECT_FALSE(strip.lists(1));
     for (int tab : {Tmainfich::TabConfiguration, Tmainfich::TabSequences, Tmainfich::TabSettings}) {

@@ -23,7 +23,8 @@ struct Hostile {
 
 const Hostile kHostile[] = {
     {"a folder", [](const QString& p) { return QDir().mkdir(p); }, "Is a directory"},
-    {"a FIFO", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; }, "not a regular file"},
+    {"a FIFO", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; },
+     "not a regular file"},
     {"a dangling link", [](const QString& p) { return QFile::link(p + ".nowhere", p); }, "No such file or directory"},
     {"an oversized file",
      [](const QString& p) {

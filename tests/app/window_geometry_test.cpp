@@ -28,11 +28,17 @@ TEST(WindowGeometry, PlacementKeepsWhatFitsAndStartsSmallScreensMaximised) {
         {"first run, 1366 wide", std::nullopt, small, {QRect(93, 44, 1180, 680), true}},
         {"first run, wide screen", std::nullopt, wide, {QRect(370, 200, 1180, 680), false}},
         {"remembered", TWindowGeometry{QRect(10, 20, 900, 600), false}, wide, {QRect(10, 20, 900, 600), false}},
-        {"remembered maximised", TWindowGeometry{QRect(10, 20, 900, 600), true}, laptop,
+        {"remembered maximised",
+         TWindowGeometry{QRect(10, 20, 900, 600), true},
+         laptop,
          {QRect(10, 20, 900, 600), true}},
-        {"remembered on a screen now gone", TWindowGeometry{QRect(2500, 20, 900, 600), false}, wide,
+        {"remembered on a screen now gone",
+         TWindowGeometry{QRect(2500, 20, 900, 600), false},
+         wide,
          {QRect(370, 200, 1180, 680), false}},
-        {"remembered larger than the screen", TWindowGeometry{QRect(0, 0, 1900, 1000), false}, laptop,
+        {"remembered larger than the screen",
+         TWindowGeometry{QRect(0, 0, 1900, 1000), false},
+         laptop,
          {QRect(0, 0, 1280, 720), false}},
     };
     for (const Case& c : cases) {
@@ -94,8 +100,8 @@ TEST_F(ShellTest, AWindowFileThatFightsBackIsRefusedAndNeverWaitedOn) {
         {"too large", write(QByteArray(2 << 20, 'x')), true},
         {"not numbers", write("LEFT=a\r\nTOP=0\r\nWIDTH=800\r\nHEIGHT=600\r\nMAXIMISED=0\r\n"), true},
         {"a window of no size", write("LEFT=0\r\nTOP=0\r\nWIDTH=0\r\nHEIGHT=600\r\nMAXIMISED=0\r\n"), true},
-        {"a window of a billion pixels",
-         write("LEFT=0\r\nTOP=0\r\nWIDTH=1000000000\r\nHEIGHT=600\r\nMAXIMISED=0\r\n"), true},
+        {"a window of a billion pixels", write("LEFT=0\r\nTOP=0\r\nWIDTH=1000000000\r\nHEIGHT=600\r\nMAXIMISED=0\r\n"),
+         true},
         {"no maximised line", write("LEFT=0\r\nTOP=0\r\nWIDTH=800\r\nHEIGHT=600\r\n"), true},
     };
     for (const Case& c : cases) {

@@ -49,7 +49,8 @@ TEST_F(WindowMenusTest, UnitEntriesShowOnlyOnTheSettingsTabWithUnitsSelected) {
     auto shown = [this] {
         emit window->contextMenu()->aboutToShow();
         QList<bool> v;
-        for (QMenu* m : {menus->defaultValueMenu(), menus->erasePosSizMenu(), menus->lockingMenu(), menus->modeDemoMenu()})
+        for (QMenu* m :
+             {menus->defaultValueMenu(), menus->erasePosSizMenu(), menus->lockingMenu(), menus->modeDemoMenu()})
             v << m->menuAction()->isVisible();
         v << menus->aboutEntry()->isVisible();
         return v;
@@ -79,8 +80,9 @@ TEST_F(WindowMenusTest, LockReportsCheckTheirItems) {
         {0,
          {"U&nlock input select ", "Unloc&k adjust", "Unlock e&ffects", "Unlock cont&rol", "&Unlock freeze",
           "&All unlock"}},
-        {16 | 8, {"U&nlock input select ", "Unloc&k adjust", "Unlock e&ffects", "Lock con&trol", "Lock free&ze",
-                  "&All unlock"}},
+        {16 | 8,
+         {"U&nlock input select ", "Unloc&k adjust", "Unlock e&ffects", "Lock con&trol", "Lock free&ze",
+          "&All unlock"}},
     };
     for (const Case& c : cases) {
         reportLock(c.lockings, c.lockings);

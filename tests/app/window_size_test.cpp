@@ -55,7 +55,7 @@ QStringList cutOrSqueezed(QWidget* page) {
         if (scrolled) continue;
         const QRect at(w->mapTo(page, QPoint(0, 0)), w->size());
         const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                        : w->objectName();
+                                                       : w->objectName();
         if (!page->rect().contains(at)) faults << name + QStringLiteral(" outside");
         const QSize need = w->minimumSizeHint().expandedTo(w->minimumSize());
         if (w->parentWidget() && w->parentWidget()->layout() && need.isValid() &&
@@ -96,8 +96,8 @@ TEST_F(WindowSizeTest, AtTheLaptopsSizeNothingIsCutOffAndTheSettingsPagesScroll)
         pages->setCurrentIndex(i);
         QApplication::processEvents();
         QWidget* page = pages->widget(i);
-        auto* scroll = page->findChild<QScrollArea*>(page->objectName() + QStringLiteral("Scroll"),
-                                                     Qt::FindDirectChildrenOnly);
+        auto* scroll =
+            page->findChild<QScrollArea*>(page->objectName() + QStringLiteral("Scroll"), Qt::FindDirectChildrenOnly);
         ASSERT_NE(scroll, nullptr);
         EXPECT_GT(scroll->height(), 150) << "the pages keep a usable height";
         const QRect tabs(pages->tabBar()->mapTo(window.get(), QPoint(0, 0)), pages->tabBar()->size());
@@ -119,11 +119,11 @@ TEST_F(WindowSizeTest, TheOutputAndImagePreviewPagesFitALaptopScreen) {
             if (pages->tabText(i) == QLatin1String(name)) pages->setCurrentIndex(i);
         QApplication::processEvents();
         QWidget* page = pages->currentWidget();
-        auto* scroll = page->findChild<QScrollArea*>(page->objectName() + QStringLiteral("Scroll"),
-                                                     Qt::FindDirectChildrenOnly);
+        auto* scroll =
+            page->findChild<QScrollArea*>(page->objectName() + QStringLiteral("Scroll"), Qt::FindDirectChildrenOnly);
         ASSERT_NE(scroll, nullptr);
-        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "needs " << scroll->widget()->minimumSizeHint().height()
-                                                            << " of " << scroll->viewport()->height();
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
+            << "needs " << scroll->widget()->minimumSizeHint().height() << " of " << scroll->viewport()->height();
         EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     }
 }

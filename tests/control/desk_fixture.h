@@ -160,7 +160,7 @@ struct DeskBench {
     VirtualEventLoop loop;
     ScriptedDialogs dialogs;
     QTemporaryDir folder;
-    std::vector<FakePort*> ports; // owned by the links, in unit order
+    std::vector<FakePort*> ports;         // owned by the links, in unit order
     std::array<std::string, kUnits> wire; // per unit, probes left out
     std::unique_ptr<Tmainfich> window = makeWindow();
     TSwitchingDesk::InputLabels& labels = window->inputLabels();
@@ -254,9 +254,8 @@ inline std::vector<std::pair<QString, Look>> looks(const QWidget* root) {
 }
 
 inline std::ostream& operator<<(std::ostream& os, const Look& l) {
-    return os << '"' << l.text.toStdString() << "\" down=" << l.down << " enabled=" << l.enabled
-              << " bold=" << l.bold << " underline=" << l.underline << " size=" << l.pointSize << " colour="
-              << l.colour.name().toStdString();
+    return os << '"' << l.text.toStdString() << "\" down=" << l.down << " enabled=" << l.enabled << " bold=" << l.bold
+              << " underline=" << l.underline << " size=" << l.pointSize << " colour=" << l.colour.name().toStdString();
 }
 
 } // namespace brv::test

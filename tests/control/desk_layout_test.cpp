@@ -26,7 +26,8 @@ TEST_F(DeskTest, InputButtonsKeepEqualCellsAndTheirPlacesWhateverTheLabels) {
         const char* name;
         QString label; // given to every third input
     };
-    const Case cases[] = {{"long", QStringLiteral("LECTERN CAM2 WIDE")}, {"empty", QString()},
+    const Case cases[] = {{"long", QStringLiteral("LECTERN CAM2 WIDE")},
+                          {"empty", QString()},
                           {"short", QStringLiteral("A")}};
     for (QSize screen : {QSize(1280, 680), QSize(1920, 1040)}) {
         window->resize(screen);
@@ -94,10 +95,10 @@ TEST_F(DeskTest, TheTBarFollowsATakeOverTheEffectsDurationAndReturnsAtItsEnd) {
     struct Step {
         const char* line; // reported by every selected unit, or none
         std::int64_t afterMs;
-        int low, high;    // where the bar is then
+        int low, high; // where the bar is then
     };
     const Step steps[] = {
-        {"TAKE1", 0, 0, 10},   {nullptr, 1000, 115, 140}, {nullptr, 1000, 250, 255},
+        {"TAKE1", 0, 0, 10},      {nullptr, 1000, 115, 140}, {nullptr, 1000, 250, 255},
         {nullptr, 500, 255, 255}, {"TAKE0", 0, 0, 0},
     };
     for (const Step& s : steps) {

@@ -52,7 +52,8 @@ TEST_F(DeskTest, MainAndPreviewAreFramedAndTheMainCaptionStaysReadable) {
         EXPECT_EQ(QColor(shot.pixel(1, shot.height() / 2)), QColor(255, 0, 0)) << "the main frame";
         EXPECT_EQ(QColor(shot.pixel(TLabelButton::kMainFrame + 1, TLabelButton::kMainFrame + 1)),
                   TLabelButton::kMainFill);
-        EXPECT_GE(contrast(main->palette().color(QPalette::Active, QPalette::ButtonText), TLabelButton::kMainFill), 4.5);
+        EXPECT_GE(contrast(main->palette().color(QPalette::Active, QPalette::ButtonText), TLabelButton::kMainFill),
+                  4.5);
         const QImage preview = inputOf(desk, c.preview)->grab().toImage();
         EXPECT_EQ(QColor(preview.pixel(1, preview.height() / 2)), QColor(0, 128, 0)) << "the preview frame";
     }
@@ -106,7 +107,10 @@ TEST_F(DeskTest, AnActiveFreezeHasItsOwnColourAndTheWordFrozen) {
     struct Case {
         const char* line;
         const char* mark; // empty: hidden
-    } cases[] = {{"FRZ1", "MAIN FROZEN"}, {"frz1", "MAIN AND PREVIEW FROZEN"}, {"FRZ0", "PREVIEW FROZEN"}, {"frz0", ""}};
+    } cases[] = {{"FRZ1", "MAIN FROZEN"},
+                 {"frz1", "MAIN AND PREVIEW FROZEN"},
+                 {"FRZ0", "PREVIEW FROZEN"},
+                 {"frz0", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         reportSelected(c.line);

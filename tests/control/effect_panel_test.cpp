@@ -199,7 +199,8 @@ TEST_F(EffectPanelTest, TheDurationButtonsSetTheirBar) {
         ASSERT_NE(button, nullptr);
         button->click();
         EXPECT_EQ(panel->durationBar(c.key, c.item)->value(), c.position);
-        EXPECT_EQ(panel->durationLabel(c.key, c.item)->text(), QString::number(c.position / 10) + QStringLiteral(".0s"));
+        EXPECT_EQ(panel->durationLabel(c.key, c.item)->text(),
+                  QString::number(c.position / 10) + QStringLiteral(".0s"));
     }
     EXPECT_EQ(panel->optionsPage()->findChildren<QPushButton*>().size(), 192);
     EXPECT_EQ(panel->optionsPage()->findChildren<QPushButton*>(QStringLiteral("Button178")).size(), 0);
@@ -240,8 +241,9 @@ TEST_F(EffectPanelTest, TheDiamondWipesAreRefusedWhenTheUnitsHaveSoftEdgeOrDisag
         dialogs.messages.clear();
         choose(2, c.item);
         const int kept = c.refused ? kHorWipeLR : c.item;
-        EXPECT_EQ(dialogs.texts(), c.refused ? QStringList{QStringLiteral("Diamond effect not available with softedge option")}
-                                             : QStringList{});
+        EXPECT_EQ(dialogs.texts(),
+                  c.refused ? QStringList{QStringLiteral("Diamond effect not available with softedge option")}
+                            : QStringList{});
         if (c.refused) {
             EXPECT_EQ(dialogs.messages[0].kind, test::ScriptedDialogs::Kind::Warning);
         }

@@ -49,10 +49,9 @@ TEST_F(ExtendedPageTest, TheGridShowsTheSelectedUnitsInUnitOrder) {
     EXPECT_EQ(page->grid()->cellRect(1), QRect(150, 0, 150, 120));
     EXPECT_EQ(page->unitAt(1), 1);
     EXPECT_EQ(page->unitAt(2), 3);
-    EXPECT_EQ(surface->pageControl1()->tabText(surface->pageControl1()->indexOf(page)),
-              QStringLiteral("Extended"));
-    const char* captions[] = {"1\r\nFading", "2\r\nVertical Wipe\r\nto Center",
-                              "3\r\nHor. Wipe\r\nLeft to Right", "4\r\nHolding\r\nPIP Fade"};
+    EXPECT_EQ(surface->pageControl1()->tabText(surface->pageControl1()->indexOf(page)), QStringLiteral("Extended"));
+    const char* captions[] = {"1\r\nFading", "2\r\nVertical Wipe\r\nto Center", "3\r\nHor. Wipe\r\nLeft to Right",
+                              "4\r\nHolding\r\nPIP Fade"};
     for (int n = 1; n <= 4; ++n) EXPECT_EQ(page->effectKey(n)->text(), QString::fromLatin1(captions[n - 1]));
 }
 
@@ -66,10 +65,8 @@ TEST_F(ExtendedPageTest, WallsOfTwoOrThreeAreKeptAndWiderOnesLeftSingle) {
         std::vector<int> addresses;
     };
     const Step steps[] = {
-        {"a wall of three", 1, 3, true, {0, 3, 4, 5}},
-        {"four leave all single", 0, 3, true, {0, 0, 0, 0}},
-        {"a wall of two", 2, 3, true, {0, 0, 1, 2}},
-        {"split one screen of it", 3, 3, false, {0, 0, 0, 0}},
+        {"a wall of three", 1, 3, true, {0, 3, 4, 5}},  {"four leave all single", 0, 3, true, {0, 0, 0, 0}},
+        {"a wall of two", 2, 3, true, {0, 0, 1, 2}},    {"split one screen of it", 3, 3, false, {0, 0, 0, 0}},
         {"two walls of two", 0, 1, true, {1, 2, 0, 0}},
     };
     for (const Step& s : steps) {
@@ -159,8 +156,7 @@ protected:
         page->editEffect = [this](const TExtendedPage::EffectEditRequest& r) {
             std::vector<int> targets;
             for (Tlvx7340r* link : page->liveTargets()) targets.push_back(link->Tag());
-            script.seen.push_back(
-                {r.effect.EffType(), r.effect.PrevC(), r.live, r.softEdge, r.take, targets});
+            script.seen.push_back({r.effect.EffType(), r.effect.PrevC(), r.live, r.softEdge, r.take, targets});
             script.operatorEdits(r.effect);
         };
     }
@@ -204,8 +200,7 @@ TEST_F(ExtendedEditTest, TheRightButtonEditsAPresetForLaterClicks) {
     dialogs.messages.clear();
     selectScreens(0, 1);
     click(page->mergeButton());
-    EXPECT_EQ(dialogs.texts(),
-              QStringList{QStringLiteral("Diamond effect not available with softedge option")});
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Diamond effect not available with softedge option")});
     EXPECT_EQ(page->unitEffectAddress(1), 0);
 }
 
@@ -235,12 +230,12 @@ TEST_F(ExtendedEditTest, ADoubleClickEditsTheScreensWallAndLiveWithTheKeyDown) {
     const EditScript::Seen& live = script.seen[1];
     EXPECT_TRUE(live.live);
     EXPECT_TRUE(live.softEdge);
-    EXPECT_TRUE(live.take);        // the facade's: the first selected unit's
-    EXPECT_EQ(live.prevC, 7);      // the screen's own preview input
+    EXPECT_TRUE(live.take);   // the facade's: the first selected unit's
+    EXPECT_EQ(live.prevC, 7); // the screen's own preview input
     EXPECT_EQ(live.targets, (std::vector<int>{2, 3}));
     for (int unit : {2, 3}) EXPECT_EQ(page->unitEffect(unit).EffType(), tEffType::HOR_WIPE_RL) << unit;
-    EXPECT_EQ(sentToAll(), (std::vector<std::string>{"0l16E5ed128eh128ev100es100eH128ex128ey200eX200eY",
-                                                     "1l7E5ed", "2l7E5ed", ""}));
+    EXPECT_EQ(sentToAll(),
+              (std::vector<std::string>{"0l16E5ed128eh128ev100es100eH128ex128ey200eX200eY", "1l7E5ed", "2l7E5ed", ""}));
 }
 
 } // namespace

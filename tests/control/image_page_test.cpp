@@ -91,6 +91,7 @@ TEST_F(ImagePageTest, APositionOrSizeBarWritesOnlyWhileItsGroupShows) {
         std::string bytes;
     };
     const Case cases[] = {
+        // clang-format off
         {"IFA18", Reg::HPOSM, false, ""},      // video bar, computer group shown
         {"IFA18", Reg::HPOSM, true, "162H"},   // its computer twin writes
         {"IFA9", Reg::VSIZM, true, ""},        // computer bar, video group shown
@@ -98,6 +99,7 @@ TEST_F(ImagePageTest, APositionOrSizeBarWritesOnlyWhileItsGroupShows) {
         {"IFA0", Reg::HSIZM, false, ""},       // black panel: neither writes
         {"IFA0", Reg::HSIZM, true, ""},
         {"IFA0", Reg::BRGTM, false, "162B"},   // a picture bar always writes
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family + std::string(" ") + (c.computerBar ? "computer" : "video"));
@@ -210,7 +212,7 @@ TEST_F(ImagePageTest, LineAndFrameRatesFollowTheClockAndDurations) {
         {{"UNIT27000", "ILD560", "IFD804"}, "48.2kHz /", "60Hz", "", ""},
         {{"ild1728", "ifd313"}, "48.2kHz /", "60Hz", "15.6kHz /", "50Hz"},
         {{"ILD30000", "IFD15"}, "900.0Hz /", "60Hz", "15.6kHz /", "50Hz"},
-        {{"ILD0"}, "900.0Hz /", "60Hz", "15.6kHz /", "50Hz"}, // no line duration: both labels stay
+        {{"ILD0"}, "900.0Hz /", "60Hz", "15.6kHz /", "50Hz"},           // no line duration: both labels stay
         {{"IFD0", "ILD600"}, "45.0kHz /", "60Hz", "15.6kHz /", "50Hz"}, // no frame duration: the frame rate stays
         {{"UNIT13500"}, "22.5kHz /", "60Hz", "7.8kHz /", "25Hz"},
     };
@@ -251,8 +253,8 @@ TEST_F(ImagePageTest, SignalAndInterlaceReportsFillTheirLabels) {
         const char* interlace;
         QString mark;
     };
-    const Case cases[] = {{"IFA20", "IIN1", "i"}, {"IFA5", "IIN0", " "}, {"IFA5", "IIN1", " "}, {"IFA28", "IIN1", "i"},
-                          {"IFA30", "IIN0", " "}, {"IFA30", "IIN1", " "}};
+    const Case cases[] = {{"IFA20", "IIN1", "i"}, {"IFA5", "IIN0", " "},  {"IFA5", "IIN1", " "},
+                          {"IFA28", "IIN1", "i"}, {"IFA30", "IIN0", " "}, {"IFA30", "IIN1", " "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family + std::string(" ") + c.interlace);
         reportSelected(c.family);
@@ -313,8 +315,12 @@ TEST_F(ImagePageTest, RadioChoicesWriteAsEachOneMustAndShowTheFirstUnitsValue) {
     };
     expectClicks(clicks);
     const CheckedCase reports[] = {
-        {"ASP2", "anamorphic_main"}, {"ASP7", "standard_main"},   {"ASP1", "letterbox_main"},
-        {"OVR1", "over_scan_main"},  {"OVR0", "under_scan_main"}, {"QH0", "no_Lissage_horizontale_main_info"},
+        {"ASP2", "anamorphic_main"},
+        {"ASP7", "standard_main"},
+        {"ASP1", "letterbox_main"},
+        {"OVR1", "over_scan_main"},
+        {"OVR0", "under_scan_main"},
+        {"QH0", "no_Lissage_horizontale_main_info"},
         {"QH9", "yes_Lissage_horizontale_main_info"},
     };
     expectChecked(reports);

@@ -59,9 +59,9 @@ TEST_F(InputPageTest, EveryInputControlAddressesItsInputThenWritesItsParameter) 
 }
 
 TEST_F(InputPageTest, TheControlsCarryTheirNamesAndItems) {
-    for (const char* name : {"used_RGB_YUV_1", "used_RGB_YUV_8", "used_composite_1", "used_composite_8", "used_SVideo_1",
-                             "used_SVideo_4", "used_sdi", "signal_RGB_YUV_8", "Hiz_RGB_YUV_1", "soixantequinze_RGB_YUV_8",
-                             "Std_composite_8", "Std_SVideo_4", "cv_sv_mode"})
+    for (const char* name : {"used_RGB_YUV_1", "used_RGB_YUV_8", "used_composite_1", "used_composite_8",
+                             "used_SVideo_1", "used_SVideo_4", "used_sdi", "signal_RGB_YUV_8", "Hiz_RGB_YUV_1",
+                             "soixantequinze_RGB_YUV_8", "Std_composite_8", "Std_SVideo_4", "cv_sv_mode"})
         find(name);
     QStringList sheets;
     for (int i = 0; i < page()->sheets()->count(); ++i) sheets << page()->sheets()->tabText(i);

@@ -30,9 +30,7 @@ protected:
 
     MultiScreenFormTest() : bench(kUnits) {
         roster.link = [this](int i) { return i >= 1 && i <= kUnits ? bench.link(i) : nullptr; };
-        roster.usable = [this](int i) {
-            return i >= 1 && i <= kUnits && usable[static_cast<std::size_t>(i)];
-        };
+        roster.usable = [this](int i) { return i >= 1 && i <= kUnits && usable[static_cast<std::size_t>(i)]; };
         roster.name = [](int i) { return QStringLiteral("LVX%1").arg(i, 2, 10, QChar(u'0')); };
         for (int i = 1; i <= kUnits; ++i) bench.report(i, "OPT3");
         button = std::make_unique<TMultiScreenButton>(roster, dialogs);
@@ -48,8 +46,8 @@ protected:
     // The operator presses on one column and drags to another.
     void drag(int from, int to) {
         QTest::mousePress(grid(), Qt::LeftButton, {}, centre(from));
-        QMouseEvent move(QEvent::MouseMove, QPointF(centre(to)), grid()->mapToGlobal(QPointF(centre(to))),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(centre(to)), grid()->mapToGlobal(QPointF(centre(to))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grid(), &move);
         QTest::mouseRelease(grid(), Qt::LeftButton, {}, centre(to));
     }
@@ -184,7 +182,7 @@ TEST_F(MultiScreenFormTest, AWallIsDrawnAsOneLongBox) {
         {"nothing above the top line", 100, 3, false},
     };
     for (const Probe& p : probes) EXPECT_EQ(black(p.x, p.y), p.black) << p.what;
-    EXPECT_EQ(image.pixel(180, 130) & 0xFFFFFFu, 0xFFFFFFu);     // a cell: white
+    EXPECT_EQ(image.pixel(180, 130) & 0xFFFFFFu, 0xFFFFFFu);         // a cell: white
     EXPECT_EQ(image.pixel(4 * 190 + 5, 130) & 0xFFFFFFu, 0x0000FFu); // the selected one: blue
 }
 

@@ -46,9 +46,12 @@ TEST_F(MultiscreenPageTest, EachBoxAddressesItsInputThenWritesTheFlag) {
         int input;
     };
     const Case cases[] = {
-        {"Valid_RGB_YUV_1", "Va_label_RGB_YUV_1", 1},     {"Valid_RGB_YUV_8", "Va_label_RGB_YUV_8", 8},
-        {"Valid_composite_9", "Va_label_composite_9", 9}, {"Valid_composite_16", "Va_label_composite_16", 16},
-        {"Valid_SVideo_1", "Va_label_SVideo_1", 17},      {"Valid_SVideo_4", "Va_label_SVideo_4", 20},
+        {"Valid_RGB_YUV_1", "Va_label_RGB_YUV_1", 1},
+        {"Valid_RGB_YUV_8", "Va_label_RGB_YUV_8", 8},
+        {"Valid_composite_9", "Va_label_composite_9", 9},
+        {"Valid_composite_16", "Va_label_composite_16", 16},
+        {"Valid_SVideo_1", "Va_label_SVideo_1", 17},
+        {"Valid_SVideo_4", "Va_label_SVideo_4", 20},
         {"valid_sdi", "Va_label_SDI_21", 21},
     };
     for (const Case& c : cases) {
@@ -75,9 +78,9 @@ TEST_F(MultiscreenPageTest, AReportShowsTheFirstUnitsFlagAndWhetherTheUnitsAgree
         bool mixed;
     };
     const Step steps[] = {
-        {1, "PCH9", "PEDG1", true, true},   // unit 2 still has 0 for input 9
+        {1, "PCH9", "PEDG1", true, true}, // unit 2 still has 0 for input 9
         {2, "PCH9", "PEDG1", true, false},
-        {2, "PCH9", "PEDG0", true, true},   // not the first unit: the box stays
+        {2, "PCH9", "PEDG0", true, true}, // not the first unit: the box stays
         {1, "PCH9", "PEDG0", false, false},
     };
     for (const Step& s : steps) {

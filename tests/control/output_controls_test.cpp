@@ -93,8 +93,10 @@ TEST_F(OutputTest, OperatorChoicesWriteTheirValues) {
         {"pattern OFF", [&] { find<QRadioButton>("Radio_off_prev")->click(); }, "0pp"},
         {"screen 16/9", [&] { find<QRadioButton>("Radio_seize_neuf")->click(); }, "1fs"},
         {"screen 4/3, held", [&] { find<QRadioButton>("Radio_screenquatre_tiers")->click(); }, ""},
-        {"red level", [&] { out()->levelBar(Reg::ADJR)->triggerAction(QAbstractSlider::SliderSingleStepAdd); }, "129ur"},
-        {"blue level", [&] { out()->levelBar(Reg::ADJB)->triggerAction(QAbstractSlider::SliderSingleStepSub); }, "127ub"},
+        {"red level", [&] { out()->levelBar(Reg::ADJR)->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
+         "129ur"},
+        {"blue level", [&] { out()->levelBar(Reg::ADJB)->triggerAction(QAbstractSlider::SliderSingleStepSub); },
+         "127ub"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,8 +139,9 @@ TEST_F(OutputTest, ReferenceReportsNameTheRateAndItsFrequency) {
 }
 
 TEST_F(OutputTest, GroupReportsCheckTheFirstUnitsButtonAndColourTheCaptionOrButtons) {
-    const CheckedCase reports[] = {{"OSYN2", "Radio_sog_main"}, {"OSYN7", "Radio_Hv_main"}, {"osyn1", "Radio_comp_prev"},
-                                   {"osyn2", "Radio_HV_prev"},  {"PAT3", "Radio_on_main"},  {"pat0", "Radio_off_prev"},
+    const CheckedCase reports[] = {{"OSYN2", "Radio_sog_main"},  {"OSYN7", "Radio_Hv_main"},
+                                   {"osyn1", "Radio_comp_prev"}, {"osyn2", "Radio_HV_prev"},
+                                   {"PAT3", "Radio_on_main"},    {"pat0", "Radio_off_prev"},
                                    {"SCRN2", "Radio_seize_neuf"}};
     expectChecked(reports);
     report(2, "OSYN1");
@@ -181,8 +184,9 @@ TEST_F(OutputTest, OptionalVideoButtonsWriteAndShowTheirGroupsValue) {
                                 {"RBRefRateGen", "2Qr"},  {"RBRefRateInt", "0Qr"},   {"RBVideoOutUnder", "1Qo"},
                                 {"RBVideoOutOver", "0Qo"}};
     expectClicks(clicks);
-    const CheckedCase reports[] = {{"VSTD5", "RBVideoOutPal"}, {"VAF7", "RBAntiFlickerL0"}, {"VAF1", "RBAntiFlickerL1"},
-                                   {"VREF2", "RBRefRateGen"},  {"VREF9", "RBRefRateInt"},    {"VOVR1", "RBVideoOutUnder"}};
+    const CheckedCase reports[] = {{"VSTD5", "RBVideoOutPal"},  {"VAF7", "RBAntiFlickerL0"},
+                                   {"VAF1", "RBAntiFlickerL1"}, {"VREF2", "RBRefRateGen"},
+                                   {"VREF9", "RBRefRateInt"},   {"VOVR1", "RBVideoOutUnder"}};
     expectChecked(reports);
     report(2, "VAF2");
     for (const char* name : {"RBAntiFlickerL0", "RBAntiFlickerL1", "RBAntiFlickerL2"})

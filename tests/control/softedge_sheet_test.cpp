@@ -49,8 +49,8 @@ protected:
     // A mouse move over the curve editor with these buttons held.
     void move(QPoint at, Qt::MouseButtons buttons) {
         TCurveEditor* editor = sheet->curveEditor();
-        QMouseEvent event(QEvent::MouseMove, QPointF(at), editor->mapToGlobal(QPointF(at)), Qt::NoButton,
-                          buttons, Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), editor->mapToGlobal(QPointF(at)), Qt::NoButton, buttons,
+                          Qt::NoModifier);
         QApplication::sendEvent(editor, &event);
     }
     // The operator scrolls a bar one step to the right.
@@ -128,7 +128,7 @@ TEST_F(SoftEdgeSheetTest, DisagreeingPointTwoIsDrawnInTheMixedColour) {
     const QPoint p1 = sheet->curveEditor()->pointPixel(1);
     const QPoint p2 = sheet->curveEditor()->pointPixel(2);
     EXPECT_EQ(p1, QPoint(96, 97));
-    EXPECT_EQ(p2, QPoint(144, 49)); // from the first selected unit
+    EXPECT_EQ(p2, QPoint(144, 49));                                // from the first selected unit
     EXPECT_EQ(coloursAround(p1), (std::set<QRgb>{kBlack, kBlue})); // its circle black, the line blue
     EXPECT_EQ(coloursAround(p2), std::set<QRgb>{kBlue});
     EXPECT_EQ(coloursAround((p1 + p2) / 2), std::set<QRgb>{kBlue});
@@ -161,6 +161,7 @@ TEST_F(SoftEdgeSheetTest, DraggingAPointWritesItsRegistersInsideTheArea) {
         std::string bytes;
     };
     const Step steps[] = {
+        // clang-format off
         {{97, 96}, "32ek32ej"},
         {{96, 96}, "31ek32ej"},
         {{160, 20}, "53ek57ej"}, // past point 2: the drag does not keep the order
@@ -169,6 +170,7 @@ TEST_F(SoftEdgeSheetTest, DraggingAPointWritesItsRegistersInsideTheArea) {
         {{50, 193}, ""},
         {{-5, -5}, ""},
         {{1, 192}, "0ek0ej"},
+        // clang-format on
     };
     for (const Step& s : steps) {
         move(s.at, Qt::LeftButton);
@@ -196,10 +198,10 @@ TEST_F(SoftEdgeSheetTest, TheSteppersKeepThePointsInOrderInsideTheArea) {
         int shown;
     };
     const Case cases[] = {
-        {0, {31, 20, 32, 40}, Qt::Key_Up, "", 31},   // point 1 x up to point 2 x: refused
+        {0, {31, 20, 32, 40}, Qt::Key_Up, "", 31}, // point 1 x up to point 2 x: refused
         {0, {30, 20, 32, 40}, Qt::Key_Up, "31ek", 31},
-        {0, {1, 20, 32, 40}, Qt::Key_Down, "", 1},   // below 1
-        {1, {10, 39, 32, 40}, Qt::Key_Up, "", 39},   // point 1 y up to point 2 y
+        {0, {1, 20, 32, 40}, Qt::Key_Down, "", 1}, // below 1
+        {1, {10, 39, 32, 40}, Qt::Key_Up, "", 39}, // point 1 y up to point 2 y
         {1, {10, 38, 32, 40}, Qt::Key_Up, "39ej", 39},
         {2, {31, 20, 32, 40}, Qt::Key_Down, "", 32}, // point 2 x down to point 1 x
         {2, {31, 20, 63, 40}, Qt::Key_Up, "", 63},   // above 63
@@ -267,8 +269,7 @@ TEST_F(SoftEdgeSheetTest, TheBarsWriteOnEveryScrollAndShowTheReports) {
         bool mixed;
     };
     const Case cases[] = {
-        {"EDGS240", "EDGS240", sheet->coveringLabel(), sheet->coveringBar(), "Covering Size : 47.0%", 240,
-         false},
+        {"EDGS240", "EDGS240", sheet->coveringLabel(), sheet->coveringBar(), "Covering Size : 47.0%", 240, false},
         {"EDGS0", "EDGS17", sheet->coveringLabel(), sheet->coveringBar(), "Covering Size : 0.0%", 0, true},
         {"EDPM150", "EDPM150", sheet->cutOutValue(0), sheet->cutOutBar(0), "22", 150, false},
         {"EDZM78", "EDZM78", sheet->cutOutValue(1), sheet->cutOutBar(1), "-50", 78, false},

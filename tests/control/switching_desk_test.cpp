@@ -24,9 +24,9 @@ TEST_F(DeskTest, AnInputClickSendsOnlyThePreviewSelectionAndChangesNothingShown)
         std::string bytes;
     };
     const Case cases[] = {
-        {"SpeedButton_black", "0c"},     {"SpeedButton_RGB_YUV3", "3c"}, {"SpeedButton_RGB_YUV8", "8c"},
+        {"SpeedButton_black", "0c"},      {"SpeedButton_RGB_YUV3", "3c"},    {"SpeedButton_RGB_YUV8", "8c"},
         {"SpeedButton_composite1", "9c"}, {"SpeedButton_composite8", "16c"}, {"SpeedButton_Svideo1", "17c"},
-        {"SpeedButton_Svideo4", "20c"},  {"SpeedButton_sdi", "21c"},
+        {"SpeedButton_Svideo4", "20c"},   {"SpeedButton_sdi", "21c"},
     };
     reportSelected("CH5");
     reportSelected("ch2");
@@ -57,15 +57,31 @@ TEST_F(DeskTest, TheInputButtonsShowMainAndPreviewAndWhetherTheUnitsAgree) {
         QString main, preview;
     };
     const Case cases[] = {
-        {"both agree", {"CH5", "ch3"}, {"CH5", "ch3"}, {{5, true, true, kGreen}, {3, false, false, kGreen}},
-         "RGB/YUV5", "RGB/YUV3"},
-        {"preview differs", {"CH5", "ch3"}, {"CH5", "ch4"}, {{5, true, true, kGreen}, {3, false, false, kMixed}},
-         "RGB/YUV5", "RGB/YUV3"},
-        {"main differs", {"CH9", "ch21"}, {"CH10", "ch21"}, {{9, true, true, kMixed}, {21, false, false, kGreen}},
-         "Composite9", "SDI"},
+        {"both agree",
+         {"CH5", "ch3"},
+         {"CH5", "ch3"},
+         {{5, true, true, kGreen}, {3, false, false, kGreen}},
+         "RGB/YUV5",
+         "RGB/YUV3"},
+        {"preview differs",
+         {"CH5", "ch3"},
+         {"CH5", "ch4"},
+         {{5, true, true, kGreen}, {3, false, false, kMixed}},
+         "RGB/YUV5",
+         "RGB/YUV3"},
+        {"main differs",
+         {"CH9", "ch21"},
+         {"CH10", "ch21"},
+         {{9, true, true, kMixed}, {21, false, false, kGreen}},
+         "Composite9",
+         "SDI"},
         {"preview is main", {"CH2", "ch2"}, {"CH2", "ch2"}, {{2, true, true, kGreen}}, "RGB/YUV2", "RGB/YUV2"},
-        {"black on main", {"CH0", "ch17"}, {"CH0", "ch17"}, {{0, true, true, kGreen}, {17, false, false, kGreen}},
-         "Black", "S. Video1"},
+        {"black on main",
+         {"CH0", "ch17"},
+         {"CH0", "ch17"},
+         {{0, true, true, kGreen}, {17, false, false, kGreen}},
+         "Black",
+         "S. Video1"},
         {"out of range", {"CH40", "ch22"}, {"CH40", "ch22"}, {}, "", ""},
     };
     for (const Case& c : cases) {

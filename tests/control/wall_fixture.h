@@ -39,8 +39,7 @@ struct WallBench : FacadeBench {
         surface = std::make_unique<TSettingsSurface>(facade, labels, dialogs);
         surface->connectTo(wiring);
         surface->addWallPages({[this](int i) { return i >= 1 && i <= units ? link(i) : nullptr; },
-                               [](int) { return true; },
-                               [](int i) { return QStringLiteral("Screen %1").arg(i); }});
+                               [](int) { return true; }, [](int i) { return QStringLiteral("Screen %1").arg(i); }});
         panel = std::make_unique<TEffectPanel>(facade, dialogs);
         panel->connectTo(wiring);
         surface->attachEffectPanel(*panel);

@@ -71,8 +71,7 @@ TEST_F(WallPagesInWindowTest, ClosingTheProgramClosesTheDialogWithoutWriting) {
     select(1);
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(button->form()->isVisible());
-    QTest::mouseClick(button->form()->grid(), Qt::LeftButton, {},
-                      button->form()->grid()->cellRect(0).center());
+    QTest::mouseClick(button->form()->grid(), Qt::LeftButton, {}, button->form()->grid()->cellRect(0).center());
     QTest::mouseClick(button->form()->grid(), Qt::LeftButton, Qt::ShiftModifier,
                       button->form()->grid()->cellRect(1).center());
     QTest::mouseClick(button->form()->mergeButton(), Qt::LeftButton);

@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 #include <string>
 #include <termios.h>
@@ -195,7 +195,8 @@ TEST_F(ComPortIoTest, BaudWrittenWhileOpenChangesTheLiveLineAtOnce) {
         port.setBaud(57600);
         ADD_FAILURE() << "taken";
     } catch (const EComError& e) {
-        EXPECT_EQ(e.what(), std::string("TCOMPORT : cannot set the line of COM3\rthe driver refused these line parameters"));
+        EXPECT_EQ(e.what(),
+                  std::string("TCOMPORT : cannot set the line of COM3\rthe driver refused these line parameters"));
     }
     t = lineOf(pty);
     EXPECT_EQ(::cfgetospeed(&t), B38400);
@@ -255,7 +256,8 @@ TEST_F(ComPortIoTest, SendingDoesNotWaitForAFarSideThatIsNotReading) {
     std::string expected;
     for (int i = 0; i < 64; ++i) expected += std::string(4096, static_cast<char>('A' + i % 26));
     // Far more than the terminal buffers: a blocking write would hang here.
-    for (int i = 0; i < 64; ++i) port.SendString(std::string_view(expected).substr(static_cast<std::size_t>(i) * 4096, 4096));
+    for (int i = 0; i < 64; ++i)
+        port.SendString(std::string_view(expected).substr(static_cast<std::size_t>(i) * 4096, 4096));
     const std::string got = readFar(pty.masterFd(), expected.size(), 60000);
     ASSERT_EQ(got.size(), expected.size());
     EXPECT_TRUE(got == expected);

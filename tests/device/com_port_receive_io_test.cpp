@@ -98,9 +98,9 @@ protected:
         return most;
     }
     bool received(std::size_t perLine, int timeoutMs) {
-        return loop.runUntil([&] {
-            return std::all_of(lines.begin(), lines.end(), [&](auto& l) { return l->got.size() >= perLine; });
-        }, timeoutMs);
+        return loop.runUntil(
+            [&] { return std::all_of(lines.begin(), lines.end(), [&](auto& l) { return l->got.size() >= perLine; }); },
+            timeoutMs);
     }
 
     SteadyEventLoop loop;
@@ -112,8 +112,7 @@ TEST_F(ReceiveStallIoTest, AStalledWindowLosesNoByteAndThePortsReadOn) {
     constexpr std::size_t kPerLine = 4000; // 40 bytes every 10 ms for a second
     open(kLines);
     std::vector<std::thread> writers;
-    for (int k = 0; k < kLines; ++k)
-        writers.emplace_back(writeStream, lines[k]->pty.masterFd(), k, kPerLine, 40, 10ms);
+    for (int k = 0; k < kLines; ++k) writers.emplace_back(writeStream, lines[k]->pty.masterFd(), k, kPerLine, 40, 10ms);
     loop.runFor(200);
     const std::size_t waitingDuringStall = stall(500);
     EXPECT_GT(waitingDuringStall, 16u * 40 * 20) << "the port threads stopped reading while the window stalled";

@@ -11,8 +11,7 @@
 namespace brv {
 namespace {
 
-const std::string kIllegal =
-    "Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10";
+const std::string kIllegal = "Illegal terminator string.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10";
 const std::string kEmpty = "Terminator string cannot be empty!";
 
 class ComPortTest : public ::testing::Test {
@@ -37,8 +36,8 @@ TEST_F(ComPortTest, StartsClosedWithTheDefaultLine) {
 TEST_F(ComPortTest, TerminatorTextForm) {
     struct Case {
         std::string text;
-        std::string reads;                 // Terminator() afterwards
-        std::optional<std::string> error;  // message raised
+        std::string reads;                // Terminator() afterwards
+        std::optional<std::string> error; // message raised
     };
     const Case cases[] = {
         {"#13#10", "#13#10", std::nullopt},

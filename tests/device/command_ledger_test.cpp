@@ -32,7 +32,8 @@ struct LedgerBench {
         for (int unit = 1; unit <= 2; ++unit) {
             auto fake = std::make_unique<test::FakePort>();
             ports.push_back(fake.get());
-            links.push_back(std::make_unique<Tlvx7340r>(loop, std::make_unique<LedgerPort>(std::move(fake), ledger, unit)));
+            links.push_back(
+                std::make_unique<Tlvx7340r>(loop, std::make_unique<LedgerPort>(std::move(fake), ledger, unit)));
             links.back()->setTag(unit);
         }
     }
@@ -42,11 +43,11 @@ struct LedgerBench {
 TEST(CommandLedger, TakeOnTwoUnitsShowsEveryLineOnceInOrder) {
     LedgerBench b;
     for (auto& l : b.links) l->setPortName("COM1");
-    b.loop.advance(501);                        // both probe
+    b.loop.advance(501); // both probe
     b.ports[0]->receive("DE");
-    b.ports[0]->receive("V12\r\n");             // split across two arrivals
-    b.ports[1]->receive("DEV12\r\nch");         // and a line begun in the same arrival
-    b.loop.advance(1001);                       // Connected, "#" CR LF, Ready
+    b.ports[0]->receive("V12\r\n");     // split across two arrivals
+    b.ports[1]->receive("DEV12\r\nch"); // and a line begun in the same arrival
+    b.loop.advance(1001);               // Connected, "#" CR LF, Ready
     b.ports[1]->receive("3\r\n");
     b.loop.advance(10);
     for (auto& l : b.links) b.facade.AddUnit(l.get()); // each asks for a dump

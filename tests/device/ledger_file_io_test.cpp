@@ -49,8 +49,8 @@ TEST(LedgerFile, RefusesWhatIsNoRegularFileWithoutWaiting) {
     test::TempFolder dir;
     std::filesystem::create_directory(dir.file("folder"));
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
-    for (const std::string& path : {dir.file("folder"), dir.file("fifo"), std::string("/dev/null"),
-                                    dir.file("missing/ledger.txt")}) {
+    for (const std::string& path :
+         {dir.file("folder"), dir.file("fifo"), std::string("/dev/null"), dir.file("missing/ledger.txt")}) {
         EXPECT_THROW(LedgerFile file(path), std::system_error) << path;
     }
 }
@@ -135,9 +135,9 @@ TEST(LedgerFile, AHeaderThatFindsNoSpaceGoesBeforeTheNextLine) {
     EXPECT_EQ(file.write("lost"), LedgerWrite::StillFailing);
     disk.release();
     EXPECT_EQ(file.write("first"), LedgerWrite::Resumed);
-    EXPECT_EQ(linesOf(test::TempFolder::readBytes(path)),
-              (std::vector<std::string>{"# header", "# 1 line lost (" + std::string(std::strerror(ENOSPC)) + ")",
-                                        "first"}));
+    EXPECT_EQ(
+        linesOf(test::TempFolder::readBytes(path)),
+        (std::vector<std::string>{"# header", "# 1 line lost (" + std::string(std::strerror(ENOSPC)) + ")", "first"}));
 }
 
 } // namespace

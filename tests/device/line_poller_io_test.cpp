@@ -106,11 +106,11 @@ TEST(LinePollerIo, SixteenBusyLinesArriveInOrderCompleteInOneHandOverPerBeat) {
     std::vector<std::thread> writers;
     for (int k = 0; k < kLines; ++k)
         writers.emplace_back(writeStream, lines[k]->pty.masterFd(), stream(k, kPerLine), 5, 3ms);
-    const bool all = loop.inner.runUntil([&] {
-        return std::all_of(lines.begin(), lines.end(), [](auto& l) { return l->got.size() >= kPerLine; });
-    }, 10000);
-    const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now() - t0).count();
+    const bool all = loop.inner.runUntil(
+        [&] { return std::all_of(lines.begin(), lines.end(), [](auto& l) { return l->got.size() >= kPerLine; }); },
+        10000);
+    const auto elapsedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     for (auto& w : writers) w.join();
     ASSERT_TRUE(all);
     for (int k = 0; k < kLines; ++k) EXPECT_TRUE(lines[k]->got == stream(k, kPerLine)) << "line " << k + 1;
@@ -140,9 +140,12 @@ TEST(LinePollerIo, EveryLocalAndNetworkLineIsReadByOneThreadThatEndsWithTheLast)
     ASSERT_TRUE(server.accept(2000));
     server.write("DEV12\r\n");
     for (auto& l : lines) ASSERT_EQ(::write(l->pty.masterFd(), "DEV12\r\n", 7), 7);
-    EXPECT_TRUE(loop.runUntil([&] {
-        return netGot.size() >= 7 && std::all_of(lines.begin(), lines.end(), [](auto& l) { return l->got.size() >= 7; });
-    }, 2000));
+    EXPECT_TRUE(loop.runUntil(
+        [&] {
+            return netGot.size() >= 7 &&
+                   std::all_of(lines.begin(), lines.end(), [](auto& l) { return l->got.size() >= 7; });
+        },
+        2000));
     EXPECT_EQ(netGot, "DEV12\r\n");
 
     for (auto& l : lines) l->port->Close();

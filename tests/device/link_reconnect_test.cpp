@@ -91,8 +91,8 @@ TEST_F(ReconnectTest, WritingTheNameEndsTheSearch) {
         std::string name;
         bool portOpen;
     };
-    for (const Case& c : {Case{"an empty name closes for good", "", false},
-                          Case{"another name opens that one", "COM7", true}}) {
+    for (const Case& c :
+         {Case{"an empty name closes for good", "", false}, Case{"another name opens that one", "COM7", true}}) {
         SCOPED_TRACE(c.what);
         VirtualEventLoop l;
         LinkHarness k(l, 1);

@@ -21,12 +21,12 @@ TEST(NetAddress, HostsAreNumericAddressesOrNames) {
         {"tcp://serial-server.local:4001", "tcp://serial-server.local:4001"},
         {"tcp://port3.rack-2.example:7000", "tcp://port3.rack-2.example:7000"},
         {"tcp://localhost:1", "tcp://localhost:1"},
-        {"tcp://999.0.2.7:4001", nullptr},        // digits alone are an address, and this one is not
-        {"tcp://-lead.example:4001", nullptr},    // a label begins with a hyphen
-        {"tcp://trail-.example:4001", nullptr},   // ... or ends with one
+        {"tcp://999.0.2.7:4001", nullptr},      // digits alone are an address, and this one is not
+        {"tcp://-lead.example:4001", nullptr},  // a label begins with a hyphen
+        {"tcp://trail-.example:4001", nullptr}, // ... or ends with one
         {"tcp://two..dots:4001", nullptr},
         {"tcp://under_score:4001", nullptr},
-        {"tcp://[serial-server]:4001", nullptr},  // brackets hold IPv6 addresses only
+        {"tcp://[serial-server]:4001", nullptr}, // brackets hold IPv6 addresses only
         {"tcp://space d:4001", nullptr},
         {"tcp://name:0", nullptr},
         {"tcp://name:65536", nullptr},

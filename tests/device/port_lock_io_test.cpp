@@ -116,8 +116,7 @@ TEST_F(PortLockTest, ADeviceAnotherProcessHoldsByFlockNamesThatProcessUntilItLet
     ASSERT_TRUE(other.held());
     const PortProblem problem = openProblem();
     EXPECT_EQ(problem.brief, "in use");
-    EXPECT_EQ(problem.detail,
-              "in use by " + processName(other.pid()) + " (PID " + std::to_string(other.pid()) + ")");
+    EXPECT_EQ(problem.detail, "in use by " + processName(other.pid()) + " (PID " + std::to_string(other.pid()) + ")");
     EXPECT_NE(::access(lockFile().c_str(), F_OK), 0) << "a port that did not open takes no lock";
     other.release();
     EXPECT_TRUE(openProblem().empty());

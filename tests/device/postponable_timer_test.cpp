@@ -27,15 +27,18 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"postponed to the same wait, many times", {{0, Step::Restart, 500}, {100, Step::Postpone, 500},
-                                                {300, Step::Postpone, 500}, {450, Step::Postpone, 500}},
+    {"postponed to the same wait, many times",
+     {{0, Step::Restart, 500}, {100, Step::Postpone, 500}, {300, Step::Postpone, 500}, {450, Step::Postpone, 500}},
      {950, 1450, 1950, 2450, 2950}},
-    {"postponed to another wait", {{0, Step::Restart, 2000}, {100, Step::Postpone, 500}}, {600, 1100, 1600, 2100, 2600}},
+    {"postponed to another wait",
+     {{0, Step::Restart, 2000}, {100, Step::Postpone, 500}},
+     {600, 1100, 1600, 2100, 2600}},
     {"postponed after its first tick", {{0, Step::Restart, 1000}, {1500, Step::Postpone, 1000}}, {1000, 2500}},
-    {"postponed while disabled", {{0, Step::Disable}, {200, Step::Postpone, 700}, {400, Step::Enable}},
+    {"postponed while disabled",
+     {{0, Step::Disable}, {200, Step::Postpone, 700}, {400, Step::Enable}},
      {1100, 1800, 2500}},
-    {"disabled during the rest of a postponed wait", {{0, Step::Restart, 500}, {400, Step::Postpone, 500},
-                                                      {700, Step::Disable}, {1000, Step::Enable}},
+    {"disabled during the rest of a postponed wait",
+     {{0, Step::Restart, 500}, {400, Step::Postpone, 500}, {700, Step::Disable}, {1000, Step::Enable}},
      {1500, 2000, 2500, 3000}},
 };
 

@@ -101,16 +101,17 @@ TEST_F(MirrorTest, QueryAllCannotBeWritten) {
 // never sets them. Everything else but QUERYALL is a command register.
 TEST(RegisterTable, MirrorOnlyRegistersAreTheReportedOnes) {
     const std::set<std::string_view> mirrorOnly = {
-        "deviceType", "freqMeasure", "deviceID", "Kchecksum", "Xchecksum", "Ychecksum", "Schecksum",
-        "Dchecksum", "Achecksum", "Bchecksum", "options", "mainChannel", "lineDurationM", "lineSyncDurM",
-        "frameDurM", "frameSyncDurM", "sigPresenceM", "hSyncPosM", "vSyncPosM", "syncKindM", "intSignalM",
-        "outOfRangeM", "familySigM", "lineDurationP", "lineSyncDurP", "frameDurP", "frameSyncDurP",
-        "sigPresenceP", "hSyncPosP", "vSyncPosP", "syncKindP", "intSignalP", "outOfRangeP", "familySigP",
-        "refActual", "refFamily", "refFrameFreq", "effectOn", "effectExe", "tbarAvailable", "muxout",
-        "tally1On", "tally2On", "tally3On", "tally4On"};
+        "deviceType",    "freqMeasure",  "deviceID",      "Kchecksum",     "Xchecksum",    "Ychecksum",
+        "Schecksum",     "Dchecksum",    "Achecksum",     "Bchecksum",     "options",      "mainChannel",
+        "lineDurationM", "lineSyncDurM", "frameDurM",     "frameSyncDurM", "sigPresenceM", "hSyncPosM",
+        "vSyncPosM",     "syncKindM",    "intSignalM",    "outOfRangeM",   "familySigM",   "lineDurationP",
+        "lineSyncDurP",  "frameDurP",    "frameSyncDurP", "sigPresenceP",  "hSyncPosP",    "vSyncPosP",
+        "syncKindP",     "intSignalP",   "outOfRangeP",   "familySigP",    "refActual",    "refFamily",
+        "refFrameFreq",  "effectOn",     "effectExe",     "tbarAvailable", "muxout",       "tally1On",
+        "tally2On",      "tally3On",     "tally4On"};
     for (const auto& info : kRegisters) {
         SCOPED_TRACE(info.property);
-        const RegAccess expected = info.name == "QUERYALL"          ? RegAccess::ReadOnly
+        const RegAccess expected = info.name == "QUERYALL"              ? RegAccess::ReadOnly
                                    : mirrorOnly.contains(info.property) ? RegAccess::MirrorOnly
                                                                         : RegAccess::Command;
         EXPECT_EQ(info.access, expected);
@@ -179,8 +180,10 @@ TEST_F(MirrorTest, PerInputReportsGoToTheInputOfTheLastReportedPchan) {
         {"PCH30 then PEN1 changes no input", "PCH30\r\nPEN1\r\n", {}, true},
         {"PCH21 is the last input", "PCH21\r\nPEN1\r\n", {21}, true},
         {"PCH22 is beyond it", "PCH22\r\nPEN1\r\n", {}, true},
-        {"PEN with no PCHAN reported addresses all", "PEN1\r\nPCH3\r\nPEN0\r\n",
-         {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, false},
+        {"PEN with no PCHAN reported addresses all",
+         "PEN1\r\nPCH3\r\nPEN0\r\n",
+         {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21},
+         false},
         {"a flag slot keeps the low byte", "PCH4\r\nPEN256\r\nPCH5\r\nPEN257\r\n", {5}, true},
     };
     for (const auto& c : cases) {
@@ -191,8 +194,7 @@ TEST_F(MirrorTest, PerInputReportsGoToTheInputOfTheLastReportedPchan) {
             k.link->setPortName("COM1");
             if (byteByByte)
                 for (char ch : c.reports) k.port->receive(std::string(1, ch));
-            else
-                k.port->receive(c.reports);
+            else k.port->receive(c.reports);
             std::vector<int> enabled;
             for (int i = 0; i < kInputCount; ++i)
                 if (k.link->pEnableChanAt(i)) enabled.push_back(i);

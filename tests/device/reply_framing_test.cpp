@@ -76,7 +76,7 @@ TEST(ReplyFramer, ALineHandlerMayFeedTheFramerAgain) {
     ReplyFramer framer;
     std::vector<std::string> lines;
     bool fedAgain = false;
-    std::function<void(std::string&&)> onLine = [&](std::string&& line) {
+    std::function<void(std::string &&)> onLine = [&](std::string&& line) {
         lines.push_back(line);
         if (!fedAgain) {
             fedAgain = true;
@@ -97,9 +97,9 @@ TEST(MatchReply, PrefixesAndValues) {
     const std::vector<MatchCase> cases = {
         {"CH5", ReplyMatch{Reg::ICHM, 5}},
         {"ch5", ReplyMatch{Reg::ICHP, 5}},
-        {"ch", ReplyMatch{Reg::ICHP, 0}},  // the prefix alone reads 0
+        {"ch", ReplyMatch{Reg::ICHP, 0}}, // the prefix alone reads 0
         {"cH5", std::nullopt},
-        {"VSTD1", ReplyMatch{Reg::VSTD, 1}},  // passes "VS": rest TD1 does not convert
+        {"VSTD1", ReplyMatch{Reg::VSTD, 1}}, // passes "VS": rest TD1 does not convert
         {"VS7", ReplyMatch{Reg::VSIZM, 7}},
         {"VSTD", ReplyMatch{Reg::VSTD, 0}},
         {"EFSQ3", ReplyMatch{Reg::EFFSEQ, 3}},
@@ -108,14 +108,14 @@ TEST(MatchReply, PrefixesAndValues) {
         {"ild9", ReplyMatch{Reg::ILDP, 9}},
         {"DEV12", ReplyMatch{Reg::DEV, 12}},
         {"#1", ReplyMatch{Reg::QUERYALL, 1}},
-        {"FRZ256", ReplyMatch{Reg::IFRZM, 256}},  // the mirror keeps the low byte, not the matcher
+        {"FRZ256", ReplyMatch{Reg::IFRZM, 256}}, // the mirror keeps the low byte, not the matcher
         {"tkev1", ReplyMatch{Reg::TAKEEVA, 1}},
         {"EFx2", ReplyMatch{Reg::EFFHMP, 2}},
         {"EFX2", ReplyMatch{Reg::EFFHMS, 2}},
         {"@", ReplyMatch{Reg::TBAR, 0}},
-        {"CH5 ", std::nullopt},  // trailing blank
+        {"CH5 ", std::nullopt}, // trailing blank
         {"CH5x", std::nullopt},
-        {"CH 5", ReplyMatch{Reg::ICHM, 5}},  // leading blanks
+        {"CH 5", ReplyMatch{Reg::ICHM, 5}}, // leading blanks
         {"CH   7", ReplyMatch{Reg::ICHM, 7}},
         {"CH ", std::nullopt},
         {"CH+5", ReplyMatch{Reg::ICHM, 5}},
@@ -127,7 +127,7 @@ TEST(MatchReply, PrefixesAndValues) {
         {"CH-$0", ReplyMatch{Reg::ICHM, 0}},
         {"CH$", std::nullopt},
         {"CH0x", std::nullopt},
-        {"CH1F", std::nullopt},  // hexadecimal digits only after a marker
+        {"CH1F", std::nullopt}, // hexadecimal digits only after a marker
         {"CH007", ReplyMatch{Reg::ICHM, 7}},
         {"", std::nullopt},
         {"E10", std::nullopt},
@@ -139,7 +139,7 @@ TEST(MatchReply, PrefixesAndValues) {
         {"CH4294967296", std::nullopt},
         {"CH$FFFFFFFF", ReplyMatch{Reg::ICHM, 4294967295u}},
         {"CH$100000000", std::nullopt},
-        {"CH18446744073709551621", std::nullopt},  // wraps to 5 in 64 bits
+        {"CH18446744073709551621", std::nullopt}, // wraps to 5 in 64 bits
         {"CH" + std::string(500, '0') + "5", ReplyMatch{Reg::ICHM, 5}},
         {"CH" + std::string(500, '9'), std::nullopt},
         {"CH" + std::string(500, '9') + "x", std::nullopt},
@@ -172,7 +172,9 @@ TEST(IsErrorReply, OnlyE10AndE13) {
 
 TEST(TrailingIdentification, TheAnswerToAProbeAfterNoise) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"\x01" "DEV12", "DEV12"},
+        {"\x01"
+         "DEV12",
+         "DEV12"},
         {"zzDEV7", "DEV7"},     // a foreign unit's answer is still its answer
         {"DEVxDEV12", "DEV12"}, // the last one counts
         {"DEV12", ""},          // a whole reply is matchReply's

@@ -52,13 +52,13 @@ TEST(Rfc2217, ServerAgreementSetsTheLine) {
     Session client(Session::Role::Client);
     const Result r = feed(client, bytes({255, 253, 44}));
     EXPECT_TRUE(client.comPortActive());
-    EXPECT_EQ(r.reply, bytes({255, 250, 44, 1, 0, 0, 0x25, 0x80, 255, 240, // SET-BAUDRATE 9600
-                              255, 250, 44, 2, 8, 255, 240,                 // SET-DATASIZE 8
-                              255, 250, 44, 3, 1, 255, 240,                 // SET-PARITY NONE
-                              255, 250, 44, 4, 1, 255, 240,                 // SET-STOPSIZE 1
-                              255, 250, 44, 5, 1, 255, 240,                 // SET-CONTROL no flow control
-                              255, 250, 44, 5, 9, 255, 240,                 // SET-CONTROL DTR off
-                              255, 250, 44, 5, 12, 255, 240}));             // SET-CONTROL RTS off
+    EXPECT_EQ(r.reply, bytes({255, 250, 44, 1, 0,  0,   0x25, 0x80, 255, 240, // SET-BAUDRATE 9600
+                              255, 250, 44, 2, 8,  255, 240,                  // SET-DATASIZE 8
+                              255, 250, 44, 3, 1,  255, 240,                  // SET-PARITY NONE
+                              255, 250, 44, 4, 1,  255, 240,                  // SET-STOPSIZE 1
+                              255, 250, 44, 5, 1,  255, 240,                  // SET-CONTROL no flow control
+                              255, 250, 44, 5, 9,  255, 240,                  // SET-CONTROL DTR off
+                              255, 250, 44, 5, 12, 255, 240}));               // SET-CONTROL RTS off
     EXPECT_EQ(r.data, "");
     // Said again, the agreement is not answered again.
     EXPECT_EQ(feed(client, bytes({255, 253, 44})).reply, "");
@@ -89,16 +89,24 @@ TEST(Rfc2217, ClientAnswersOptionRequests) {
 }
 
 TEST(Rfc2217, EscapedFFBothWays) {
-    EXPECT_EQ(escape("A\xff" "B\xff\xff"), "A\xff\xff" "B\xff\xff\xff\xff");
+    EXPECT_EQ(escape("A\xff"
+                     "B\xff\xff"),
+              "A\xff\xff"
+              "B\xff\xff\xff\xff");
     Session client(Session::Role::Client);
-    EXPECT_EQ(feed(client, "A\xff\xff" "B").data, "A\xff" "B");
+    EXPECT_EQ(feed(client,
+                   "A\xff\xff"
+                   "B")
+                  .data,
+              "A\xff"
+              "B");
 }
 
 TEST(Rfc2217, ServerReportsAreKeptAndNeverReachTheData) {
     Session client(Session::Role::Client);
     const Result r = feed(client, "ch3" + bytes({255, 250, 44, 101, 0, 0, 0x25, 0x80, 255, 240}) + "\r" +
-                                      bytes({255, 250, 44, 102, 8, 255, 240, 255, 250, 44, 103, 1, 255, 240,
-                                             255, 250, 44, 104, 1, 255, 240, 255, 250, 44, 105, 1, 255, 240,
+                                      bytes({255, 250, 44, 102, 8,    255, 240, 255, 250, 44, 103, 1,    255, 240,
+                                             255, 250, 44, 104, 1,    255, 240, 255, 250, 44, 105, 1,    255, 240,
                                              255, 250, 44, 107, 0x30, 255, 240, 255, 250, 44, 106, 0x60, 255, 240}) +
                                       "\n");
     EXPECT_EQ(r.data, "ch3\r\n");
@@ -115,9 +123,8 @@ TEST(Rfc2217, ServerReportsAreKeptAndNeverReachTheData) {
 }
 
 TEST(Rfc2217, SplitAnywhereGivesTheSameResult) {
-    const std::string in = "DEV1" + bytes({255, 255}) + "2" + bytes({255, 253, 44, 255, 250, 44, 101, 0, 0, 0x25,
-                                                                     0x80, 255, 240, 255, 251, 1}) +
-                           "\r\n";
+    const std::string in = "DEV1" + bytes({255, 255}) + "2" +
+                           bytes({255, 253, 44, 255, 250, 44, 101, 0, 0, 0x25, 0x80, 255, 240, 255, 251, 1}) + "\r\n";
     Session whole(Session::Role::Client);
     const Result once = feed(whole, in);
     for (std::size_t cut = 0; cut <= in.size(); ++cut) {
@@ -128,7 +135,9 @@ TEST(Rfc2217, SplitAnywhereGivesTheSameResult) {
         EXPECT_EQ(r.reply + rest.reply, once.reply) << cut;
         EXPECT_EQ(split.peerLine(), whole.peerLine()) << cut;
     }
-    EXPECT_EQ(once.data, "DEV1\xff" "2\r\n");
+    EXPECT_EQ(once.data,
+              "DEV1\xff"
+              "2\r\n");
 }
 
 TEST(Rfc2217, OverlongSubnegotiationIsDroppedAndDataAfterItKept) {

@@ -47,24 +47,18 @@ TEST(SendQueue, MergesOnlyWritesThatReplaceAValueAndNeverAcrossAnOrderedCommand)
         std::vector<Write> burst;
         const char* wire;
     } cases[] = {
-        {"T-bar moves merge, last wins",
-         {{Reg::TBARPO, 1}, {Reg::TBARPO, 2}, {Reg::TBARPO, 3}},
-         "3N "},
+        {"T-bar moves merge, last wins", {{Reg::TBARPO, 1}, {Reg::TBARPO, 2}, {Reg::TBARPO, 3}}, "3N "},
         {"CUT after the T-bar keeps its place behind it",
          {{Reg::TBARPO, 10}, {Reg::TBARPO, 20}, {Reg::CUT, 1}},
          "20N 1L "},
         {"a preview after TAKE does not stand in for the one before it",
          {{Reg::ICHP, 3}, {Reg::TAKE, 1}, {Reg::ICHP, 5}},
          "3c 1G 5c "},
-        {"different registers keep their order",
-         {{Reg::BRGTM, 7}, {Reg::CONTRM, 8}, {Reg::BRGTM, 9}},
-         "9B 8D "},
+        {"different registers keep their order", {{Reg::BRGTM, 7}, {Reg::CONTRM, 8}, {Reg::BRGTM, 9}}, "9B 8D "},
         {"an input address keeps the per-input writes it addresses",
          {{Reg::PCHAN, 3}, {Reg::PENA, 1}, {Reg::PCHAN, 4}, {Reg::PENA, 0}},
          "3PC 1PE 4PC 0PE "},
-        {"each freeze toggle goes out",
-         {{Reg::IFRZM, 1}, {Reg::IFRZM, 0}},
-         "1Z 0Z "},
+        {"each freeze toggle goes out", {{Reg::IFRZM, 1}, {Reg::IFRZM, 0}}, "1Z 0Z "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -127,7 +127,8 @@ TEST(FacadePerInput, ComparedOnTheReportingUnitsInput) {
         {"all inputs from unit 7, then input 9 from unit 3",
          {{7, "PCH0\r\nPRGB4\r\n"}, {3, "PCH9\r\nPRGB4\r\n"}},
          "PRGBI unit 3 same"},
-        {"an input beyond 21 compares the defaults", {{7, "PCH0\r\nPRGB4\r\n"}, {3, "PCH40\r\nPRGB1\r\n"}},
+        {"an input beyond 21 compares the defaults",
+         {{7, "PCH0\r\nPRGB4\r\n"}, {3, "PCH40\r\nPRGB1\r\n"}},
          "PRGBI unit 3 same"},
     };
     for (const auto& c : cases) {

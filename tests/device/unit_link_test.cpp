@@ -116,17 +116,17 @@ TEST_F(LinkTest, NormalStartIdentifiesLoadsAndKeepsTheUnitAlive) {
     EXPECT_EQ(h.link->linkState(), lsIDLE);
     wire = h.run(4000);
     EXPECT_EQ(wire, (std::vector<Timed>{{4600, "?"}}));
-    EXPECT_EQ(takeEvents(), (std::vector<std::string>{
-                                "1 Ready 0", "1 Connected 0", "1 DEV 0", "501 sent ?",
-                                "600 rec DEV12", "600 DEV 12", "601 Connected 1",
-                                "1600 rec #1", "1600 QUERYALL 1", "2000 rec CH5", "2000 ICHM 5",
-                                "2000 rec ch3", "2000 ICHP 3", "2000 rec #0", "2000 QUERYALL 0",
-                                "2500 Ready 1", "2501 sent ?", "2600 rec DEV12", "2600 DEV 12", "4600 sent ?"}));
+    EXPECT_EQ(takeEvents(),
+              (std::vector<std::string>{"1 Ready 0",       "1 Connected 0",  "1 DEV 0",         "501 sent ?",
+                                        "600 rec DEV12",   "600 DEV 12",     "601 Connected 1", "1600 rec #1",
+                                        "1600 QUERYALL 1", "2000 rec CH5",   "2000 ICHM 5",     "2000 rec ch3",
+                                        "2000 ICHP 3",     "2000 rec #0",    "2000 QUERYALL 0", "2500 Ready 1",
+                                        "2501 sent ?",     "2600 rec DEV12", "2600 DEV 12",     "4600 sent ?"}));
 }
 
 TEST_F(LinkTest, SilenceAfterTheKeepAliveResetsTheLink) {
-    h.bringUp();           // idle at 1502
-    h.run(1);              // keep-alive "?" at 1503
+    h.bringUp(); // idle at 1502
+    h.run(1);    // keep-alive "?" at 1503
     takeEvents();
     std::vector<Timed> wire = h.run(1999);
     EXPECT_TRUE(wire.empty());
@@ -151,11 +151,8 @@ TEST_F(LinkTest, AfterTheKeepAliveOnlyDev12OrAnErrorReplyCountsAsTheAnswer) {
         // Another reply line postpones the timeout but leaves the link
         // waiting; bytes that form no reply line postpone nothing: the link
         // is reset 2000 ms after the keep-alive, as on a quiet line.
-        {"CH5\r\n", lsPOLLING, 4503},
-        {"zz", lsPOLLING, 3503},
-        {"DEV12\r\n", lsIDLE, 4503},
-        {"E10\r\n", lsIDLE, 4503},
-        {"E13\r\n", lsIDLE, 4503},
+        {"CH5\r\n", lsPOLLING, 4503}, {"zz", lsPOLLING, 3503},   {"DEV12\r\n", lsIDLE, 4503},
+        {"E10\r\n", lsIDLE, 4503},    {"E13\r\n", lsIDLE, 4503},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -250,8 +247,8 @@ TEST_F(LinkTest, RewritingThePortNameStartsOver) {
     EXPECT_EQ(h.link->linkState(), lsRESET);
     const std::vector<Timed> wire = h.run(600);
     EXPECT_EQ(wire, (std::vector<Timed>{{2003, "?"}}));
-    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"1503 Ready 0", "1503 Connected 0", "1503 DEV 0",
-                                                      "2003 sent ?"}));
+    EXPECT_EQ(takeEvents(),
+              (std::vector<std::string>{"1503 Ready 0", "1503 Connected 0", "1503 DEV 0", "2003 sent ?"}));
 }
 
 TEST_F(LinkTest, AnEmptyPortNameClosesThePortForGood) {
@@ -310,7 +307,8 @@ TEST_F(LinkTest, ReplyLinesBecomeReportsWhateverTheChunking) {
         {"a trailing blank drops the line", "CH5 \r\nch2\r\n", {"rec ch2", "ICHP 2"}},
         // Ten characters cannot carry more than 32 bits: negative values are
         // what arrives out of range.
-        {"out of range values are dropped, the rest goes on", "CH-1\r\n#-5\r\nch-0\r\nch$FFFFFFF\r\n",
+        {"out of range values are dropped, the rest goes on",
+         "CH-1\r\n#-5\r\nch-0\r\nch$FFFFFFF\r\n",
          {"rec ch-0", "ICHP 0", "rec ch$FFFFFFF", "ICHP 268435455"}},
         {"twelve characters of noise spoil the next line", "ABCDEFGHIJKLch7\r\n", {}},
         {"noise of eleven is shed whole", "ABCDEFGHIJKch7\r\n", {"rec ch7", "ICHP 7"}},
@@ -332,8 +330,7 @@ TEST_F(LinkTest, ReplyLinesBecomeReportsWhateverTheChunking) {
             k.link->setPortName("COM1");
             if (byteByByte)
                 for (char ch : c.received) k.port->receive(std::string(1, ch));
-            else
-                k.port->receive(c.received);
+            else k.port->receive(c.received);
             EXPECT_EQ(got, c.events);
             EXPECT_EQ(k.link->receiveBuffer(), "");
         }
@@ -345,7 +342,7 @@ TEST_F(LinkTest, ReplyLinesBecomeReportsWhateverTheChunking) {
 // that answer, already received, is not thrown away with it.
 TEST_F(LinkTest, AKeepAliveSentDuringAReplyLeavesTheReplyWhole) {
     h.bringUp();
-    h.run(98);                     // keep-alive "?" at 1503
+    h.run(98);                    // keep-alive "?" at 1503
     h.port->receive("DEV12\r\n"); // at 1600: the next keep-alive is due at 3600
     h.run(1999);
     h.port->receive("ch"); // the answer to a preview change begins

@@ -55,9 +55,7 @@ std::string binary(pid_t pid) {
     return std::string(reinterpret_cast<const char*>(&n), sizeof n);
 }
 
-void write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -65,7 +63,7 @@ std::string read(const std::string& path) {
 }
 
 bool exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -79,8 +77,8 @@ TEST(UucpLock, ALiveProcessHoldsTheDeviceAndAGoneOneNot) {
     struct Case {
         const char* what;
         std::string bytes;
-        pid_t holder;        // what holder() reads
-        bool taken;          // take() succeeds
+        pid_t holder; // what holder() reads
+        bool taken;   // take() succeeds
     };
     const Case cases[] = {
         {"no file", "", 0, true},

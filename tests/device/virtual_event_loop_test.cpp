@@ -20,8 +20,7 @@ TEST(VirtualEventLoop, TimersFireInTimeOrderAndRestartOnIntervalChange) {
     a->setInterval(400); // counts again from 200
     loop.advance(1000);
     // Ties go in order of creation: a was made first.
-    EXPECT_EQ(fired, (std::vector<std::pair<char, std::int64_t>>{
-                         {'b', 500}, {'a', 600}, {'a', 1000}, {'b', 1000}}));
+    EXPECT_EQ(fired, (std::vector<std::pair<char, std::int64_t>>{{'b', 500}, {'a', 600}, {'a', 1000}, {'b', 1000}}));
 }
 
 TEST(VirtualEventLoop, DisabledTimerKeepsItsIntervalAndPostedWorkRunsFirst) {

@@ -21,8 +21,9 @@ public:
     void Open() override {
         if (opened_) return;
         Slot* slot = bench_.find(name_);
-        if (!slot) throw EComError("TCOMPORT : cannot open " + name_ + "\rNo such file or directory",
-                                   deviceProblem(ENOENT, ""));
+        if (!slot)
+            throw EComError("TCOMPORT : cannot open " + name_ + "\rNo such file or directory",
+                            deviceProblem(ENOENT, ""));
         if (slot->busy || slot->openBy)
             throw EComError("TCOMPORT : cannot open " + name_ + "\rDevice or resource busy", heldBy(0));
         slot->openBy = this;
@@ -94,11 +95,9 @@ void EmulatedPorts::addBusyPort(const QString& name) { slots_[name].busy = true;
 sim::EmulatedUnit& EmulatedPorts::addUnit(const QString& name, sim::UnitOptions options) {
     Slot& slot = slots_[name];
     const std::string key = name.toStdString();
-    slot.unit = std::make_unique<sim::EmulatedUnit>(loop_, std::move(options),
-                                                    [this, key](std::string_view bytes) {
-                                                        if (Slot* s = find(key); s && s->openBy)
-                                                            s->openBy->deliver(std::string(bytes));
-                                                    });
+    slot.unit = std::make_unique<sim::EmulatedUnit>(loop_, std::move(options), [this, key](std::string_view bytes) {
+        if (Slot* s = find(key); s && s->openBy) s->openBy->deliver(std::string(bytes));
+    });
     return *slot.unit;
 }
 

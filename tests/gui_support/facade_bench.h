@@ -46,7 +46,9 @@ struct FacadeBench {
 
     Tlvx7340r* link(int n) { return units[static_cast<std::size_t>(n - 1)]->link.get(); }
     // A reply line from unit n, CR LF added.
-    void report(int n, const std::string& line) { units[static_cast<std::size_t>(n - 1)]->port->receive(line + "\r\n"); }
+    void report(int n, const std::string& line) {
+        units[static_cast<std::size_t>(n - 1)]->port->receive(line + "\r\n");
+    }
     // What unit n was sent since the last look, without the link's own
     // keep-alive probes.
     std::string sent(int n) {

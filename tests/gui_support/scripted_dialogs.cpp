@@ -20,8 +20,7 @@ Dialogs::Answer ScriptedDialogs::yesNoCancel(const QString& text) {
     return answer;
 }
 
-QString ScriptedDialogs::openFileName(const QString& caption, const QString& folder,
-                                      const QString&) {
+QString ScriptedDialogs::openFileName(const QString& caption, const QString& folder, const QString&) {
     record(Kind::OpenFile, caption);
     fileDialogFolders << folder;
     if (fileAnswers.empty()) return {};
@@ -30,8 +29,7 @@ QString ScriptedDialogs::openFileName(const QString& caption, const QString& fol
     return answer;
 }
 
-QString ScriptedDialogs::saveFileName(const QString& caption, const QString& folder,
-                                      const QString&) {
+QString ScriptedDialogs::saveFileName(const QString& caption, const QString& folder, const QString&) {
     record(Kind::SaveFile, caption);
     fileDialogFolders << folder;
     if (fileAnswers.empty()) return {};

@@ -28,10 +28,8 @@ public:
     void error(const QString& text) override { record(Kind::Error, text); }
     bool confirm(const QString& text) override;
     Answer yesNoCancel(const QString& text) override;
-    QString openFileName(const QString& caption, const QString& folder,
-                         const QString& filter) override;
-    QString saveFileName(const QString& caption, const QString& folder,
-                         const QString& filter) override;
+    QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& folder, const QString& filter) override;
     // A modal window is recorded under its title; the next queued script
     // plays the operator on it and returns its result (Rejected when none
     // is queued).

@@ -121,11 +121,9 @@ TEST(EffectKinds, LivePreviewShowsTitlesAndPicturesAsTheirHoldingTwins) {
         tEffType kind;
         int sent;
     };
-    const Case cases[] = {{tEffType::TITLE, 3},          {tEffType::SHADOW_TITLE, 5},
-                          {tEffType::PIP, 17},           {tEffType::PIP_FADE, 19},
-                          {tEffType::FADDING, 1},        {tEffType::HOLDING_PIP, 17},
-                          {tEffType::STOP_HOLDING, 20},  {tEffType::DIAMOND_FC, 15},
-                          {static_cast<tEffType>(42), 0}};
+    const Case cases[] = {{tEffType::TITLE, 3},         {tEffType::SHADOW_TITLE, 5}, {tEffType::PIP, 17},
+                          {tEffType::PIP_FADE, 19},     {tEffType::FADDING, 1},      {tEffType::HOLDING_PIP, 17},
+                          {tEffType::STOP_HOLDING, 20}, {tEffType::DIAMOND_FC, 15},  {static_cast<tEffType>(42), 0}};
     for (const Case& c : cases)
         EXPECT_EQ(livePreviewEffectNumber(c.kind), c.sent) << "kind " << static_cast<int>(c.kind);
 }

@@ -125,8 +125,8 @@ TEST(EffectListFile, CountLargerOrSmallerThanTheEffectsPresent) {
     const Case cases[] = {{1, {"First"}}, {2, {"First", "Second"}}, {3, {"First", "Second", ""}}};
     for (const Case& c : cases) {
         TEffectList list;
-        ASSERT_TRUE(list.readText("NAME OF EFFECT LIST=L\r\nnumber of effect=" + std::to_string(c.count) +
-                                  "\r\n\r\n" + body));
+        ASSERT_TRUE(
+            list.readText("NAME OF EFFECT LIST=L\r\nnumber of effect=" + std::to_string(c.count) + "\r\n\r\n" + body));
         std::vector<std::string> names;
         for (int i = 0; i < list.Count(); ++i) names.push_back(list.item(i).Name());
         EXPECT_EQ(names, c.names) << "count " << c.count;

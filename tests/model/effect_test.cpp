@@ -143,8 +143,7 @@ TEST(GroupAddress, DecodeAndEncode) {
         EXPECT_EQ(decodeGroupAddress(c.code), c.decoded) << "code " << c.code;
         EXPECT_EQ(encodeGroupAddress(c.decoded), c.code) << "decoded " << c.decoded;
     }
-    for (const std::int64_t other : {-1LL, 6LL, 16LL, 255LL})
-        EXPECT_EQ(decodeGroupAddress(other), 0) << other;
+    for (const std::int64_t other : {-1LL, 6LL, 16LL, 255LL}) EXPECT_EQ(decodeGroupAddress(other), 0) << other;
     for (const std::int64_t other : {-1LL, 1LL, 15LL, 18LL, 31LL, 35LL, 48LL})
         EXPECT_EQ(encodeGroupAddress(other), 0) << other;
 

@@ -24,8 +24,8 @@ std::string junk(std::size_t size, unsigned seed) {
 struct Hostile {
     const char* what;
     std::string text;
-    bool valid;        // read as a sequence / effect list of that name
-    int maxRecords;    // at most this many records
+    bool valid;     // read as a sequence / effect list of that name
+    int maxRecords; // at most this many records
 };
 
 std::vector<Hostile> hostileFiles() {
@@ -35,16 +35,17 @@ std::vector<Hostile> hostileFiles() {
         {"binary junk with NUL and CR", std::string("\0\r\0\n=\r=", 7) + junk(300, 2), false, 0},
         {"no = at all", std::string(5000, 'a') + "\r\n" + std::string(5000, 'b'), false, 0},
         {"only line ends", std::string(10000, '\n'), false, 0},
-        {"two billion effects",
-         header + "Nombre d'effet=2000000000\r\nNumber of effect=2000000000\r\n1 Device=3\r\n", true,
-         kMaxEffectsRead},
+        {"two billion effects", header + "Nombre d'effet=2000000000\r\nNumber of effect=2000000000\r\n1 Device=3\r\n",
+         true, kMaxEffectsRead},
         {"count beyond 32 bits", header + "Nombre d'effet=99999999999\r\nNumber of effect=99999999999\r\n", true, 0},
         {"negative counts", header + "Nombre d'effet=-5\r\nNumber of effect=-2147483648\r\n", true, 0},
-        {"very long line", header + "Nombre d'effet=3\r\nNumber of effect=3\r\n1 Device=" +
-                                std::string(1 << 20, '7') + "\r\n1 Effect Name=" + std::string(1 << 20, 'n'),
+        {"very long line",
+         header + "Nombre d'effet=3\r\nNumber of effect=3\r\n1 Device=" + std::string(1 << 20, '7') +
+             "\r\n1 Effect Name=" + std::string(1 << 20, 'n'),
          true, 3},
-        {"effect index far away", header + "Nombre d'effet=2000000000\r\nNumber of effect=2000000000\r\n"
-                                           "1999999999 Device=1\r\n",
+        {"effect index far away",
+         header + "Nombre d'effet=2000000000\r\nNumber of effect=2000000000\r\n"
+                  "1999999999 Device=1\r\n",
          true, kMaxEffectsRead},
     };
 }
@@ -65,9 +66,11 @@ TEST(HostileFiles, ReadersGiveFalseOrABoundedResult) {
 // Declared effects that the file does not hold are blank records, however
 // small the file, up to the fixed bound; a larger count stops at the bound.
 TEST(HostileFiles, ADeclaredCountIsHonouredUpToAFixedBound) {
-    const std::pair<std::int64_t, int> cases[] = {
-        {1, 1}, {40, 40}, {kMaxEffectsRead, kMaxEffectsRead}, {kMaxEffectsRead + 1, kMaxEffectsRead},
-        {2000000000, kMaxEffectsRead}};
+    const std::pair<std::int64_t, int> cases[] = {{1, 1},
+                                                  {40, 40},
+                                                  {kMaxEffectsRead, kMaxEffectsRead},
+                                                  {kMaxEffectsRead + 1, kMaxEffectsRead},
+                                                  {2000000000, kMaxEffectsRead}};
     for (const auto& [declared, records] : cases) {
         SCOPED_TRACE(declared);
         const std::string count = std::to_string(declared);

@@ -24,13 +24,29 @@ TEST(LineFile, NumbersReadAsDecimalAndAnythingMalformedAsZero) {
         std::int32_t value;
     };
     const Case cases[] = {
-        {"", 0},           {"12", 12},      {"-5", -5},         {"+7", 7},
-        {" 3\t", 3},       {"007", 7},      {"0", 0},           {"-0", 0},
-        {"2147483647", 2147483647},         {"-2147483648", INT32_MIN},
-        {"2147483648", 0}, {"-2147483649", 0}, {"99999999999999999999", 0},
-        {"12a", 0},        {"a12", 0},      {"0x10", 0},        {"$10", 0},
-        {"1 2", 0},        {"--1", 0},      {"-", 0},           {"+", 0},
-        {"1.5", 0},        {"\xff", 0},
+        {"", 0},
+        {"12", 12},
+        {"-5", -5},
+        {"+7", 7},
+        {" 3\t", 3},
+        {"007", 7},
+        {"0", 0},
+        {"-0", 0},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", 0},
+        {"-2147483649", 0},
+        {"99999999999999999999", 0},
+        {"12a", 0},
+        {"a12", 0},
+        {"0x10", 0},
+        {"$10", 0},
+        {"1 2", 0},
+        {"--1", 0},
+        {"-", 0},
+        {"+", 0},
+        {"1.5", 0},
+        {"\xff", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(parseNumber(c.text), c.value) << '"' << c.text << '"';
 }
@@ -95,8 +111,8 @@ TEST(LineFile, AtomicSaveGivesItsModeWhateverTheModeOfTheFileItReplaces) {
         int oldMode; // -1: no file before
         unsigned mode;
     };
-    const Case cases[] = {{-1, kSavedFileMode}, {0, kSavedFileMode},   {0640, kSavedFileMode},
-                          {0777, kSavedFileMode}, {0644, 0600}, {-1, 0600}};
+    const Case cases[] = {{-1, kSavedFileMode},   {0, kSavedFileMode}, {0640, kSavedFileMode},
+                          {0777, kSavedFileMode}, {0644, 0600},        {-1, 0600}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.oldMode) + " -> " + std::to_string(c.mode));
         test::TempFolder folder;

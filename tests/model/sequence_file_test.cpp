@@ -227,11 +227,11 @@ TEST_F(SequenceFile, NamesAreSavedSoThatTheFileReadsBack) {
         std::string readBack;
     };
     const Case cases[] = {
-        {"", "No Name"},             // an empty name would make the file unreadable
+        {"", "No Name"},                // an empty name would make the file unreadable
         {"two\r\nlines", "two  lines"}, // a line break would split the line
         {"a=b", "a=b"},
         {"  ", "  "},
-        {"caf\xe9", "caf\xe9"},      // 8-bit text kept byte for byte
+        {"caf\xe9", "caf\xe9"}, // 8-bit text kept byte for byte
     };
     for (const Case& c : cases) {
         TSequence s;

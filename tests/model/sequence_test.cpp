@@ -127,11 +127,7 @@ TEST(Sequence, SortSelectionByDeviceKeepsEqualUnitsInOrder) {
         std::vector<int> sorted; // positions after sorting
     };
     const Case cases[] = {
-        {{5, 2, 3}, {2, 3, 1}},
-        {{3, 1, 3, 1}, {2, 4, 1, 3}},
-        {{4, 4, 4}, {1, 2, 3}},
-        {{7}, {1}},
-        {{}, {}},
+        {{5, 2, 3}, {2, 3, 1}}, {{3, 1, 3, 1}, {2, 4, 1, 3}}, {{4, 4, 4}, {1, 2, 3}}, {{7}, {1}}, {{}, {}},
     };
     for (const Case& c : cases) {
         TSequence s;

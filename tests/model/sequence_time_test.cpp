@@ -40,15 +40,15 @@ class SequenceTime : public ::testing::Test {
 protected:
     SequenceTime() {
         fill(s_, {
-                     {1, F, 0, 10},    // 1: ticks 0..9
-                     {1, C, 5, 10},    // 2: ticks 5..14, over record 1
-                     {2, HP, 20, 30},  // 3: holding, every tick from 20
-                     {1, P, 40, 30},   // 4: ticks 40..69
-                     {1, F, 100, 5},   // 5: starts at the end of the sequence
-                     {3, SH, 30, 10},  // 6: stop holding, ticks 30..39
-                     {1, F, 70, 10},   // 7: ticks 70..79
-                     {3, F, -10, 5},   // 8: ends before tick 0
-                     {3, F, 30, 2},    // 9: same start as record 6
+                     {1, F, 0, 10},   // 1: ticks 0..9
+                     {1, C, 5, 10},   // 2: ticks 5..14, over record 1
+                     {2, HP, 20, 30}, // 3: holding, every tick from 20
+                     {1, P, 40, 30},  // 4: ticks 40..69
+                     {1, F, 100, 5},  // 5: starts at the end of the sequence
+                     {3, SH, 30, 10}, // 6: stop holding, ticks 30..39
+                     {1, F, 70, 10},  // 7: ticks 70..79
+                     {3, F, -10, 5},  // 8: ends before tick 0
+                     {3, F, 30, 2},   // 9: same start as record 6
                  });
     }
     TSequence s_;
@@ -61,10 +61,9 @@ TEST_F(SequenceTime, EffectAtFindsTheLastRecordWhoseSpanHoldsTheTick) {
         int expected;
     };
     const Case cases[] = {
-        {1, 0, 1},  {1, 4, 1},  {1, 5, 2},    {1, 9, 2},    {1, 14, 2},   {1, 15, 0},
-        {1, 39, 0}, {1, 40, 4}, {1, 69, 4},   {1, 70, 7},   {1, 80, 0},   {1, 100, 5},
-        {2, 19, 0}, {2, 20, 3}, {2, 99, 3},   {2, 1000, 3}, {3, 30, 9},   {3, 31, 9},
-        {3, 32, 6}, {3, 39, 6}, {3, 40, 0},   {3, -8, 8},   {4, 20, 0},
+        {1, 0, 1},  {1, 4, 1},  {1, 5, 2},  {1, 9, 2},   {1, 14, 2}, {1, 15, 0}, {1, 39, 0}, {1, 40, 4},
+        {1, 69, 4}, {1, 70, 7}, {1, 80, 0}, {1, 100, 5}, {2, 19, 0}, {2, 20, 3}, {2, 99, 3}, {2, 1000, 3},
+        {3, 30, 9}, {3, 31, 9}, {3, 32, 6}, {3, 39, 6},  {3, 40, 0}, {3, -8, 8}, {4, 20, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(s_.effectAt(c.device, c.tick), c.expected) << "unit " << c.device << " tick " << c.tick;
@@ -77,8 +76,8 @@ TEST_F(SequenceTime, NextAndFirstIgnoreRecordsFromTheEndOfTheSequenceOn) {
         int expected;
     };
     const Case cases[] = {
-        {1, 0, 1},   {1, 1, 2},  {1, 6, 4},  {1, 41, 7}, {1, 71, 0},
-        {1, 100, 0}, {2, 0, 3},  {2, 21, 0}, {3, 0, 6},  {3, 31, 0}, {5, 0, 0},
+        {1, 0, 1}, {1, 1, 2},  {1, 6, 4}, {1, 41, 7}, {1, 71, 0}, {1, 100, 0},
+        {2, 0, 3}, {2, 21, 0}, {3, 0, 6}, {3, 31, 0}, {5, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(s_.nextEffectFrom(c.device, c.from), c.expected) << "unit " << c.device << " from " << c.from;
@@ -100,10 +99,18 @@ TEST_F(SequenceTime, PreviousIsTheLatestEndingRecordThatStartsBefore) {
         int expected;
     };
     const Case cases[] = {
-        {1, 0, 0},  {1, 1, 1},  {1, 6, 2},   {1, 40, 2}, {1, 41, 4},
-        {1, 71, 7}, {1, 1000, 5}, {2, 20, 0}, {2, 21, 3},
+        {1, 0, 0},
+        {1, 1, 1},
+        {1, 6, 2},
+        {1, 40, 2},
+        {1, 41, 4},
+        {1, 71, 7},
+        {1, 1000, 5},
+        {2, 20, 0},
+        {2, 21, 3},
         // Records 6 and 9 start at 30; 6 ends later. Record 8 ends before tick 0.
-        {3, 30, 0}, {3, 31, 6},
+        {3, 30, 0},
+        {3, 31, 6},
     };
     for (const Case& c : cases)
         EXPECT_EQ(s_.previousEffectBefore(c.device, c.before), c.expected)
@@ -226,8 +233,8 @@ TEST(SequenceTimeConflict, NextRecordOfTheUnitDecides) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(s.fitsInTime(c.device, c.start, c.dur, c.holding, c.ignore), c.fits)
-            << "unit " << c.device << " start " << c.start << " dur " << c.dur << " holding " << c.holding
-            << " ignore " << c.ignore;
+            << "unit " << c.device << " start " << c.start << " dur " << c.dur << " holding " << c.holding << " ignore "
+            << c.ignore;
 
     TEffect r;
     r.setDevice(1);

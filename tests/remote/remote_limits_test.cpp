@@ -35,11 +35,7 @@ TEST(ConnectionSlots, TheQuietestMakesRoomAndTrustedConnectionsKeepTheirs) {
     const Case cases[] = {
         {"room left", {{1, "a", false}}, {2, "b", false}, true, std::nullopt},
         {"an address pushes out its own oldest", {{1, "a", false}, {2, "a", false}}, {3, "a", false}, true, 1},
-        {"the untrusted share is full",
-         {{1, "a", false}, {2, "b", false}, {3, "c", false}},
-         {4, "d", false},
-         true,
-         1},
+        {"the untrusted share is full", {{1, "a", false}, {2, "b", false}, {3, "c", false}}, {4, "d", false}, true, 1},
         {"a trusted newcomer takes the reserved slot",
          {{1, "a", false}, {2, "b", false}, {3, "c", false}},
          {4, "local", true},
@@ -91,8 +87,8 @@ TEST(SenderBudget, AFloodGetsItsShareAndASteadySenderAllOfIt) {
     EXPECT_EQ(budget.allowance("flood", 0), 100);
     budget.spend("flood", 100);
     EXPECT_EQ(budget.allowance("flood", 0), 0);
-    EXPECT_EQ(budget.allowance("flood", 50), 5); // earned back at 100 a second
-    EXPECT_EQ(budget.allowance("steady", 50), 100); // others keep theirs
+    EXPECT_EQ(budget.allowance("flood", 50), 5);       // earned back at 100 a second
+    EXPECT_EQ(budget.allowance("steady", 50), 100);    // others keep theirs
     EXPECT_EQ(budget.allowance("flood", 10'000), 100); // saved up to one second's worth
     // Past the senders remembered, the one heard from longest ago is forgotten.
     budget.spend("flood", 100);

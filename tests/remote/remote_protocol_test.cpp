@@ -30,9 +30,29 @@ TEST(Json, ParsesAndWritesBack) {
 
 TEST(Json, RefusesWhatIsNotJson) {
     const std::string deep(kMaxJsonDepth + 2, '[');
-    for (const std::string& bad : std::vector<std::string>{"", "{", "{\"a\"}", "{\"a\":1,}", "[1 2]", "01", "1.", "-", "+1", "\"\\x\"",
-                            "\"\\ud800\"", "\"a", "tru", "1e999", "-1e999", "{} x", "\"\x01\"", std::string("\"a\0b\"", 5),
-                            "\"\xff\"", "\"\xc3\"", "\"\xc0\xaf\"", "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\""}) {
+    for (const std::string& bad : std::vector<std::string>{"",
+                                                           "{",
+                                                           "{\"a\"}",
+                                                           "{\"a\":1,}",
+                                                           "[1 2]",
+                                                           "01",
+                                                           "1.",
+                                                           "-",
+                                                           "+1",
+                                                           "\"\\x\"",
+                                                           "\"\\ud800\"",
+                                                           "\"a",
+                                                           "tru",
+                                                           "1e999",
+                                                           "-1e999",
+                                                           "{} x",
+                                                           "\"\x01\"",
+                                                           std::string("\"a\0b\"", 5),
+                                                           "\"\xff\"",
+                                                           "\"\xc3\"",
+                                                           "\"\xc0\xaf\"",
+                                                           "\"\xed\xa0\x80\"",
+                                                           "\"\xf4\x90\x80\x80\""}) {
         std::string error;
         EXPECT_FALSE(parseJson(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;

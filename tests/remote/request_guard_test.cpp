@@ -67,12 +67,9 @@ TEST(RequestGuard, ForeignPagesAndNamesAreRefused) {
 
 TEST(RequestGuard, TheTokenIsReadWhateverTheSchemeIsCalled) {
     const std::pair<std::string, std::string> cases[] = {
-        {"Authorization: Bearer abc", "abc"},
-        {"Authorization: bearer abc", "abc"},
-        {"authorization: BEARER   abc  ", "abc"},
-        {"Authorization: Basic abc", ""},
-        {"Authorization: Bearerabc", ""},
-        {"X: y", ""},
+        {"Authorization: Bearer abc", "abc"},     {"Authorization: bearer abc", "abc"},
+        {"authorization: BEARER   abc  ", "abc"}, {"Authorization: Basic abc", ""},
+        {"Authorization: Bearerabc", ""},         {"X: y", ""},
     };
     for (const auto& [header, token] : cases)
         EXPECT_EQ(presentedToken(read("GET / HTTP/1.1\r\n" + header + "\r\n")), token) << header;

@@ -5,9 +5,9 @@
 #include "device/command_ledger.h"
 #include "model/sequence.h"
 #include "sequencing/chase_panel.h"
+#include "sequencing/play_grid.h"
 #include "sequencing/play_page.h"
 #include "sequencing/player/entry_start.h"
-#include "sequencing/play_grid.h"
 #include "sequencing/playlist_panel.h"
 #include "sequencing/show_progress.h"
 #include "tests/gui_support/shell_fixture.h"
@@ -63,13 +63,14 @@ protected:
 
     TPlayPage& page() { return *window->playPage(); }
     TChasePanel& chase() { return *page().chasePanel(); }
-    template <typename W>
-    W& control(const char* name) {
+    template <typename W> W& control(const char* name) {
         W* w = page().findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return *w;
     }
-    void load(int entry) { QTest::keyClick(page().playlistPanel()->list(), static_cast<Qt::Key>(Qt::Key_F1 + entry - 1)); }
+    void load(int entry) {
+        QTest::keyClick(page().playlistPanel()->list(), static_cast<Qt::Key>(Qt::Key_F1 + entry - 1));
+    }
     void typeStart(const QString& text) {
         auto& edit = control<QLineEdit>("EChaseStart");
         edit.setText(text);
@@ -89,7 +90,9 @@ protected:
         box.setCurrentIndex(static_cast<int>(m));
         emit box.activated(static_cast<int>(m));
     }
-    TChasePanel::Mode mode() { return static_cast<TChasePanel::Mode>(control<QComboBox>("CBTimecodeMode").currentIndex()); }
+    TChasePanel::Mode mode() {
+        return static_cast<TChasePanel::Mode>(control<QComboBox>("CBTimecodeMode").currentIndex());
+    }
     std::string shownTimecode() { return control<QLabel>("LChaseTimecode").text().toStdString(); }
     QString shownState() { return control<QLabel>("LChaseState").text(); }
 
@@ -109,15 +112,15 @@ TEST_F(ChasePanelTest, TheOperatorSeesTheIncomingTimecodeAndItsStateWhileTheShow
 
     struct Step {
         Timecode from;
-        int frames;      // sent, then the row is read
-        int quietMs;     // then nothing for this long
+        int frames;  // sent, then the row is read
+        int quietMs; // then nothing for this long
         const char* timecode;
         const char* state;
         bool playing;
     };
     const Step steps[] = {
-        {{10, 0, 4, 0}, 20, 0, "10:00:04:20", "running", false},  // before the start
-        {{10, 0, 4, 20}, 20, 0, "10:00:05:15", "running", true},  // into the show
+        {{10, 0, 4, 0}, 20, 0, "10:00:04:20", "running", false}, // before the start
+        {{10, 0, 4, 20}, 20, 0, "10:00:05:15", "running", true}, // into the show
         {{10, 0, 5, 15}, 0, 120, "10:00:05:17", "freewheeling", true},
         {{10, 0, 5, 15}, 0, 500, "10:00:05:24", "stopped", false}, // ten frames after the last
     };
@@ -205,7 +208,8 @@ TEST_F(ChasePanelTest, SendingGivesTheShowsPositionOnItsOwnClockEveryFrame) {
     const std::int64_t start = tc::toMicroseconds(Timecode{10, 0, 5, 0}, FrameRate::Fps25);
     ASSERT_TRUE(sent.back());
     EXPECT_NEAR(static_cast<double>(*sent.back() - start), 2e6, 40000) << "where the show is, within a frame";
-    EXPECT_EQ(shownTimecode(), tc::formatTimecode(tc::fromMicroseconds(*sent.back(), FrameRate::Fps25), FrameRate::Fps25));
+    EXPECT_EQ(shownTimecode(),
+              tc::formatTimecode(tc::fromMicroseconds(*sent.back(), FrameRate::Fps25), FrameRate::Fps25));
     control<QPushButton>("BPlaySeq").click(); // Stop
     advance(1000);
     EXPECT_FALSE(sent.back()) << "a stopped show sends nothing";

@@ -32,12 +32,12 @@ protected:
         form.setInputLabels(labels());
         // Every callback records its name and the working value it would send.
         const std::pair<TEditEffectForm::TNotifyEvent TEditEffectForm::*, QString> names[] = {
-            {&TEditEffectForm::OnICHPchange, "ICHP"},     {&TEditEffectForm::OnEFFECTchange, "EFFECT"},
-            {&TEditEffectForm::OnDURchange, "DUR"},       {&TEditEffectForm::OnEFFHPOchange, "EFFHPO"},
-            {&TEditEffectForm::OnEFFVPOchange, "EFFVPO"}, {&TEditEffectForm::OnEFFSIZchange, "EFFSIZ"},
+            {&TEditEffectForm::OnICHPchange, "ICHP"},       {&TEditEffectForm::OnEFFECTchange, "EFFECT"},
+            {&TEditEffectForm::OnDURchange, "DUR"},         {&TEditEffectForm::OnEFFHPOchange, "EFFHPO"},
+            {&TEditEffectForm::OnEFFVPOchange, "EFFVPO"},   {&TEditEffectForm::OnEFFSIZchange, "EFFSIZ"},
             {&TEditEffectForm::OnEFFHSIZchange, "EFFHSIZ"}, {&TEditEffectForm::OnEFFHMPchange, "EFFHMP"},
-            {&TEditEffectForm::OnEFFVMPchange, "EFFVMP"}, {&TEditEffectForm::OnEFFHMSchange, "EFFHMS"},
-            {&TEditEffectForm::OnEFFVMSchange, "EFFVMS"}, {&TEditEffectForm::OnTAKEchange, "TAKE"},
+            {&TEditEffectForm::OnEFFVMPchange, "EFFVMP"},   {&TEditEffectForm::OnEFFHMSchange, "EFFHMS"},
+            {&TEditEffectForm::OnEFFVMSchange, "EFFVMS"},   {&TEditEffectForm::OnTAKEchange, "TAKE"},
         };
         for (const auto& [member, name] : names)
             form.*member = [this, name](TEditEffectForm* sender) {
@@ -156,8 +156,8 @@ TEST_F(EditFormTest, DiamondIsRefusedInSoftEdgeModes) {
         form.kindSelector()->setCurrentIndex(14); // Diamond TC
         emit form.kindSelector()->activated(14);
         const bool refused = mode != tMode::EDIT;
-        EXPECT_EQ(dialogs.texts(), refused ? QStringList{"Diamond effect not available with softedge option"}
-                                           : QStringList{});
+        EXPECT_EQ(dialogs.texts(),
+                  refused ? QStringList{"Diamond effect not available with softedge option"} : QStringList{});
         EXPECT_EQ(form.kindSelector()->currentIndex(), refused ? 1 : 14);
         form.okButton()->click();
         EXPECT_EQ(form.result().EffType(), refused ? tEffType::FADDING : tEffType::DIAMOND_TC);

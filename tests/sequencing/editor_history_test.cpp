@@ -2,8 +2,8 @@
 
 #include <QAction>
 #include <QFile>
-#include <QScrollBar>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -40,34 +40,54 @@ TEST_F(HistoryTest, EveryEditUndoesAndRedoes) {
     } cases[] = {
         {"add", [](HistoryTest& t) { t.click(4, 20); }},
         {"move", [](HistoryTest& t) { t.drag(1, 12, 30); }},
-        {"stretch", [](HistoryTest& t) { t.click(1, 12); t.drag(1, 15, 25, Qt::RightButton); }},
-        {"erase", [](HistoryTest& t) { t.click(2, 42); t.button("BSeqEffErase")->click(); }},
-        {"erase all", [](HistoryTest& t) { t.click(1, 12); t.button("BSeqEraseAll")->click(); }},
-        {"paste", [](HistoryTest& t) {
+        {"stretch",
+         [](HistoryTest& t) {
+             t.click(1, 12);
+             t.drag(1, 15, 25, Qt::RightButton);
+         }},
+        {"erase",
+         [](HistoryTest& t) {
+             t.click(2, 42);
+             t.button("BSeqEffErase")->click();
+         }},
+        {"erase all",
+         [](HistoryTest& t) {
+             t.click(1, 12);
+             t.button("BSeqEraseAll")->click();
+         }},
+        {"paste",
+         [](HistoryTest& t) {
              t.click(1, 12);
              t.editor->TBSeqCopyClick();
              t.click(5, 72);
              t.editor->TBSeqPasteClick();
          },
          [](HistoryTest& t) { t.seq().effect(1)->setEffType(tEffType::CUT); }},
-        {"group", [](HistoryTest& t) {
+        {"group",
+         [](HistoryTest& t) {
              t.click(2, 42);
              t.click(3, 42, Qt::ControlModifier);
              t.button("BSeqExtend")->click();
          }},
-        {"split", [](HistoryTest& t) { t.click(2, 42); t.button("BSeqSplitEffect")->click(); },
+        {"split",
+         [](HistoryTest& t) {
+             t.click(2, 42);
+             t.button("BSeqSplitEffect")->click();
+         },
          [](HistoryTest& t) {
              t.seq().effect(2)->setEFFADR(1);
              t.seq().effect(3)->setEFFADR(2);
          }},
-        {"dialog", [](HistoryTest& t) {
+        {"dialog",
+         [](HistoryTest& t) {
              t.doubleClick(5, 72, [](TEditEffectForm& f) {
                  f.durationBar()->setValue(20);
                  f.okButton()->click();
              });
          }},
         {"name", [](HistoryTest& t) { QTest::keyClicks(t.editor->findChild<QLineEdit*>("ESeqName"), "xy"); }},
-        {"duration", [](HistoryTest& t) {
+        {"duration",
+         [](HistoryTest& t) {
              auto* spin = t.editor->findChild<QSpinBox*>("SpSeqDuration");
              spin->stepUp();
              spin->stepUp();

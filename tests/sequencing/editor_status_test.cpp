@@ -38,8 +38,7 @@ TEST_F(ShellTest, TheEditorsStatusLineNamesTimeUnitAndTheSelectedRecord) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
-        if (s.click)
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(s.unit, s.tick));
+        if (s.click) QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at(s.unit, s.tick));
         QTest::mouseMove(grid->viewport(), at(s.unit, s.tick));
         EXPECT_EQ(status->text(), QString::fromLatin1(s.shown));
     }

@@ -100,12 +100,9 @@ TEST_F(EffectListTest, TheNameFieldTakesTheTypingAtEveryOpeningAndCancelAddsNoth
             EXPECT_EQ(focus, naming->edit()) << "the typing goes to the name";
             QTest::keyClicks(focus ? focus : naming, c.typed);
             QTimer::singleShot(0, form, [form] { form->reject(); });
-            if (c.cancel)
-                QTest::mouseClick(naming->cancelButton(), Qt::LeftButton);
-            else if (first)
-                QTest::mouseClick(naming->okButton(), Qt::LeftButton);
-            else if (QWidget* now = naming->focusWidget())
-                QTest::keyClick(now, Qt::Key_Return);
+            if (c.cancel) QTest::mouseClick(naming->cancelButton(), Qt::LeftButton);
+            else if (first) QTest::mouseClick(naming->okButton(), Qt::LeftButton);
+            else if (QWidget* now = naming->focusWidget()) QTest::keyClick(now, Qt::Key_Return);
             if (naming->isVisible()) naming->reject();
         });
         panel()->BSeqAddEffectClick();
@@ -186,7 +183,8 @@ TEST_F(EffectListTest, ALoadThatIsNoEffectListKeepsTheList) {
 }
 
 TEST_F(EffectListTest, AStoredPathThatIsNoListStartsEmptyAndIsToldOnce) {
-    writeFile("BRV7340r.ini", "LVX_NBR=1\r\nBASE_PORT=COM5\r\nEffect list Sequence=" + path("gone.ebx").toUtf8() + "\r\n");
+    writeFile("BRV7340r.ini",
+              "LVX_NBR=1\r\nBASE_PORT=COM5\r\nEffect list Sequence=" + path("gone.ebx").toUtf8() + "\r\n");
     start();
     EXPECT_EQ(box()->count(), 0);
     ASSERT_EQ(dialogs.messages.size(), 1u);

@@ -11,12 +11,12 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QImage>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QToolTip>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace brv {
@@ -31,7 +31,8 @@ protected:
     std::array<QString, SequenceGrid::kInputs> labels;
 
     void SetUp() override {
-        for (int i = 0; i < SequenceGrid::kInputs; ++i) labels[static_cast<std::size_t>(i)] = QStringLiteral("Input%1").arg(i);
+        for (int i = 0; i < SequenceGrid::kInputs; ++i)
+            labels[static_cast<std::size_t>(i)] = QStringLiteral("Input%1").arg(i);
         labels[2] = QStringLiteral("LECTERN CAM2");
         labels[3] = QStringLiteral("RGB/YUV3");
         labels[10] = QStringLiteral("Composite10");
@@ -90,8 +91,7 @@ TEST_F(CaptionTest, ARecordsToolTipHoldsItsWholeLabelAndTheDesksNameOfItsKind) {
         const char* tip;
     };
     const Case cases[] = {
-        {1, 10, 10, 10, tEffType::HOR_WIPE_LR,
-         "1, 1.0 s to 2.0 s\nHorizontal Wipe Left to Right to Composite10 (10)"},
+        {1, 10, 10, 10, tEffType::HOR_WIPE_LR, "1, 1.0 s to 2.0 s\nHorizontal Wipe Left to Right to Composite10 (10)"},
         {2, 30, 5, 2, tEffType::CUT, "2, 3.0 s to 3.5 s\nCut to LECTERN CAM2 (2)"},
         {3, 0, 5, 7, tEffType::STOP_HOLDING, "unit 3, 0.0 s to 0.5 s\nStop Holding"},
         {4, 20, 10, 3, tEffType::HOLDING_PIP, "4, from 2.0 s, held\nHolding PIP to RGB/YUV3 (3)"},
@@ -127,11 +127,13 @@ TEST_F(CaptionTest, TheLettersTakeTheColourThatReadsOnTheFill) {
         const QColor text = textColourOn(fill);
         SCOPED_TRACE(fill.name().toStdString());
         // The pixel of the caption's area least like the fill is the text's.
-        const QRect area = grid.captionRect(e).intersected(grid.cellRect(e.Device(), 1).united(grid.cellRect(e.Device(), 60)));
+        const QRect area =
+            grid.captionRect(e).intersected(grid.cellRect(e.Device(), 1).united(grid.cellRect(e.Device(), 60)));
         QColor inked = fill;
         for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y)
             for (int x = area.left(); x <= area.right() && x < image.width(); ++x)
-                if (contrastRatio(image.pixelColor(x, y), fill) > contrastRatio(inked, fill)) inked = image.pixelColor(x, y);
+                if (contrastRatio(image.pixelColor(x, y), fill) > contrastRatio(inked, fill))
+                    inked = image.pixelColor(x, y);
         EXPECT_GE(contrastRatio(inked, fill), 4.5) << "written in " << inked.name().toStdString();
         EXPECT_LT(contrastRatio(inked, text), 1.5) << "in " << text.name().toStdString();
     }
@@ -171,11 +173,11 @@ TEST_F(CaptionTest, TheRulerLabelsTheSecondsInViewAndFollowsTheScroll) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scrolledTo);
         grid.scrollToTick(c.scrolledTo);
-        const auto labels = grid.ruler()->labels();
-        ASSERT_GE(labels.size(), 2u);
-        EXPECT_EQ(labels.front(), c.first);
-        EXPECT_EQ(labels[1].x - labels[0].x, 10 * SequenceGrid::kCellWidth) << "a second apart";
-        for (const auto& label : labels) EXPECT_EQ(label.x, grid.tickX(label.text.toInt() * 10)) << "on its column";
+        const auto seconds = grid.ruler()->labels();
+        ASSERT_GE(seconds.size(), 2u);
+        EXPECT_EQ(seconds.front(), c.first);
+        EXPECT_EQ(seconds[1].x - seconds[0].x, 10 * SequenceGrid::kCellWidth) << "a second apart";
+        for (const auto& label : seconds) EXPECT_EQ(label.x, grid.tickX(label.text.toInt() * 10)) << "on its column";
     }
     struct Text {
         std::int64_t second;

@@ -79,8 +79,8 @@ TEST_F(LeavingTest, LeavingWhileASequencePlaysAsksFirst) {
 TEST_F(LeavingTest, APlaylistChangedSinceItWasSavedAsksOnExit) {
     struct Case {
         const char* name;
-        bool change;    // add an entry after the save
-        Answer answer;  // to the question
+        bool change;   // add an entry after the save
+        Answer answer; // to the question
         bool closes;
         bool asked;
     };
@@ -107,7 +107,8 @@ TEST_F(LeavingTest, APlaylistChangedSinceItWasSavedAsksOnExit) {
         EXPECT_EQ(leave(), c.closes);
         EXPECT_EQ(questions(), c.asked ? QStringList{kPlaylistQuestion} : QStringList());
         if (c.answer == Answer::Yes) {
-            EXPECT_TRUE(readFile(QStringLiteral("list.hpl")).startsWith(QByteArray("nbr sequence=") + QByteArray::number(entries)));
+            EXPECT_TRUE(readFile(QStringLiteral("list.hpl"))
+                            .startsWith(QByteArray("nbr sequence=") + QByteArray::number(entries)));
         }
         dialogs.yesNoCancelAnswers.clear();
         dialogs.fileAnswers.clear();

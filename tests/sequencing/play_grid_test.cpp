@@ -39,12 +39,14 @@ TEST_F(PlayGridTest, TheViewFollowsThePlayLineByTheScrollingRule) {
         int firstVisible;
     };
     const Step steps[] = {
+        // clang-format off
         {99, 0},    // still in view
         {100, 95},  // off the right: five columns from the left
         {300, 295},
         {200, 105}, // left of the view: five columns from the right
         {90, 0},    // never below the first column
         {599, 500}, // never beyond the last full view
+        // clang-format on
     };
     for (const Step& s : steps) {
         grid.setPlayTime(s.playTime);

@@ -83,8 +83,7 @@ protected:
     }
 
     TPlayPage& page() { return *window->playPage(); }
-    template <typename W>
-    W& control(const char* name) {
+    template <typename W> W& control(const char* name) {
         W* w = page().findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return *w;
@@ -148,8 +147,8 @@ TEST_F(PlayLostUnitTest, RecordsRefusedAtTheLoadAreListedInOneBoxOfBoundedLength
         int listed;
         const char* last;
     };
-    for (const Case& c : {Case{3, 3, "record 23 (unit 1 at 0.5 s): input 30 is not 0 to 21"},
-                          Case{25, 20, "and 5 more"}}) {
+    for (const Case& c :
+         {Case{3, 3, "record 23 (unit 1 at 0.5 s): input 30 is not 0 to 21"}, Case{25, 20, "and 5 more"}}) {
         SCOPED_TRACE(c.refused);
         dialogs.messages.clear();
         loadShow(5, c.refused);

@@ -60,8 +60,7 @@ protected:
     TPlayPage& page() { return *window->playPage(); }
     TPlaylistPanel& panel() { return *page().playlistPanel(); }
     QListWidget& list() { return *panel().list(); }
-    template <typename W>
-    W& control(const char* name) {
+    template <typename W> W& control(const char* name) {
         W* w = page().findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return *w;
@@ -172,7 +171,8 @@ TEST_F(PlayPageTest, APlaylistSaveThatFailsKeepsTheCurrentFile) {
     panel().BSavePlayListClick();
     EXPECT_EQ(panel().playListFileName(), hpl);
     ASSERT_FALSE(dialogs.messages.empty());
-    EXPECT_TRUE(dialogs.messages.back().text.startsWith("cannot write " + gone + "\r")) << dialogs.messages.back().text.toStdString();
+    EXPECT_TRUE(dialogs.messages.back().text.startsWith("cannot write " + gone + "\r"))
+        << dialogs.messages.back().text.toStdString();
     EXPECT_TRUE(readFile(kParamFileName).contains(("Current PlayList=" + hpl).toLatin1()));
 }
 

@@ -53,10 +53,10 @@ TEST_F(EditorTest, ClickSelectsTheRecordUnderItOrRefusesAConflict) {
         QStringList messages;
         int count;
     } cases[] = {
-        {1, 15, {"1@10+10"}, {}, 2},        // a covered tick
-        {2, 60, {"2@20+5"}, {}, 2},         // after a holding record
-        {1, 6, {}, {kConflict}, 2},         // a new 5-tick record would run into 10
-        {1, 5, {"1@5+5"}, {}, 3},           // ends just where the next starts
+        {1, 15, {"1@10+10"}, {}, 2}, // a covered tick
+        {2, 60, {"2@20+5"}, {}, 2},  // after a holding record
+        {1, 6, {}, {kConflict}, 2},  // a new 5-tick record would run into 10
+        {1, 5, {"1@5+5"}, {}, 3},    // ends just where the next starts
     };
     for (const auto& c : cases) {
         dialogs.messages.clear();
@@ -90,9 +90,9 @@ TEST_F(EditorTest, DragStopsAgainstNeighboursAndTheSequenceEnd) {
         int from, to;
         int start;
     } cases[] = {
-        {25, 70, 50},  // the record after starts at 60: they touch
-        {25, 2, 10},   // the record before ends at 10
-        {25, 27, 22},  // a free move keeps the grab offset
+        {25, 70, 50}, // the record after starts at 60: they touch
+        {25, 2, 10},  // the record before ends at 10
+        {25, 27, 22}, // a free move keeps the grab offset
     };
     for (const auto& c : cases) {
         makeEditor();
@@ -178,9 +178,9 @@ TEST_F(PasteTest, RefusalsChangeNothing) {
         int anchorUnit, anchorTick;
         const char* message;
     } cases[] = {
-        {16, 50, "Paste out of range"},              // unit 16 + 1 does not exist
-        {10, 95, "Paste out of range"},              // past the sequence's end
-        {6, 50, "Can't Paste on existing effect"},   // unit 7 has a record at 50
+        {16, 50, "Paste out of range"},                   // unit 16 + 1 does not exist
+        {10, 95, "Paste out of range"},                   // past the sequence's end
+        {6, 50, "Can't Paste on existing effect"},        // unit 7 has a record at 50
         {8, 50, "Time conflict with an existing effect"}, // unit 9 has one at 55
     };
     for (const auto& c : cases) {

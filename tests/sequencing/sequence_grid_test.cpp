@@ -24,17 +24,17 @@ TEST(RecordIndex, AgreesWithTheSequenceOnRandomSequences) {
         const int n = std::uniform_int_distribution<>(0, 40)(rng);
         for (int i = 0; i < n; ++i) {
             const auto kind = std::uniform_int_distribution<>(0, 5)(rng) == 0 ? tEffType::HOLDING_PIP
-                                                                               : tEffType::FADDING;
+                                                                              : tEffType::FADDING;
             seq.addEffect(makeRecord(std::uniform_int_distribution<>(0, 17)(rng),
-                                 std::uniform_int_distribution<>(-5, 120)(rng),
-                                 std::uniform_int_distribution<>(-2, 30)(rng), kind));
+                                     std::uniform_int_distribution<>(-5, 120)(rng),
+                                     std::uniform_int_distribution<>(-2, 30)(rng), kind));
         }
         TRecordIndex index;
         index.rebuild(seq);
         for (int unit = 1; unit <= 16; ++unit)
             for (int t = -6; t < 160; ++t)
-                ASSERT_EQ(index.at(unit, t), seq.effectAt(unit, t)) << "round " << round << " unit " << unit
-                                                                     << " tick " << t;
+                ASSERT_EQ(index.at(unit, t), seq.effectAt(unit, t))
+                    << "round " << round << " unit " << unit << " tick " << t;
     }
 }
 
@@ -64,7 +64,10 @@ TEST_F(GridTest, CellsMapToUnitsAndTicksWhileScrolled) {
     seq.setDur(60);
     grid.sequenceChanged();
     EXPECT_EQ(grid.columnCount(), 601);
-    struct Case { QPoint pos; TGridCell cell; } cases[] = {
+    struct Case {
+        QPoint pos;
+        TGridCell cell;
+    } cases[] = {
         {{5, 5}, {1, 0}},
         {{64, 0}, {1, 1}},
         {{73, 39}, {2, 1}},
@@ -82,10 +85,10 @@ TEST_F(GridTest, CellsMapToUnitsAndTicksWhileScrolled) {
 }
 
 TEST_F(GridTest, DrawsKindColourFramesAndNavyGround) {
-    seq.addEffect(makeRecord(1, 2, 10));                              // fading, red
-    seq.addEffect(makeRecord(3, 0, 5, tEffType::PIP, 1));             // a group of two on units 3 and 4
+    seq.addEffect(makeRecord(1, 2, 10));                  // fading, red
+    seq.addEffect(makeRecord(3, 0, 5, tEffType::PIP, 1)); // a group of two on units 3 and 4
     seq.addEffect(makeRecord(4, 0, 5, tEffType::PIP, 2));
-    seq.addEffect(makeRecord(6, 5, 5, tEffType::HOLDING_PIP));        // runs to the end of its row
+    seq.addEffect(makeRecord(6, 5, 5, tEffType::HOLDING_PIP)); // runs to the end of its row
     seq.selectEffect(1);
     const QImage image = shot();
     EXPECT_EQ(centre(image, 1, 1), QColor(0, 0, 128));
@@ -110,7 +113,10 @@ TEST_F(GridTest, GroupMemberMissingIsFramedAlone) {
 
 // A hand-edited file can declare any length and any start.
 TEST_F(GridTest, HostileLengthsAndStartsPaint) {
-    struct Case { int dur; int columns; } cases[] = {{2'000'000'000, 1'000'001}, {-5, 1}, {0, 1}};
+    struct Case {
+        int dur;
+        int columns;
+    } cases[] = {{2'000'000'000, 1'000'001}, {-5, 1}, {0, 1}};
     for (const auto& c : cases) {
         seq.clearEffects();
         seq.setDur(c.dur);

@@ -28,7 +28,8 @@ TEST_F(SequencePropertiesTest, ALengthTypedAppliesWhenTheTypingIsDone) {
         Qt::Key finish;
         int length;
     };
-    for (const Case& c : {Case{"30", Qt::Key_Return, 30}, Case{"12", Qt::Key_Enter, 12}, Case{"5", Qt::Key_Return, 12}}) {
+    for (const Case& c :
+         {Case{"30", Qt::Key_Return, 30}, Case{"12", Qt::Key_Enter, 12}, Case{"5", Qt::Key_Return, 12}}) {
         SCOPED_TRACE(c.typed);
         duration().setFocus();
         duration().selectAll();
@@ -65,14 +66,16 @@ TEST_F(SequencePropertiesTest, RecordsThatNameNoUnitAreLeftOutWhenOpenedAndSaidO
     const QString file = folder.filePath("claims.seq");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Name of Sequence=Claims\r\nDuration of Sequence=10\r\nNombre d'effet=2000000000\r\n\r\n"
-            "1 Device=2\r\n1 Effect Type=1\r\n1 Preview Chanel=3\r\n1 Start Time=10\r\n1 Duration Time=5\r\n\r\n");
+    f.write(
+        "Name of Sequence=Claims\r\nDuration of Sequence=10\r\nNombre d'effet=2000000000\r\n\r\n"
+        "1 Device=2\r\n1 Effect Type=1\r\n1 Preview Chanel=3\r\n1 Start Time=10\r\n1 Duration Time=5\r\n\r\n");
     f.close();
     dialogs.fileAnswers.push_back(file);
     editor->TBSeqOpenClick();
     ASSERT_EQ(seq().Name(), "Claims");
     EXPECT_EQ(seq().count(), 1);
-    EXPECT_EQ(dialogs.texts().filter("record(s)"), QStringList{file + ": 99999 record(s) name no unit and were left out"});
+    EXPECT_EQ(dialogs.texts().filter("record(s)"),
+              QStringList{file + ": 99999 record(s) name no unit and were left out"});
     ASSERT_TRUE(editor->TBSeqSaveClick());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("Nombre d'effet=1\r\n"));

@@ -83,7 +83,7 @@ TEST_F(ShowProgressTest, ElapsedAndRemainingAdvanceWithThePlayAndTheNextRecordIs
         int afterMs;
         const char* unit; // of the next record
         const char* input;
-        int start;        // its tick
+        int start; // its tick
     };
     const Step steps[] = {
         {0, "LVX01", "RGB/YUV3 (3)", 20},
@@ -99,11 +99,10 @@ TEST_F(ShowProgressTest, ElapsedAndRemainingAdvanceWithThePlayAndTheNextRecordIs
         EXPECT_EQ(elapsed, startedAt + played) << "one tenth per 100 ms of the clock";
         EXPECT_EQ(ticksOf(progress().remaining()->text()), 50 - elapsed);
         const int in = s.start - elapsed;
-        EXPECT_EQ(progress().nextRecord()->text(),
-                  QStringLiteral("Next record: %1 takes %2 by Fading in %3.%4 s")
-                      .arg(s.unit, s.input)
-                      .arg(in / 10)
-                      .arg(in % 10));
+        EXPECT_EQ(progress().nextRecord()->text(), QStringLiteral("Next record: %1 takes %2 by Fading in %3.%4 s")
+                                                       .arg(s.unit, s.input)
+                                                       .arg(in / 10)
+                                                       .arg(in % 10));
     }
 }
 
@@ -130,8 +129,7 @@ TEST_F(ShowProgressTest, ARecordWhoseInputIsAlreadyOnMainIsMarkedSkipped) {
     advance(2500);
     EXPECT_TRUE(page().grid()->skipped(1));
     EXPECT_FALSE(page().grid()->skipped(2));
-    EXPECT_TRUE(
-        page().grid()->recordToolTip(1).endsWith(QStringLiteral("\nSkipped: its input was already on main")));
+    EXPECT_TRUE(page().grid()->recordToolTip(1).endsWith(QStringLiteral("\nSkipped: its input was already on main")));
     EXPECT_FALSE(page().grid()->recordToolTip(2).contains(QStringLiteral("Skipped")));
 }
 

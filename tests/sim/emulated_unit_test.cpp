@@ -118,13 +118,13 @@ TEST_F(UnitTest, RefusesWhatIsNoCommand) {
     };
     const std::vector<Case> cases{
         {"!", {"E10"}},
-        {"5C", {"E10"}},           // the main input is only reported
-        {"7?", {"E10"}},           // so is the unit type
-        {"22c", {"E10"}},          // no input 22
+        {"5C", {"E10"}},  // the main input is only reported
+        {"7?", {"E10"}},  // so is the unit type
+        {"22c", {"E10"}}, // no input 22
         {"30PC", {"E10"}},
-        {"4294967296B", {"E10"}},  // more than 32 bits
-        {"5\r\n", {"E10"}},        // a value without letters
-        {"3Pz", {"E10", "frz0"}},  // P begins no command with z; z is read afresh
+        {"4294967296B", {"E10"}},   // more than 32 bits
+        {"5\r\n", {"E10"}},         // a value without letters
+        {"3Pz", {"E10", "frz0"}},   // P begins no command with z; z is read afresh
         {"#x\r\n", {"E10", "E10"}}, // # must end its line; x only begins two-letter commands
     };
     for (const auto& c : cases) {
@@ -164,7 +164,8 @@ struct Mirror {
 TEST_F(UnitTest, DumpReportsEveryRegisterAndEveryInputsTable) {
     // Make every input's table distinct.
     for (int n = 0; n < kInputCount; ++n)
-        for (auto r : kPerInputRegisters) unit->setPerInput(r, n, static_cast<std::uint32_t>((n * 7 + perInputSlot(r)) % 2 + n % 5));
+        for (auto r : kPerInputRegisters)
+            unit->setPerInput(r, n, static_cast<std::uint32_t>((n * 7 + perInputSlot(r)) % 2 + n % 5));
     send("5PC");
     take();
     send("#\r\n");
@@ -305,11 +306,13 @@ TEST_F(UnitTest, RefusesTransitionsWhileNotReady) {
         std::string command;
     };
     const std::vector<Case> cases{
+        // clang-format off
         {"3c", "1G"},     // settling
         {"3c", "1L"},
         {"1G", "1G"},     // a take is running
         {"1G", "1L"},
         {"3E1G", "1G"},   // a holding take
+        // clang-format on
     };
     for (const auto& c : cases) {
         make();
@@ -378,7 +381,7 @@ TEST_F(UnitTest, OutputIsPacedLikeTheLine) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().text, "#0");
     const auto expected = static_cast<std::int64_t>(raw.size() * 1000 / 960);
-    EXPECT_NEAR(lines.back().at, expected, 3);
+    EXPECT_NEAR(static_cast<double>(lines.back().at), static_cast<double>(expected), 3);
     // No chunk carries more than one tick's worth of bytes.
     for (const auto& c : chunks) EXPECT_LE(c.size(), 2u);
 }
@@ -409,11 +412,17 @@ TEST_F(UnitTest, ChannelFamiliesBringTheirMeasurementsAndTheVideoOutputIsAnOptio
         Lines mainLines, previewLines;
     };
     const Case cases[] = {
-        {18, 3, {"ILD560", "IFD804", "IPS1", "IST0", "IIN0", "IOO0", "IFA18"},
+        {18,
+         3,
+         {"ILD560", "IFD804", "IPS1", "IST0", "IIN0", "IOO0", "IFA18"},
          {"ild1728", "ifd313", "ips1", "ist1", "iin1", "ioo0", "ifa3"}},
-        {0, 1, {"ILD0", "IFD0", "IPS0", "IST0", "IIN0", "IOO0", "IFA0"},
+        {0,
+         1,
+         {"ILD0", "IFD0", "IPS0", "IST0", "IIN0", "IOO0", "IFA0"},
          {"ild0", "ifd0", "ips1", "ist0", "iin0", "ioo1", "ifa1"}},
-        {9, 40, {"ILD1728", "IFD313", "IPS1", "IST1", "IIN1", "IOO0", "IFA9"},
+        {9,
+         40,
+         {"ILD1728", "IFD313", "IPS1", "IST1", "IIN1", "IOO0", "IFA9"},
          {"ild560", "ifd804", "ips1", "ist0", "iin0", "ioo0", "ifa40"}},
     };
     for (const Case& c : cases) {

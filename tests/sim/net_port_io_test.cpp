@@ -119,7 +119,7 @@ TEST_P(NetLinks, ConnectionDroppedMidDumpReconnectsWhenTheServerTakesConnections
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NetLinks, ::testing::Values(Serve::Tcp, Serve::Rfc2217),
-                         [](const auto& info) { return info.param == Serve::Tcp ? "Raw" : "Rfc2217"; });
+                         [](const auto& test) { return test.param == Serve::Tcp ? "Raw" : "Rfc2217"; });
 
 // A port on a hand-driven server, with every callback recorded.
 struct WirePort {
@@ -131,7 +131,7 @@ struct WirePort {
     WirePort(std::uint16_t p, bool telnet) : port(std::make_unique<NetPort>(loop, loopbackAddress(p, telnet))) {
         port->setPort("COM1");
         port->ReceiveCallBack = [this](const std::string& d) { received += d; };
-        port->OnLineLost = [this](SerialPort& p) { dropped.push_back(static_cast<NetPort&>(p).lostReason()); };
+        port->OnLineLost = [this](SerialPort& lost) { dropped.push_back(static_cast<NetPort&>(lost).lostReason()); };
     }
 };
 
@@ -158,9 +158,13 @@ TEST(NetPortWire, TelnetNegotiatesFirstAndEscapesFFBothWays) {
     server.write("\xff\xfd\x2c"); // DO COM-PORT-OPTION
     const std::string settings = rfc2217::Session::lineSettings(LineSettings{});
     EXPECT_EQ(server.read(settings.size(), 2000), settings);
-    server.write("DEV\xff\xff" "12\xff\xfa\x2c\x65\x00\x00\x25\x80\xff\xf0\r\n"s);
+    server.write(
+        "DEV\xff\xff"
+        "12\xff\xfa\x2c\x65\x00\x00\x25\x80\xff\xf0\r\n"s);
     EXPECT_TRUE(w.loop.runUntil([&] { return w.received.size() >= 8; }, 2000));
-    EXPECT_EQ(w.received, "DEV\xff" "12\r\n");
+    EXPECT_EQ(w.received,
+              "DEV\xff"
+              "12\r\n");
 }
 
 // A window that stalls while the server sends more than the port's receive

@@ -54,8 +54,8 @@ public:
     bool start() {
         const std::string accepter =
             std::string(telnet_ ? "telnet(rfc2217),tcp," : "tcp,") + "127.0.0.1," + std::to_string(port_);
-        const std::string yaml = "connection: &unit1\n  accepter: " + accepter + "\n  connector: serialdev," +
-                                 device_ + ",9600n81,local\n  options:\n    kickolduser: true\n";
+        const std::string yaml = "connection: &unit1\n  accepter: " + accepter + "\n  connector: serialdev," + device_ +
+                                 ",9600n81,local\n  options:\n    kickolduser: true\n";
         const std::string config = (dir_ / "ser2net.yaml").string();
         FILE* f = std::fopen(config.c_str(), "w");
         if (!f) return false;
@@ -69,7 +69,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "ser2net.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "ser2net.log").c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                         0600);
         const int rc = posix_spawn(&pid_, kSer2net, &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) {
@@ -157,7 +158,7 @@ TEST_P(Ser2netLinks, ReachReadyTakeAndComeBackAfterARestart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Ser2netLinks, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Rfc2217" : "Raw"; });
+                         [](const auto& test) { return test.param ? "Rfc2217" : "Raw"; });
 
 } // namespace
 } // namespace brv::sim

@@ -34,13 +34,17 @@ public:
     }
     ~Client() { ::close(fd_); }
     bool connected() const { return connected_; }
-    void send(const std::string& bytes) { [[maybe_unused]] auto n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    void send(const std::string& bytes) {
+        [[maybe_unused]] auto n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
     // What arrives within ms; closed is set when the server ended the connection.
     std::string read(int ms, std::size_t enough = 1u << 20) {
         std::string got;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (got.size() < enough && !closed) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count();
             pollfd p{fd_, POLLIN, 0};
             if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
             char buf[1024];

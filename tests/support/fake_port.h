@@ -35,12 +35,12 @@ public:
     // When set, every send is also handed here (a unit on the far side).
     std::function<void(const std::string& bytes)> farEnd;
 
-    std::string sent;                    // every byte sent since the last takeSent()
-    std::vector<std::string> sends;      // one entry per SendString call
-    bool failOpen = false;               // the next Open throws, as a missing port does
+    std::string sent;                                       // every byte sent since the last takeSent()
+    std::vector<std::string> sends;                         // one entry per SendString call
+    bool failOpen = false;                                  // the next Open throws, as a missing port does
     PortProblem openProblem{"no device", "no such device"}; // what that Open says
-    int openCount = 0;                   // opens that succeeded
-    int openAttempts = 0;                // every Open of a closed port
+    int openCount = 0;                                      // opens that succeeded
+    int openAttempts = 0;                                   // every Open of a closed port
     TReceiveMode mode_ = TReceiveMode::rmTERM;
 
 private:

@@ -39,9 +39,9 @@ struct LinkHarness {
     // finish its (empty) dump: Connected and Ready, idle, nothing sent left.
     void bringUp(const std::string& portName = "COM1") {
         link->setPortName(portName);
-        loop.advance(501);             // link-down events at 1, "?" at 501
-        port->receive("DEV12\r\n");    // identified
-        loop.advance(1 + 500 + 500);   // Connected, "#" CR LF, Ready
+        loop.advance(501);           // link-down events at 1, "?" at 501
+        port->receive("DEV12\r\n");  // identified
+        loop.advance(1 + 500 + 500); // Connected, "#" CR LF, Ready
         port->takeSent();
     }
 

@@ -34,7 +34,8 @@ TEST(LtcFilePlayer, AWavFileOfTimecodePlaysAtRealTimeIntoTheChaseClock) {
             loop.advance(ms - (loop.now() - startMs));
             ASSERT_TRUE(chase.positionUs());
             const std::int64_t expected = toMicroseconds(first, rate) + ms * 1000LL;
-            EXPECT_LE(std::llabs(*chase.positionUs() - expected), static_cast<std::int64_t>(frameLengthUs(rate) / 2)) << ms;
+            EXPECT_LE(std::llabs(*chase.positionUs() - expected), static_cast<std::int64_t>(frameLengthUs(rate) / 2))
+                << ms;
         }
         EXPECT_FALSE(ended);
         loop.advance(200);
@@ -73,7 +74,9 @@ TEST(WavAudio, ReadsTheFirstChannelOfEachSampleFormatAndRefusesWhatItCannotRead)
     const std::string halfFloat("\x00\x00\x00\x3f", 4);
     const Case cases[] = {
         {"16-bit mono", wav(1, 1, 48000, 16, half16 + minus16, 4), {0.5f, -1.0f}},
-        {"16-bit stereo: the first channel", wav(1, 2, 48000, 16, half16 + minus16 + minus16 + half16, 8), {0.5f, -1.0f}},
+        {"16-bit stereo: the first channel",
+         wav(1, 2, 48000, 16, half16 + minus16 + minus16 + half16, 8),
+         {0.5f, -1.0f}},
         {"24-bit", wav(1, 1, 44100, 24, half24 + minus24, 6), {0.5f, -1.0f}},
         {"float", wav(3, 1, 48000, 32, halfFloat, 4), {0.5f}},
         {"a data chunk longer than the file", wav(1, 1, 48000, 16, half16, 400), {}},

@@ -90,10 +90,14 @@ TEST(LtcReader, GeneratedTimecodeReadsBackAtItsPositionThroughDropoutsAndJumps) 
         {"25 fps in blocks of 4096", FrameRate::Fps25, {{Timecode{10, 0, 4, 20}, 75}}, 70, 4096},
         {"24 fps over an hour", FrameRate::Fps24, {{Timecode{0, 59, 59, 12}, 48}}, 46},
         {"29.97 drop-frame over a minute", FrameRate::Fps2997Drop, {{Timecode{0, 0, 59, 20}, 60}}, 58},
-        {"25 fps, a dropout of half a second", FrameRate::Fps25,
-         {{Timecode{10, 0, 0, 0}, 25}, {std::nullopt, 12}, {Timecode{10, 0, 1, 12}, 25}}, 46},
-        {"30 fps, a jump back 20 s", FrameRate::Fps30,
-         {{Timecode{10, 0, 30, 0}, 30}, {Timecode{10, 0, 10, 0}, 30}}, 57},
+        {"25 fps, a dropout of half a second",
+         FrameRate::Fps25,
+         {{Timecode{10, 0, 0, 0}, 25}, {std::nullopt, 12}, {Timecode{10, 0, 1, 12}, 25}},
+         46},
+        {"30 fps, a jump back 20 s",
+         FrameRate::Fps30,
+         {{Timecode{10, 0, 30, 0}, 30}, {Timecode{10, 0, 10, 0}, 30}},
+         57},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

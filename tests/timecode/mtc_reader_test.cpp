@@ -30,8 +30,7 @@ std::vector<TimecodeSample> read(const std::vector<std::uint8_t>& bytes, bool by
     reader.OnSample = [&](const TimecodeSample& s) { samples.push_back(s); };
     if (byteByByte)
         for (std::uint8_t b : bytes) reader.feed(&b, 1);
-    else
-        reader.feed(bytes.data(), bytes.size());
+    else reader.feed(bytes.data(), bytes.size());
     return samples;
 }
 
@@ -60,7 +59,8 @@ TEST(MtcReader, QuarterFramesGiveTheirPositionAtEachRate) {
             // Nothing before the first whole set, then one per quarter frame.
             ASSERT_EQ(samples.size(), std::size_t(count - 7));
             for (std::size_t i = 0; i < samples.size(); ++i) {
-                ASSERT_NEAR(static_cast<double>(samples[i].positionUs), quarterUs(c.first, c.rate, int(i) + 7), 1.0) << i;
+                ASSERT_NEAR(static_cast<double>(samples[i].positionUs), quarterUs(c.first, c.rate, int(i) + 7), 1.0)
+                    << i;
                 ASSERT_EQ(samples[i].rate, c.rate);
                 ASSERT_FALSE(samples[i].parked);
             }
@@ -126,7 +126,7 @@ TEST(MtcReader, OtherMidiInBetweenIsIgnoredAndLongExclusivesAreBounded) {
     const auto stream = quarterFrames(first, rate, 16);
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < stream.size(); i += 2) {
-        bytes.insert(bytes.end(), {0xF8, stream[i], 0xFE, stream[i + 1]}); // clock and active sensing
+        bytes.insert(bytes.end(), {0xF8, stream[i], 0xFE, stream[i + 1]});     // clock and active sensing
         if (i == 6) bytes.insert(bytes.end(), {0x90, 0x40, 0x7F, 0x41, 0x7F}); // notes, running status
         if (i == 10) {
             bytes.push_back(0xF0); // an exclusive far longer than a full frame

@@ -72,7 +72,8 @@ TEST(Timecode, DropFrameKeepsUpWithTheClockOnTheWall) {
     // frames per second, and matches 29.97 within a frame.
     const auto hour = toMicroseconds(Timecode{1, 0, 0, 0}, FrameRate::Fps2997Drop);
     EXPECT_NEAR(static_cast<double>(hour), 3600e6, frameLengthUs(FrameRate::Fps2997Drop));
-    EXPECT_EQ(toMicroseconds(Timecode{10, 0, 5, 0}, FrameRate::Fps25) - toMicroseconds(Timecode{10, 0, 0, 0}, FrameRate::Fps25),
+    EXPECT_EQ(toMicroseconds(Timecode{10, 0, 5, 0}, FrameRate::Fps25) -
+                  toMicroseconds(Timecode{10, 0, 0, 0}, FrameRate::Fps25),
               5000000);
 }
 

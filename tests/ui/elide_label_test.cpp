@@ -28,10 +28,10 @@ TEST(ElideLabel, ShortensWithoutEverMisnamingTheInput) {
         {"Composite10", "Composite10"}, // fits: unchanged
         {"Composite10", "Composite1"},  // never "Composite1", another input
         {"LECTERN CAM2", "ECTERN CAM"},
-        {"LECTERN CAM2", "LECTERN…"},   // the last word does not fit, its number does
+        {"LECTERN CAM2", "LECTERN…"}, // the last word does not fit, its number does
         {"RGB/YUV3", "RGB/Y"},
         {"Black", "Bla"},
-        {"10", "1"},                    // a number is kept whole or not at all
+        {"10", "1"}, // a number is kept whole or not at all
         {"10", "…"},
         {"SDI", ""},
     };
@@ -41,7 +41,8 @@ TEST(ElideLabel, ShortensWithoutEverMisnamingTheInput) {
         const QString shown = elideLabel(label, metrics, width);
         SCOPED_TRACE(std::string(c.label) + " in the room of " + c.room + ": " + shown.toStdString());
         EXPECT_LE(metrics.horizontalAdvance(shown), width) << "fits";
-        for (const QString& n : numbersIn(shown)) EXPECT_TRUE(numbersIn(label).contains(n)) << "number " << n.toStdString();
+        for (const QString& n : numbersIn(shown))
+            EXPECT_TRUE(numbersIn(label).contains(n)) << "number " << n.toStdString();
         if (!shown.isEmpty()) {
             EXPECT_EQ(shown.contains(u'…'), shown != label) << "a shortened label says so";
         }

@@ -13,11 +13,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QMenu>
-#include <QSlider>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QNetworkDatagram>
+#include <QSlider>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -94,9 +94,9 @@ protected:
         });
         answer += socket.readAll();
         Reply r;
-        const int space = answer.indexOf(' ');
+        const qsizetype space = answer.indexOf(' ');
         if (space > 0) r.status = answer.mid(space + 1, 3).toInt();
-        const int bodyAt = answer.indexOf("\r\n\r\n");
+        const qsizetype bodyAt = answer.indexOf("\r\n\r\n");
         if (bodyAt > 0) r.head = answer.left(bodyAt).toStdString();
         if (bodyAt > 0) r.body = answer.mid(bodyAt + 4).toStdString();
         return r;
@@ -227,10 +227,12 @@ TEST_F(RemoteServersTest, TheWebSocketPushesTheTallyChangeOfATake) {
             if (m.find(what) != std::string::npos) return true;
         return false;
     };
-    EXPECT_TRUE(pumpUntil([&] {
-        return heard(R"({"path":"unit/1/tally/3","value":true})") &&
-               heard(R"({"path":"unit/1/tally/1","value":false})");
-    }, 8000));
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return heard(R"({"path":"unit/1/tally/3","value":true})") &&
+                   heard(R"({"path":"unit/1/tally/1","value":false})");
+        },
+        8000));
     client.close();
     EXPECT_TRUE(pumpUntil([&] { return http.webSocketCount() == 0; }));
     EXPECT_EQ(bench.hub->listenerCount(), 0u);
@@ -287,10 +289,12 @@ TEST_F(RemoteServersTest, OscCommandsAreAnsweredAndSubscribersHearChanges) {
     lo_address target = lo_address_new("127.0.0.1", std::to_string(osc.port()).c_str());
     ASSERT_GT(lo_send(target, "/brelvana/take", ""), 0);
     lo_address_free(target);
-    EXPECT_TRUE(pumpUntil([&] {
-        collect();
-        return has("/brelvana/unit/2/tally/4", 1);
-    }, 8000));
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            collect();
+            return has("/brelvana/unit/2/tally/4", 1);
+        },
+        8000));
     EXPECT_EQ(bench.unit2->value(Reg::ICHM), 4u);
 }
 
@@ -336,22 +340,30 @@ TEST_F(RemoteServersTest, RequestsAWebPageCanMakeRunNothing) {
         {"a name rebound to this address",
          "POST /api/preview HTTP/1.1\r\nHost: evil.example:" + port + "\r\n" + json + length + "\r\n" + body, 421},
         {"the state under a rebound name", "GET /api/state HTTP/1.1\r\nHost: evil.example:" + port + "\r\n\r\n", 421},
-        {"a foreign page's JSON", "POST /api/preview HTTP/1.1\r\n" + own + "Origin: http://evil.example\r\n" + json +
-                                      length + "\r\n" + body, 403},
-        {"a foreign page reading the state", "GET /api/state HTTP/1.1\r\n" + own + "Origin: http://evil.example\r\n\r\n",
+        {"a foreign page's JSON",
+         "POST /api/preview HTTP/1.1\r\n" + own + "Origin: http://evil.example\r\n" + json + length + "\r\n" + body,
          403},
-        {"a form", "POST /api/preview HTTP/1.1\r\n" + own + "Content-Type: application/x-www-form-urlencoded\r\n" +
-                       length + "\r\n" + body, 415},
+        {"a foreign page reading the state",
+         "GET /api/state HTTP/1.1\r\n" + own + "Origin: http://evil.example\r\n\r\n", 403},
+        {"a form",
+         "POST /api/preview HTTP/1.1\r\n" + own + "Content-Type: application/x-www-form-urlencoded\r\n" + length +
+             "\r\n" + body,
+         415},
         {"plain text", "POST /api/preview HTTP/1.1\r\n" + own + "Content-Type: text/plain\r\n" + length + "\r\n" + body,
          415},
         {"no type", "POST /api/preview HTTP/1.1\r\n" + own + length + "\r\n" + body, 415},
-        {"the preflight", "OPTIONS /api/preview HTTP/1.1\r\n" + own + "Origin: http://evil.example\r\n"
-                          "Access-Control-Request-Method: POST\r\nAccess-Control-Request-Headers: content-type\r\n\r\n",
+        {"the preflight",
+         "OPTIONS /api/preview HTTP/1.1\r\n" + own +
+             "Origin: http://evil.example\r\n"
+             "Access-Control-Request-Method: POST\r\nAccess-Control-Request-Headers: content-type\r\n\r\n",
          403},
         {"a WebSocket from a foreign page",
-         "GET /ws HTTP/1.1\r\n" + own + "Origin: http://evil.example\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n", 403},
-        {"two lengths", "POST /api/preview HTTP/1.1\r\n" + own + json + length + "Content-Length: 0\r\n\r\n" + body, 400},
+         "GET /ws HTTP/1.1\r\n" + own +
+             "Origin: http://evil.example\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
+         403},
+        {"two lengths", "POST /api/preview HTTP/1.1\r\n" + own + json + length + "Content-Length: 0\r\n\r\n" + body,
+         400},
         {"a path that is not UTF-8", "GET /\xff\xfe%C3%28 HTTP/1.1\r\n" + own + "\r\n", 404},
     };
     for (const Case& c : cases) {
@@ -383,10 +395,10 @@ TEST_F(RemoteServersTest, FromAnotherMachineThePanelLoadsWithoutTheTokenAndComma
             << file;
     EXPECT_EQ(request("GET /api/state HTTP/1.1\r\n" + own + "\r\n", guarded.port()).status, 401);
     const std::string token = strict.token().toStdString();
-    EXPECT_EQ(request("GET /api/state HTTP/1.1\r\n" + own + "authorization: bearer " + token + "\r\n\r\n",
-                      guarded.port())
-                  .status,
-              200);
+    EXPECT_EQ(
+        request("GET /api/state HTTP/1.1\r\n" + own + "authorization: bearer " + token + "\r\n\r\n", guarded.port())
+            .status,
+        200);
     EXPECT_EQ(request("GET /api/state?token=" + token + " HTTP/1.1\r\n" + own + "\r\n", guarded.port()).status, 200);
 }
 
@@ -490,7 +502,8 @@ TEST_F(RemoteServersTest, HeldConnectionsDoNotLockOutARequest) {
         });
         // Every slot the held connections may take is taken: all of them from
         // this machine when it is trusted, each address's share when not.
-        const int full = trustLoopback ? RemoteHttpServer::kMaxConnections : 3 * RemoteHttpServer::kConnectionsPerAddress;
+        const int full = trustLoopback ? RemoteHttpServer::kMaxConnections
+                                       : 3 * RemoteHttpServer::kConnectionsPerAddress;
         EXPECT_EQ(server.connectionCount(), full) << "trusting loopback: " << trustLoopback;
         auto stillHeld = [&] {
             return std::count_if(held.begin(), held.end(), [](const Held& h) { return h.droppedAt < 0; });
@@ -524,7 +537,8 @@ TEST_F(RemoteServersTest, UpgradesArrivingTogetherStayUnderTheCap) {
         QWebSocket* c = clients.back().get();
         QObject::connect(c, &QWebSocket::connected, [&, c] { open.insert(c); });
         QObject::connect(c, &QWebSocket::disconnected, [&, c] { closed.insert(c); });
-        QObject::connect(c, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), [&, c] { closed.insert(c); });
+        QObject::connect(c, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error),
+                         [&, c] { closed.insert(c); });
     }
     for (auto& c : clients) c->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(http.port())));
     EXPECT_TRUE(pumpUntil([&] { return open.size() + closed.size() >= 40; }, 8000));
@@ -548,9 +562,11 @@ TEST_F(RemoteServersTest, DeadWebSocketsOfATabletMakeRoomForItsNextOne) {
         dead.push_back(std::make_unique<QTcpSocket>());
         QTcpSocket* s = dead.back().get();
         s->connectToHost(QHostAddress::LocalHost, guarded.port());
-        s->write(("GET /ws?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+        s->write(("GET /ws?token=" + token +
+                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
                   "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                  "Sec-WebSocket-Version: 13\r\n\r\n").c_str());
+                  "Sec-WebSocket-Version: 13\r\n\r\n")
+                     .c_str());
         QByteArray answer;
         ASSERT_TRUE(pumpUntil([&] { return (answer += s->readAll()).contains("\r\n\r\n"); })) << i;
         ASSERT_TRUE(answer.startsWith("HTTP/1.1 101")) << i;
@@ -594,7 +610,8 @@ struct OscListener {
     }
     int count(const std::string& address) {
         collect();
-        return static_cast<int>(std::count_if(heard.begin(), heard.end(), [&](const auto& m) { return m.address == address; }));
+        return static_cast<int>(
+            std::count_if(heard.begin(), heard.end(), [&](const auto& m) { return m.address == address; }));
     }
     void send(const std::vector<std::uint8_t>& bytes, quint16 to) {
         socket.writeDatagram(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()),
@@ -672,7 +689,7 @@ TEST_F(RemoteServersTest, ADatagramIsAnsweredOnceAndTheStateOnlyToSubscribers) {
     ASSERT_TRUE(pumpUntil([&] { return client.count("/brelvana/reply") >= 3; }));
     pumpFor(200);
     ASSERT_EQ(client.count("/brelvana/reply"), 3);
-    EXPECT_EQ(client.heard.size(), 3u); // not one state value
+    EXPECT_EQ(client.heard.size(), 3u);                 // not one state value
     EXPECT_EQ(client.heard[0].args.at(1).integer, 404); // the bundle's first refusal
     EXPECT_EQ(client.heard[1].args.at(0).text, "state");
     EXPECT_EQ(client.heard[1].args.at(1).integer, 409);
@@ -708,8 +725,9 @@ TEST_F(RemoteServersTest, TheOperatorKeepsHoldOfRemoteControl) {
                           &menu);
     ASSERT_TRUE(control.start().isEmpty());
     auto post = [&](const std::string& command) {
-        return request("POST /api/" + command + " HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n"
-                       "Content-Length: 11\r\n\r\n{\"input\":5}",
+        return request("POST /api/" + command +
+                           " HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n"
+                           "Content-Length: 11\r\n\r\n{\"input\":5}",
                        control.httpPort());
     };
     QAction* enabled = menu.findChild<QAction*>(QStringLiteral("RemoteEnabledAction"));
@@ -717,7 +735,8 @@ TEST_F(RemoteServersTest, TheOperatorKeepsHoldOfRemoteControl) {
     // The panel hears it at once, not only at its next press.
     QWebSocket panel;
     std::string heard;
-    QObject::connect(&panel, &QWebSocket::textMessageReceived, [&](const QString& text) { heard += text.toStdString(); });
+    QObject::connect(&panel, &QWebSocket::textMessageReceived,
+                     [&](const QString& text) { heard += text.toStdString(); });
     panel.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(control.httpPort())));
     ASSERT_TRUE(pumpUntil([&] { return !heard.empty(); }));
     enabled->trigger(); // off
@@ -738,8 +757,9 @@ TEST_F(RemoteServersTest, TheOperatorKeepsHoldOfRemoteControl) {
     std::vector<std::string> notes;
     for (const LedgerLine& line : bench.window->commandLedger().lines())
         if (line.way == LedgerLine::Way::Note) notes.push_back(line.text);
-    EXPECT_EQ(notes, (std::vector<std::string>{"remote HTTP 127.0.0.1: preview input 5 -> 409 the operator is answering a question",
-                                               "remote HTTP 127.0.0.1: preview input 5 -> 200 ok"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "remote HTTP 127.0.0.1: preview input 5 -> 409 the operator is answering a question",
+                         "remote HTTP 127.0.0.1: preview input 5 -> 200 ok"}));
 }
 
 } // namespace

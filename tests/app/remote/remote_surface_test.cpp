@@ -53,8 +53,7 @@ TEST(RemoteSurface, EachCommandSendsWhatItsClickSends) {
         {"take", "", [](Bench& b) { b.desk().takeButton()->click(); }},
         {"freeze-main", "", [](Bench& b) { b.desk().freezeMainButton()->click(); }},
         {"freeze-preview", "", [](Bench& b) { b.desk().freezePreviewButton()->click(); }},
-        {"tbar", R"({"position":100})",
-         [](Bench& b) { b.desk().tbar()->setSliderPosition(100); }}, // a drag
+        {"tbar", R"({"position":100})", [](Bench& b) { b.desk().tbar()->setSliderPosition(100); }}, // a drag
         {"effect-key", R"({"key":2})",
          [](Bench& b) { b.window->effectPanel()->findChild<QToolButton*>("SpeedButton_Effet2")->click(); }},
         {"effect-key", R"({"key":5})",
@@ -100,7 +99,7 @@ TEST(RemoteSurface, WhatCannotBeClickedNowIsRefusedAndSendsNothing) {
     EXPECT_EQ(none.hub->runJson("take", "").status, 409); // "&Configuration" is shown
     none.window->pageControl()->setCurrentIndex(Tmainfich::TabSettings);
     EXPECT_EQ(none.hub->runJson("preview", R"({"input":2})").status, 409); // nothing selected
-    EXPECT_EQ(none.hub->runJson("select", R"({"unit":3})").status, 409);  // no unit 3
+    EXPECT_EQ(none.hub->runJson("select", R"({"unit":3})").status, 409);   // no unit 3
     EXPECT_EQ(none.wire(), "COM5: COM6:");
 
     // select brings the "&Settings" tab up, as the operator's click on it.

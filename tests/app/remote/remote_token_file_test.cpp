@@ -39,7 +39,8 @@ TEST(RemoteTokenFile, OnlyTheOwnersRegularFileIsRead) {
     };
     const Case cases[] = {
         {"the owner's file", [](const QString&, const QString& t) { writeFile(t, kToken + "\n", 0600); }, true, false},
-        {"a widened mode is narrowed", [](const QString&, const QString& t) { writeFile(t, kToken, 0644); }, true, false},
+        {"a widened mode is narrowed", [](const QString&, const QString& t) { writeFile(t, kToken, 0644); }, true,
+         false},
         {"a link to a token",
          [](const QString& f, const QString& t) {
              writeFile(f + "/elsewhere", kToken, 0600);

@@ -108,14 +108,17 @@ TEST(LiveShortcuts, EachKeySendsWhatItsButtonSends) {
         {QKeySequence(Qt::Key_Space), [](test::RemoteBench& b) { b.desk().cutButton()->click(); }},
         {QKeySequence(Qt::Key_Return), [](test::RemoteBench& b) { b.desk().takeButton()->click(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_3),
+         [](test::RemoteBench& b) { b.window->effectPanel()->findChild<QToolButton*>("SpeedButton_Effet3")->click(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_5),
          [](test::RemoteBench& b) {
-             b.window->effectPanel()->findChild<QToolButton*>("SpeedButton_Effet3")->click();
+             b.window->effectPanel()->findChild<QToolButton*>("SpeedButton_extended")->click();
          }},
     };
     for (const KeyCase& c : cases) {
         test::RemoteBench clicked;
         ShowBench pressed;
         c.click(clicked);
+        EXPECT_NE(clicked.wire(), "COM5: COM6:") << c.keys.toString().toStdString() << ": the click sends at once";
         QTest::keySequence(pressed.window.get(), c.keys);
         for (int ms : {0, 450, 3000}) {
             clicked.loop.advance(ms);

@@ -37,7 +37,8 @@ sim::UnitOptions fastUnit() {
 // told to run, as Art-Net or decoded LTC arrive.
 class Desk {
 public:
-    Desk(EventLoop& loop, tc::ChaseClock& chase) : loop_(loop), chase_(chase), timer_(loop.createTimer([this] { send(); })) {
+    Desk(EventLoop& loop, tc::ChaseClock& chase)
+        : loop_(loop), chase_(chase), timer_(loop.createTimer([this] { send(); })) {
         timer_->setInterval(40);
     }
     void runFrom(const Timecode& t) { runFromUs(at(t)); }
@@ -185,7 +186,7 @@ TEST_F(ChaseTest, FramesArrivingUnevenlyNeitherRelocateNorTellATakenRecordSkippe
 TEST_F(ChaseTest, ADeskLocatingBackRelocatesAndTheTakesAfterItRun) {
     load(60, kShow);
     desk.runFrom(Timecode{10, 0, 30, 0}); // 25 s into the show
-    loop.advance(20000);                 // to 45 s: records 5, 6, 7 run
+    loop.advance(20000);                  // to 45 s: records 5, 6, 7 run
     take();
     takes.clear();
     desk.runFrom(Timecode{10, 0, 25, 0}); // back 20 s, to 20 s into the show
@@ -239,10 +240,10 @@ TEST_F(ChaseTest, AUnitNotReadyAtItsStartIsMissedWithItsReasonAndHoldsNothing) {
     desk.runFrom(Timecode{10, 0, 7, 0});
     loop.advance(3000);
     const auto seen = take();
-    EXPECT_EQ(seen, (std::vector<std::string>{"10:00:07:00 resume",
-                                              "10:00:07:05 missed 1#1 not ready at its start: the preview was still settling",
-                                              "10:00:07:10 take 2#2",
-                                              "10:00:09:00 take 1#3"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"10:00:07:00 resume",
+                                        "10:00:07:05 missed 1#1 not ready at its start: the preview was still settling",
+                                        "10:00:07:10 take 2#2", "10:00:09:00 take 1#3"}));
     // The timecode was never held: the play time is the desk's.
     EXPECT_EQ(player.playTime() - 1, (desk.nowUs() - at(Timecode{10, 0, 5, 0})) / 100000);
 }

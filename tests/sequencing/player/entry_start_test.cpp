@@ -27,8 +27,8 @@ protected:
 };
 
 TEST_F(EntryStartTest, AStartWrittenReadsBackAtItsRateAndNoneRemovesIt) {
-    for (const TEntryStart& s : {TEntryStart{{10, 0, 5, 0}, tc::FrameRate::Fps25},
-                                 TEntryStart{{1, 10, 0, 2}, tc::FrameRate::Fps2997Drop}}) {
+    for (const TEntryStart& s :
+         {TEntryStart{{10, 0, 5, 0}, tc::FrameRate::Fps25}, TEntryStart{{1, 10, 0, 2}, tc::FrameRate::Fps2997Drop}}) {
         writeEntryStart(seq, s);
         EXPECT_EQ(readEntryStart(seq), s);
     }

@@ -130,7 +130,8 @@ TEST_F(PlayerFaultsTest, AUnitThatLosesItsLineIsSkippedWhileTheOthersPlayOnTimeA
         const std::string n = at(3, 2 * kSeconds + s + 1);
         const std::string ms = std::to_string(s * 1000);
         if (s * 1000 < lostMs) EXPECT_EQ(matching(" " + n).front(), ms + " take " + n);
-        else if (s * 1000 < backMs + 1000) EXPECT_EQ(matching(" " + n), std::vector<std::string>{ms + " skip " + n + " the unit lost its line"});
+        else if (s * 1000 < backMs + 1000)
+            EXPECT_EQ(matching(" " + n), std::vector<std::string>{ms + " skip " + n + " the unit lost its line"});
         else EXPECT_EQ(matching(" " + n), std::vector<std::string>{ms + " take " + n});
     }
     EXPECT_FALSE(player.lost(3));
@@ -149,12 +150,14 @@ TEST_F(PlayerFaultsTest, NoStateWaitsForEver) {
         // Unit 2's preview change (at the load) is never confirmed: it holds
         // the clock for 2 s from its start tick, then its record is skipped;
         // unit 1's record comes 2 s late.
-        {"never take-available", Reg::TAKEEVA,
+        {"never take-available",
+         Reg::TAKEEVA,
          {{1, tEffType::FADDING, 3, 10, 5}, {2, tEffType::FADDING, 3, 5, 5}},
          {"500 hold 2#2", "2500 skip 2#2 the unit did not become ready within 2 s", "3000 take 1#1", "8000 end"}},
         // The end of unit 2's half-second fade is never heard: taken as ended
         // 2 s after it should have come, so the show ends.
-        {"never ends", Reg::EFFON,
+        {"never ends",
+         Reg::EFFON,
          {{1, tEffType::FADDING, 4, 10, 5}, {2, tEffType::FADDING, 3, 0, 5}},
          {"0 take 2#2", "1000 take 1#1", "2500 assumed end 2#2", "6000 end"}},
     };
@@ -171,8 +174,8 @@ TEST_F(PlayerFaultsTest, NoStateWaitsForEver) {
         lose = true;
         loop.advance(8500);
         // What follows the end is the reload.
-        const auto end = std::find_if(events.begin(), events.end(),
-                                      [](const std::string& e) { return e.ends_with(" end"); });
+        const auto end =
+            std::find_if(events.begin(), events.end(), [](const std::string& e) { return e.ends_with(" end"); });
         EXPECT_EQ(std::vector<std::string>(events.begin(), end == events.end() ? end : end + 1), c.expected);
         player.unloadPlayer();
         bench.link(2).changeEvent(c.lostReport) = nullptr;
@@ -197,12 +200,20 @@ TEST_F(PlayerFaultsTest, ALostReportCostsAQuestionNotTheShow) {
         // The preview change at Play: its tkev0 is lost, and so is the answer
         // to the question at 300 ms (still settling); the tkev1 at 400 then
         // counts as the answer: armed, taken at once.
-        {"take-available", Reg::TAKEEVA, [&losses](const Tlvx7340r&) { return losses++ < 2; },
-         {{1, tEffType::FADDING, 3, 2, 5}}, 0, "400 take 1#1"},
+        {"take-available",
+         Reg::TAKEEVA,
+         [&losses](const Tlvx7340r&) { return losses++ < 2; },
+         {{1, tEffType::FADDING, 3, 2, 5}},
+         0,
+         "400 take 1#1"},
         // The end of the first fade is lost: asked 500 ms after its end, the
         // unit is prepared in time for its next record.
-        {"effect end", Reg::EFFON, [&losses](const Tlvx7340r& l) { return !l.effectOn() && losses++ < 1; },
-         {{1, tEffType::FADDING, 3, 0, 5}, {1, tEffType::FADDING, 4, 20, 5}}, 1000, "2000 take 1#2"},
+        {"effect end",
+         Reg::EFFON,
+         [&losses](const Tlvx7340r& l) { return !l.effectOn() && losses++ < 1; },
+         {{1, tEffType::FADDING, 3, 0, 5}, {1, tEffType::FADDING, 4, 20, 5}},
+         1000,
+         "2000 take 1#2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,13 +284,17 @@ TEST_F(PlayerFaultsTest, AnAnswerThatNeverComesNeitherHoldsTheShowNorCostsARecor
     const Case cases[] = {
         // The new main input 4 is never told: the mirror still shows 3, the
         // input of the third record, which must not be taken as on main.
-        {"main input", "CH4", 20,
+        {"main input",
+         "CH4",
+         20,
          {{1, tEffType::FADDING, 3, 0, 5}, {1, tEffType::FADDING, 4, 20, 5}, {1, tEffType::FADDING, 3, 60, 5}},
          {"0 take 1#1", "2000 take 1#2", "6000 take 1#3"}},
         // The end of the first fade is never heard, nor the answers until it
         // is taken as ended; the unit still shows the effect on, and is
         // asked again until it says it is over.
-        {"effect end", "EON0", 6,
+        {"effect end",
+         "EON0",
+         6,
          {{1, tEffType::FADDING, 3, 0, 5}, {1, tEffType::FADDING, 4, 50, 5}},
          {"0 take 1#1", "2500 assumed end 1#1", "5000 take 1#2"}},
     };
@@ -311,8 +326,7 @@ TEST_F(PlayerFaultsTest, AnAnswerThatNeverComesNeitherHoldsTheShowNorCostsARecor
 
 TEST_F(PlayerFaultsTest, RecordsOutOfRangeAreListedAtTheLoadAndNeverSent) {
     std::vector<std::string> sent;
-    for (int u : {1, 2})
-        bench.link(u).OnSentString = [&sent](Tlvx7340r* l, int) { sent.push_back(l->sentString()); };
+    for (int u : {1, 2}) bench.link(u).OnSentString = [&sent](Tlvx7340r* l, int) { sent.push_back(l->sentString()); };
     int told = 0;
     player.OnUnplayable = [&told] { ++told; };
     play(3, {{1, tEffType::FADDING, 30, 0, 5},

@@ -41,10 +41,12 @@ TEST_F(PlaylistTest, ThreeEntriesSaveAsFourLinesAndReadBackInOrder) {
     for (const char* name : {"Intro", "Main", "Finale"}) ASSERT_TRUE(list.appendFile(seqFile(name, 12)));
     const std::string hpl = folder.file("show.hpl");
     list.writeFile(hpl);
+    // clang-format off
     EXPECT_EQ(TempFolder::readBytes(hpl), "nbr sequence=3\r\n"
                                           "Sequence File 1=" + folder.file("Intro.seq") + "\r\n"
                                           "Sequence File 2=" + folder.file("Main.seq") + "\r\n"
                                           "Sequence File 3=" + folder.file("Finale.seq") + "\r\n");
+    // clang-format on
     TPlaylist again;
     const auto result = again.readFile(hpl);
     EXPECT_EQ(result.status, Status::Read);
@@ -57,9 +59,9 @@ TEST_F(PlaylistTest, ReadingSkipsWhatIsNotASequenceAndStopsAtAFileThatCannotBeOp
     TempFolder::writeBytes(notSeq, "hello\r\n");
     const std::string missing = folder.file("gone.seq");
     const std::string hpl = folder.file("show.hpl");
-    TempFolder::writeBytes(hpl, "nbr sequence=4\r\nSequence File 1=" + seqFile("A", 5) + "\r\nSequence File 2=" +
-                                    notSeq + "\r\nSequence File 3=" + missing + "\r\nSequence File 4=" +
-                                    seqFile("D", 5) + "\r\n");
+    TempFolder::writeBytes(hpl, "nbr sequence=4\r\nSequence File 1=" + seqFile("A", 5) +
+                                    "\r\nSequence File 2=" + notSeq + "\r\nSequence File 3=" + missing +
+                                    "\r\nSequence File 4=" + seqFile("D", 5) + "\r\n");
     list.append(std::make_unique<TSequence>());
     const auto result = list.readFile(hpl);
     EXPECT_EQ(result.status, Status::Read);

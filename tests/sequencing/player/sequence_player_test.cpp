@@ -34,12 +34,15 @@ protected:
         loop.advance(3000); // both links identified and dumped
         player.attachLinks();
         auto record = [this](const char* what) {
-            return [this, what](int unit, int n) { log(std::string(what) + " " + std::to_string(unit) + "#" + std::to_string(n)); };
+            return [this, what](int unit, int n) {
+                log(std::string(what) + " " + std::to_string(unit) + "#" + std::to_string(n));
+            };
         };
         player.OnTake = record("take");
         player.OnRelease = record("release");
         player.OnSkip = [this](int unit, int n, TSequencePlayer::Skip why) {
-            log("skip " + std::to_string(unit) + "#" + std::to_string(n) + " " + std::string(TSequencePlayer::skipText(why)));
+            log("skip " + std::to_string(unit) + "#" + std::to_string(n) + " " +
+                std::string(TSequencePlayer::skipText(why)));
         };
         player.OnHoldBack = [this](int unit, int n) {
             const std::string what = "hold " + std::to_string(unit) + "#" + std::to_string(n);
@@ -206,9 +209,8 @@ TEST_F(PlayerTest, TheEndLoadsAndPlaysAsAutoLoadAutoPlayAndRepeatSay) {
         bool playingAfter;
     };
     const Case cases[] = {
-        {1, true, true, false, 2, true},   {1, true, false, false, 2, false},
-        {3, true, true, true, 1, true},    {3, true, false, false, 3, false},
-        {2, false, false, true, 2, true},  {2, false, false, false, 2, false},
+        {1, true, true, false, 2, true},   {1, true, false, false, 2, false}, {3, true, true, true, 1, true},
+        {3, true, false, false, 3, false}, {2, false, false, true, 2, true},  {2, false, false, false, 2, false},
     };
     for (const char* name : {"A", "B", "C"}) playlist.append(makeSequence(1, {}, name));
     for (const Case& c : cases) {
@@ -245,7 +247,8 @@ TEST_F(PlayerTest, AUnitWithNothingLeftGetsTheFollowingSequencesFirstInputOnPrev
         EXPECT_EQ(unit(1).value(Reg::ICHM), 3u);
         EXPECT_EQ(unit(1).value(Reg::ICHP), c.preview);
         if (c.autoLoad) {
-            EXPECT_EQ(unit(1).value(Reg::EFFECT), static_cast<std::uint32_t>(deviceEffectNumber(tEffType::HOR_WIPE_LR)));
+            EXPECT_EQ(unit(1).value(Reg::EFFECT),
+                      static_cast<std::uint32_t>(deviceEffectNumber(tEffType::HOR_WIPE_LR)));
         }
         player.unloadPlayer();
         // Back to input 1 on main for the next case.

@@ -33,9 +33,8 @@ Checked check(std::unique_ptr<TSequence> s, int units = 2) {
 bool has(const std::string& report, const std::string& line) { return report.find(line) != std::string::npos; }
 
 TEST(ShowCheck, ReportsAHoldBackAndASkippedRecordAndPassesWhenNothingRunsLate) {
-    const Checked c = check(makeSequence(3, {{1, tEffType::FADDING, 3, 0, 5},
-                                         {1, tEffType::FADDING, 4, 8, 5},
-                                         {2, tEffType::FADDING, 1, 5, 5}}));
+    const Checked c = check(makeSequence(
+        3, {{1, tEffType::FADDING, 3, 0, 5}, {1, tEffType::FADDING, 4, 8, 5}, {2, tEffType::FADDING, 1, 5, 5}}));
     EXPECT_EQ(c.status, 0) << c.report;
     const char* lines[] = {
         "     2    1 Fading                             0.8    1.1    0.3 s  (clock held back by unit 1)\n",
@@ -84,7 +83,10 @@ TEST(ShowCheck, WarnsAboutARecordReadyLessThanATickBeforeItRuns) {
     // The second fade's preview can only change once the first has ended
     // at 1.0 s; it settles in 0.4 s, just in time for 1.5 s.
     const Checked c = check(makeSequence(3, {{1, tEffType::FADDING, 3, 0, 10}, {1, tEffType::FADDING, 4, 16, 5}}));
-    EXPECT_TRUE(has(c.report, "     2    1 Fading                             1.6    1.6    0.0 s  warning: ready less than a tick before it runs\n")) << c.report;
+    EXPECT_TRUE(has(
+        c.report,
+        "     2    1 Fading                             1.6    1.6    0.0 s  warning: ready less than a tick before it runs\n"))
+        << c.report;
 }
 
 TEST(ShowCheck, AnHourLongShowOnSixteenUnitsRunsThrough) {

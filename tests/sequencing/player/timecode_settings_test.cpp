@@ -24,10 +24,10 @@ protected:
 };
 
 TEST_F(TimecodeSettingsTest, WhatIsWrittenReadsBackAtItsRate) {
-    for (const TTimecodeSettings& s : {TTimecodeSettings{"Art-Net", "10.0.0.5", {10, 0, 5, 0}, tc::FrameRate::Fps25},
-                                       TTimecodeSettings{"File", "/shows/rehearsal take=2.wav", {23, 59, 59, 29},
-                                                         tc::FrameRate::Fps2997Drop},
-                                       TTimecodeSettings{"JACK MIDI", "", {1, 0, 0, 0}, tc::FrameRate::Fps24}}) {
+    for (const TTimecodeSettings& s :
+         {TTimecodeSettings{"Art-Net", "10.0.0.5", {10, 0, 5, 0}, tc::FrameRate::Fps25},
+          TTimecodeSettings{"File", "/shows/rehearsal take=2.wav", {23, 59, 59, 29}, tc::FrameRate::Fps2997Drop},
+          TTimecodeSettings{"JACK MIDI", "", {1, 0, 0, 0}, tc::FrameRate::Fps24}}) {
         SCOPED_TRACE(s.source);
         s.write(file);
         EXPECT_EQ(TTimecodeSettings::read(file), s);
@@ -35,10 +35,10 @@ TEST_F(TimecodeSettingsTest, WhatIsWrittenReadsBackAtItsRate) {
 }
 
 TEST_F(TimecodeSettingsTest, AFileWithoutAValidStartGivesNothing) {
-    const char* texts[] = {"Source=Art-Net\r\n",                                       // no start
-                           "Source=File\r\nStart=10:00:05:00\r\nRate=26\r\n",          // no such rate
-                           "Source=File\r\nStart=10:00:65:00\r\nRate=25\r\n",          // no such address
-                           "Source=File\r\nStart=10:01:00:00\r\nRate=29.97\r\n"};      // dropped at 29.97
+    const char* texts[] = {"Source=Art-Net\r\n",                                  // no start
+                           "Source=File\r\nStart=10:00:05:00\r\nRate=26\r\n",     // no such rate
+                           "Source=File\r\nStart=10:00:65:00\r\nRate=25\r\n",     // no such address
+                           "Source=File\r\nStart=10:01:00:00\r\nRate=29.97\r\n"}; // dropped at 29.97
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         std::ofstream(file, std::ios::binary) << text;
