@@ -88,21 +88,30 @@ TEST_F(PlayCommandTest, ASignalStopsAfterTheTakeInFlightWithNoTakeAfterItAndExit
     int input = 3; // a new one each time: the units keep what they show
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
+        QElapsedTimer clock;
+        clock.start();
         run({show(60, 2, 10, 25, input += 2)});
         QStringList seen;
+        // A moment before the take went out: the start of a wait whose read
+        // found no take (the output read late on a busy machine moves it
+        // earlier, never past the take).
+        qint64 beforeTake = 0;
         while (seen.isEmpty() || !seen.last().startsWith("take")) { // up to unit 1's take
-            if (process.canReadLine()) seen << QString::fromLocal8Bit(process.readLine()).trimmed();
-            else ASSERT_TRUE(process.waitForReadyRead(10000)) << seen.join('\n').toStdString();
+            if (process.canReadLine()) {
+                seen << QString::fromLocal8Bit(process.readLine()).trimmed();
+                continue;
+            }
+            const qint64 asked = clock.elapsed();
+            ASSERT_TRUE(process.waitForReadyRead(10000)) << seen.join('\n').toStdString();
+            if (!process.peek(1 << 16).contains("take")) beforeTake = asked;
         }
         EXPECT_TRUE(seen.first().startsWith("playing"));
-        QElapsedTimer sinceSignal;
-        sinceSignal.start();
         ::kill(static_cast<pid_t>(process.processId()), signal);
         ASSERT_TRUE(process.waitForFinished(10000));
         const QStringList out = seen + lines();
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0) << out.join('\n').toStdString();
-        EXPECT_GE(sinceSignal.elapsed(), 2000) << "the take in flight runs to its end";
+        EXPECT_GE(clock.elapsed() - beforeTake, 2500) << "the take in flight runs to its 2.5 s end";
         EXPECT_EQ(out.filter(QStringLiteral("take unit")).size(), 1) << out.join('\n').toStdString();
         EXPECT_TRUE(out.last().startsWith("1 takes in ")) << out.join('\n').toStdString();
     }

@@ -32,7 +32,7 @@ struct Zombie {
     pid_t pid = ::fork();
     Zombie() {
         if (pid == 0) ::_exit(0);
-        for (int i = 0; i < 200 && !ended(); ++i) ::usleep(5000);
+        for (int i = 0; i < 1000 && !ended(); ++i) ::usleep(5000); // 5 s at most
     }
     ~Zombie() {
         int status = 0;

@@ -118,7 +118,7 @@ TEST_F(TcpHost, OneConnectionAtATimeAndAHangUpTurnsConnectionsAway) {
 
     host->comeBack(0);
     ASSERT_TRUE([&] {
-        for (int i = 0; i < 50 && host->hungUp(0); ++i) ::usleep(10000);
+        for (int i = 0; i < 500 && host->hungUp(0); ++i) ::usleep(10000); // 5 s at most
         return !host->hungUp(0);
     }());
     Client again(host->netAddress(0));

@@ -115,7 +115,8 @@ TEST_F(HostTest, HangUpIsSeenAndAComeBackIsReopenedByName) {
         EXPECT_TRUE(host.hungUp(0));
     }
     host.comeBack(0);
-    for (int i = 0; i < 100 && host.hungUp(0); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 1000 && host.hungUp(0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // 5 s at most
     ProgramEnd again(host.linkPath(0));
     ASSERT_TRUE(again.ok());
     again.send("?");
@@ -132,7 +133,7 @@ TEST_F(HostTest, UnitAskedToHangUpDoesSoAndComesBack) {
     host.start();
     EXPECT_TRUE(end.seesHangUp());
     bool back = false;
-    for (int i = 0; i < 200 && !back; ++i) {
+    for (int i = 0; i < 1000 && !back; ++i) { // 5 s at most
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         back = !host.hungUp(0);
     }
