@@ -130,7 +130,11 @@ TEST(PortNames, MapEntriesThatHoldAnAddressLeadToNetworkServers) {
     write("com2", "tcp://[::1]:7000\r\nwhatever follows\n");
     write("com3", "telnet://127.0.0.1:23\n");  // no scheme of ours
     write("com4", "tcp://a-host-name:4001\n"); // a name, looked up at the connection
-    write("com5", std::string(TPortResolver::kMaxMapLine, ' ') + "tcp://127.0.0.1:1\n"); // past what is read
+    std::string pastWhatIsRead(TPortResolver::kMaxMapLine, ' ');
+    // Appended: read from the precompiled header, g++ 12 takes "string + text"
+    // here for an overflow.
+    pastWhatIsRead += "tcp://127.0.0.1:1\n";
+    write("com5", pastWhatIsRead);
     write("address", "tcp://127.0.0.1:4009");
     ASSERT_EQ(::symlink((ports + "/address").c_str(), (ports + "/com6").c_str()), 0);
     ASSERT_EQ(::mkfifo((ports + "/com7").c_str(), 0600), 0); // read without waiting for a writer
