@@ -16,7 +16,7 @@ set(without_t app/remote device sim remote timecode jack)
 
 # Interfaces and the implementations named after them take no T anywhere.
 set(interfaces Dialogs QtDialogs QtEventLoop PageWiring)
-# Names the program's description gives keep them wherever they are.
+# The first design's names keep theirs wherever they are.
 set(seams Tmainfich Tchecksum_lvx SequenceGrid TComPort TCommThread TMultiLvx7340r Tlvx7340r)
 
 set(folders ${with_t} ${without_t})
