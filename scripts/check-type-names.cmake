@@ -21,29 +21,13 @@ set(seams Tmainfich Tchecksum_lvx SequenceGrid TComPort TCommThread TMultiLvx734
 
 set(folders ${with_t} ${without_t})
 
-# The folder a path of the tree belongs to; the longest match wins.
-function(folder_of path out)
-  set(found "")
-  foreach(folder ${folders})
-    string(LENGTH "${folder}/" length)
-    string(SUBSTRING "${path}" 0 ${length} head)
-    string(LENGTH "${found}" found_length)
-    if(head STREQUAL "${folder}/" AND length GREATER found_length)
-      set(found ${folder})
-    endif()
-  endforeach()
-  set(${out} "${found}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/program_folders.cmake)
 
 set(problems "")
 set(used "")
 foreach(folder ${folders})
-  file(GLOB_RECURSE headers RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h")
+  files_of(${folder} "${folders}" headers h)
   foreach(header ${headers})
-    folder_of("${header}" owner)
-    if(NOT owner STREQUAL folder)
-      continue() # met again under its own, longer folder
-    endif()
     file(STRINGS "${SOURCE_DIR}/${header}" lines REGEX "^(class|struct)[ \t]+[A-Za-z_][A-Za-z0-9_]*([ \t]+final)?[ \t]*(:|{|$)")
     foreach(line ${lines})
       string(REGEX REPLACE "^(class|struct)[ \t]+([A-Za-z_][A-Za-z0-9_]*).*" "\\2" name "${line}")
