@@ -255,8 +255,20 @@ void Tlvx7340r::TimerTick() {
         SendQuery(Reg::DEV);
         RestartTimer(kPoll);
         state_ = lsPOLLING;
+        heardSinceKeepAlive_ = false;
+        keepAliveRepeated_ = false;
         break;
     case lsPOLLING:
+        if (heardSinceKeepAlive_ && !keepAliveRepeated_) {
+            // The unit sent bytes but no answer: noise spoilt it, or shed
+            // its start from the buffer. One more question on a clean
+            // buffer before the link is given up.
+            keepAliveRepeated_ = true;
+            framer_.clear();
+            SendQuery(Reg::DEV);
+            RestartTimer(kPoll);
+            break;
+        }
         RestartTimer(kFirstTick);
         state_ = lsRESET;
         break;
@@ -301,8 +313,11 @@ void Tlvx7340r::ParseReceived(std::string chunk) {
     case lsPROBE:
     case lsCONNECTED:
     case lsLOADING: timer_.postpone(kSettle); break;
-    case lsIDLE:
-    case lsPOLLING: timer_.postpone(kPoll); break;
+    case lsIDLE: timer_.postpone(kPoll); break;
+    case lsPOLLING:
+        timer_.postpone(kPoll);
+        heardSinceKeepAlive_ = true;
+        break;
     default: break;
     }
     framer_.feed(chunk, [this](std::string&& line) { ProcessLine(line); });

@@ -161,6 +161,9 @@ private:
     bool reopening_ = false;
     PortProblem problem_;
     TLinkState state_ = lsRESET;
+    // Bytes came after the keep-alive; the keep-alive was asked once more.
+    bool heardSinceKeepAlive_ = false;
+    bool keepAliveRepeated_ = false;
     ReplyFramer framer_;
     std::string receivedString_;
     std::string sentString_;

@@ -145,12 +145,14 @@ TEST_F(LinkTest, AfterTheKeepAliveOnlyDev12OrAnErrorReplyCountsAsTheAnswer) {
     struct Case {
         const char* reply;
         TLinkState after;
-        std::int64_t nextAt; // the next keep-alive, or the reset
+        std::int64_t nextAt; // the next keep-alive, or the one asked again
     };
     const std::vector<Case> cases = {
         // Another reply line postpones the timeout but leaves the link
-        // waiting; bytes that form no reply line postpone nothing: the link
-        // is reset 2000 ms after the keep-alive, as on a quiet line.
+        // waiting; bytes that form no reply line postpone nothing. Either
+        // way the unit sent something, so when the wait is over the
+        // keep-alive is asked once more, and the link is reset 2000 ms
+        // later if that too goes unanswered.
         {"CH5\r\n", lsPOLLING, 4503}, {"zz", lsPOLLING, 3503},   {"DEV12\r\n", lsIDLE, 4503},
         {"E10\r\n", lsIDLE, 4503},    {"E13\r\n", lsIDLE, 4503},
     };
@@ -167,14 +169,37 @@ TEST_F(LinkTest, AfterTheKeepAliveOnlyDev12OrAnErrorReplyCountsAsTheAnswer) {
         EXPECT_TRUE(wire.empty());
         EXPECT_TRUE(k.link->Connected());
         wire = k.run(2);
+        EXPECT_EQ(wire, (std::vector<Timed>{{c.nextAt, "?"}}));
+        EXPECT_TRUE(k.link->Connected());
         if (c.after == lsPOLLING) {
+            EXPECT_EQ(k.link->receiveBuffer(), ""); // asked again on a clean buffer
+            wire = k.run(2000);
             EXPECT_TRUE(wire.empty());
             EXPECT_FALSE(k.link->Connected());
-        } else {
-            EXPECT_EQ(wire, (std::vector<Timed>{{c.nextAt, "?"}}));
-            EXPECT_TRUE(k.link->Connected());
         }
     }
+}
+
+// Noise on the line before the answer to a keep-alive: the framing sheds
+// eleven characters once more than ten wait, which here cuts "DE" off the
+// answer. The link asks again rather than drop a unit that is there.
+TEST_F(LinkTest, AKeepAliveAnswerSpoiltByNoiseIsAskedForAgain) {
+    h.bringUp();
+    h.run(1); // keep-alive at 1503
+    h.run(500);
+    h.port->receive("\x85\xdfz\xed\x8e{\xf9U~"); // 2003: nine bytes of noise
+    h.run(10);
+    h.port->receive("DEV12\r\n"); // 2013: the line reads "V12"
+    EXPECT_EQ(h.link->linkState(), lsPOLLING);
+    std::vector<Timed> wire = h.run(1490); // to 3503, 2000 ms after the keep-alive
+    EXPECT_EQ(wire, (std::vector<Timed>{{3503, "?"}}));
+    EXPECT_TRUE(h.link->Connected());
+    h.run(20);
+    h.port->receive("DEV12\r\n");
+    EXPECT_EQ(h.link->linkState(), lsIDLE);
+    h.run(3000);
+    EXPECT_TRUE(h.link->Connected());
+    EXPECT_TRUE(h.link->Ready());
 }
 
 TEST_F(LinkTest, ErrorRepliesMoveOnlyTheIdleAndPollingStatesToIdle) {
